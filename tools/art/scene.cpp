@@ -75,8 +75,10 @@ void drawBoard(Canvas& c, int n, const BoardLook& look) {
 void makeBoards(const std::string& res) {
     const std::string dir = res + "/Boards";
     ensureDir(dir);
-    // Neutral translucent board: reads well over any background.
-    const BoardLook neutral{Color{0, 0, 0, 0.14}, Color{0, 0, 0, 0.22}, Color{0, 0, 0, 0.10}, 0.18};
+    // Neutral translucent board: a cool mid grey, so it lifts dark
+    // backgrounds and gently shades light ones.
+    const BoardLook neutral{Color{0.50, 0.52, 0.60, 0.30}, Color{0.20, 0.21, 0.27, 0.38},
+                            Color{0.05, 0.06, 0.12, 0.16}, 0.20};
     for (int n : {4, 6, 8}) {
         Canvas c(B, B);
         drawBoard(c, n, neutral);

@@ -66,19 +66,18 @@ void makeIcons(const std::string& dir, const Font& font) {
     }
     {
         Canvas c(I, I);
-        const double r = 38, a0 = -M_PI * 0.30, a1 = a0 + M_PI * 1.62;
-        cairo_arc(c.cr, 64, 66, r, a0 + 0.05, a1);
+        // Clockwise arc with a gap at the top, arrow head on the trailing end.
+        const double r = 38, cx = 64, cy = 66;
+        const double a0 = -M_PI / 2 + 0.55, a1 = -M_PI / 2 - 0.45 + 2 * M_PI;
+        cairo_arc(c.cr, cx, cy, r, a0, a1 - 0.12);
         strokeRound(c.cr, 13);
-        // Arrow head at the open end, pointing along the circle.
-        const double ex = 64 + r * std::cos(a0), ey = 66 + r * std::sin(a0);
-        cairo_save(c.cr);
-        cairo_translate(c.cr, ex, ey);
-        cairo_rotate(c.cr, a0 - M_PI / 2);
-        cairo_move_to(c.cr, -24, -4);
-        cairo_line_to(c.cr, 14, -4);
-        cairo_line_to(c.cr, -5, 24);
+        const double ex = cx + r * std::cos(a1), ey = cy + r * std::sin(a1);
+        const double tx = -std::sin(a1), ty = std::cos(a1); // direction of travel
+        const double nx = std::cos(a1), ny = std::sin(a1);  // outward
+        cairo_move_to(c.cr, ex + tx * 20, ey + ty * 20);
+        cairo_line_to(c.cr, ex + nx * 19 - tx * 6, ey + ny * 19 - ty * 6);
+        cairo_line_to(c.cr, ex - nx * 19 - tx * 6, ey - ny * 19 - ty * 6);
         cairo_close_path(c.cr);
-        cairo_restore(c.cr);
         fillSoft(c.cr, 6);
         saveIcon(c, dir, "restart");
     }
