@@ -1,0 +1,29 @@
+#include "persistence/save_manager.h"
+
+#include "platform/engine.h"
+
+namespace twofold {
+
+const std::map<SaveManager::SaveParameters, const char*>& SaveManager::availableParameters() {
+  static const std::map<SaveParameters, const char*> table = {
+      {SaveParameters::isNotFirstRun, "isNotFirstRun"},
+      {SaveParameters::isTutorialNow, "isTutorialNow"},
+      {SaveParameters::CurrentLevel, "CurrentLevel"},
+      {SaveParameters::Score, "Score"},
+      {SaveParameters::CurrentGameMode, "CurrentGameMode"},
+      {SaveParameters::GameSize, "GameSize"},
+      {SaveParameters::CurrentSkin, "CurrentSkin"},
+  };
+  return table;
+}
+
+void SaveManager::Save(Engine& engine, SaveParameters parameter, int value) {
+  engine.prefs().setInt(availableParameters().at(parameter), value);
+  engine.prefs().flush();
+}
+
+int SaveManager::Load(Engine& engine, SaveParameters parameter) {
+  return engine.prefs().getInt(availableParameters().at(parameter), 0);
+}
+
+}  // namespace twofold

@@ -1,0 +1,62 @@
+#pragma once
+#include <memory>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+
+namespace twofold {
+
+struct AudioClip {
+  std::string name;  // resource path, e.g. "Sounds/click_1"
+  std::string path;  // file on disk
+};
+using AudioClipRef = std::shared_ptr<const AudioClip>;
+
+// What the game asked the speakers to do this frame; the backend plays it, headless drops it.
+class AudioQueue {
+ public:
+  struct Command {
+    enum class Kind { Play, Stop } kind;
+    AudioClipRef clip;
+    float volume = 1.0f;
+    bool loop = false;
+    unsigned long long source = 0;
+  };
+  void push(Command c) { commands_.push_back(std::move(c)); }
+  std::vector<Command> take() { return std::exchange(commands_, {}); }
+  const std::vector<Command>& pending() const { return commands_; }
+  unsigned long long nextSourceId() { return ++lastSource_; }
+  long long plays() const { return plays_; }
+  void countPlay() { ++plays_; }
+
+ private:
+  std::vector<Command> commands_;
+  unsigned long long lastSource_ = 0;
+  long long plays_ = 0;
+};
+
+// Plays a clip from this object.
+class AudioSource : public Component {
+ public:
+  AudioClipRef clip;
+  float volume = 1.0f;
+  bool loop = false;
+  bool playOnAwake = false;
+
+  void play();
+  void stop();
+  bool isPlaying() const { return playing_; }
+  int playCount() const { return playCount_; }
+
+  void onEnable() override;
+  void onDisable() override;
+
+ private:
+  unsigned long long id_ = 0;
+  bool playing_ = false;
+  int playCount_ = 0;
+};
+
+}  // namespace twofold

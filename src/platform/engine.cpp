@@ -1,0 +1,114 @@
+#include "platform/engine.h"
+
+#include <cassert>
+
+namespace twofold {
+
+Engine& Component::engine() const {
+  Engine* e = world().owner();
+  assert(e && "a component outside an engine");
+  return *e;
+}
+
+Engine& GameObject::engine() const {
+  Engine* e = world_.owner();
+  assert(e && "an object outside an engine");
+  return *e;
+}
+
+Engine::Engine(const Options& options)
+    : random_(options.seed),
+      prefs_(log_),
+      resources_(log_, options.resources),
+      dataDir_(options.dataDir),
+      world_(std::make_unique<World>(log_)) {
+  log_.setEcho(options.echoLog);
+  world_->setOwner(this);
+  if (dataDir_.empty())
+    prefs_.openInMemory();
+  else
+    prefs_.open(dataDir_ / "prefs.sqlite");
+}
+
+Engine::~Engine() {
+  world_.reset();
+  prefs_.close();
+}
+
+void Engine::loadScene(const std::string& name) {
+  int index = scenes_.indexOf(name);
+  if (index < 0) {
+    log_.warning("Scene '" + name + "' is not in the build");
+    return;
+  }
+  pendingScene_ = index;
+}
+
+void Engine::loadScene(int buildIndex) {
+  if (!scenes_.at(buildIndex)) {
+    log_.warning("No scene at build position " + std::to_string(buildIndex));
+    return;
+  }
+  pendingScene_ = buildIndex;
+}
+
+bool Engine::loadSceneNow(const std::string& name) {
+  int index = scenes_.indexOf(name);
+  if (index < 0) {
+    log_.warning("Scene '" + name + "' is not in the build");
+    return false;
+  }
+  applySceneLoad(index);
+  return true;
+}
+
+void Engine::applySceneLoad(int index) {
+  pendingScene_ = -1;
+  const SceneCatalog::Entry* entry = scenes_.at(index);
+  world_->unloadScene();
+  world_->endFrame();  // reclaim the old scene before building the new one
+  input_.releaseAll();
+  activeScene_ = entry->name;
+  world_->beginBuild();
+  try {
+    entry->build(*this);
+  } catch (const std::exception& e) {
+    log_.error("Scene '" + entry->name + "' failed to build: " + e.what());
+  }
+  world_->endBuild();
+}
+
+void Engine::setAppShown(bool shown) {
+  appShown_ = shown;
+  pendingShown_ = shown ? 1 : 0;
+}
+
+void Engine::step(float realDeltaTime) {
+  World& w = *world_;
+  gui_.clear();
+  w.beginFrame(realDeltaTime);
+  if (pendingShown_ >= 0) {
+    bool shown = pendingShown_ == 1;
+    pendingShown_ = -1;
+    w.notifyAppShown(shown);
+  }
+  w.runStarts();
+  w.runFixedSteps();
+  w.runStarts();
+  pointer_.process(*this);
+  for (auto& hook : beforeUpdate_) hook();
+  w.runUpdates();
+  w.runRoutines();
+  w.runGUI();
+  w.endFrame();
+  for (auto& hook : endOfFrame_) hook();
+  // Whatever the frame wrote reaches disk as one transaction.
+  if (prefs_.hasPending()) prefs_.flush();
+  if (pendingScene_ >= 0) applySceneLoad(pendingScene_);
+}
+
+DrawList Engine::drawList(int screenWidth, int screenHeight) const {
+  return buildDrawList(*world_, gui_, screenWidth, screenHeight);
+}
+
+}  // namespace twofold

@@ -1,0 +1,123 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+
+#include "platform/audio/audio.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/world.h"
+#include "platform/input/input.h"
+#include "platform/render/draw_list.h"
+#include "platform/scene_catalog.h"
+#include "platform/storage/pref_store.h"
+#include "platform/storage/resources.h"
+#include "platform/ui/gui.h"
+#include "platform/ui/pointer.h"
+
+namespace twofold {
+
+// The one explicit engine context: everything a component may use, owned in one place.
+// A caller (the app, a test, the browser) drives it with `step`, one frame per call.
+class Engine {
+ public:
+  struct Options {
+    std::filesystem::path resources = "resources";
+    std::filesystem::path dataDir;  // empty: an in-memory preference store
+    uint32_t seed = 5489u;
+    bool echoLog = true;
+  };
+
+  explicit Engine(const Options& options);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  Log& log() { return log_; }
+  Random& random() { return random_; }
+  Input& input() { return input_; }
+  PrefStore& prefs() { return prefs_; }
+  Resources& resources() { return resources_; }
+  AudioQueue& audio() { return audio_; }
+  Gui& gui() { return gui_; }
+  PointerDispatch& pointer() { return pointer_; }
+  World& world() { return *world_; }
+  Time& time() { return world_->time(); }
+  SceneCatalog& scenes() { return scenes_; }
+  const std::filesystem::path& dataDir() const { return dataDir_; }
+
+  // Scene loads asked for during a frame happen at its end; unknown names are logged.
+  void loadScene(const std::string& name);
+  void loadScene(int buildIndex);
+  // Loads at once; for starting the game and for tests, outside a frame.
+  bool loadSceneNow(const std::string& name);
+  const std::string& activeScene() const { return activeScene_; }
+  int activeSceneIndex() const { return scenes_.indexOf(activeScene_); }
+  bool sceneLoadPending() const { return pendingScene_ >= 0; }
+
+  void quit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
+  // The app window was hidden or shown; the notice reaches components at the next frame.
+  void setAppShown(bool shown);
+  bool appShown() const { return appShown_; }
+
+  // One whole frame: input must already be fed for it. `realDeltaTime` in seconds.
+  void step(float realDeltaTime);
+  long long frame() const { return world_->time().frameCount; }
+
+  DrawList drawList(int screenWidth, int screenHeight) const;
+
+  // Optional subsystems (physics, ads, ...), made on first use with this engine.
+  template <class T>
+  T& service() {
+    auto& slot = services_[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_shared<T>(*this);
+    return *static_cast<T*>(slot.get());
+  }
+  template <class T>
+  T* findService() {
+    auto it = services_.find(std::type_index(typeid(T)));
+    return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+  }
+  // Hooks that run every frame just before Update and at its very end (services use them).
+  void onBeforeUpdate(std::function<void()> hook) { beforeUpdate_.push_back(std::move(hook)); }
+  void onEndOfFrame(std::function<void()> hook) { endOfFrame_.push_back(std::move(hook)); }
+
+ private:
+  void applySceneLoad(int index);
+
+  Log log_;
+  Random random_;
+  Input input_;
+  PrefStore prefs_;
+  Resources resources_;
+  AudioQueue audio_;
+  Gui gui_;
+  PointerDispatch pointer_;
+  SceneCatalog scenes_;
+  std::filesystem::path dataDir_;
+  std::string activeScene_;
+  int pendingScene_ = -1;
+  bool quitRequested_ = false;
+  bool appShown_ = true;
+  int pendingShown_ = -1;
+  std::vector<std::function<void()>> beforeUpdate_;
+  std::vector<std::function<void()>> endOfFrame_;
+  std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+  // Last, so it goes first: components may still use every service while they are torn down.
+  std::unique_ptr<World> world_;
+};
+
+// Finds the single live component of a class, through a cached weak reference: the cache
+// is refreshed whenever its target is unset or destroyed.
+template <class T>
+T* findInstance(Engine& engine, Ref<T>& cache) {
+  if (!cache) cache = engine.world().findObjectOfType<T>();
+  return cache.get();
+}
+
+}  // namespace twofold

@@ -1,0 +1,37 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/render/sprite.h"
+#include "platform/ui/widgets.h"
+
+namespace twofold {
+
+class Gui;
+class World;
+
+// One frame's drawing, computed headless and handed to the backend as it is. Screen pixels,
+// y up, origin bottom-left; items in painting order (first painted first).
+struct DrawItem {
+  enum class Kind { Quad, Text };
+  Kind kind = Kind::Quad;
+  TextureRef texture;            // null: a plain coloured quad
+  glm::vec2 corners[4];          // bottom-left, bottom-right, top-right, top-left
+  glm::vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+  glm::vec4 color{1.0f};
+  std::string text;              // Kind::Text: drawn inside the corners' box
+  float fontSize = 0.0f;         // pixels
+  TextAlign align = TextAlign::Center;
+  bool bold = false;
+};
+
+struct DrawList {
+  glm::vec4 clearColor{0.0f, 0.0f, 0.0f, 1.0f};
+  std::vector<DrawItem> items;
+};
+
+DrawList buildDrawList(const World& world, const Gui& gui, int screenWidth, int screenHeight);
+
+}  // namespace twofold

@@ -1,0 +1,21 @@
+#pragma once
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace twofold::files {
+
+// Whole-file helpers. Each returns false (and leaves `out` empty) when the file cannot be used;
+// callers decide what to log.
+bool readAllText(const std::filesystem::path& file, std::string& out);
+bool writeAllText(const std::filesystem::path& file, const std::string& text);
+bool readAllLines(const std::filesystem::path& file, std::vector<std::string>& out);
+bool writeAllLines(const std::filesystem::path& file, const std::vector<std::string>& lines);
+bool exists(const std::filesystem::path& file);
+bool directoryExists(const std::filesystem::path& dir);
+bool createDirectory(const std::filesystem::path& dir);
+
+// The user's data folder for the game: $XDG_DATA_HOME/twofold, else ~/.local/share/twofold.
+std::filesystem::path defaultDataFolder();
+
+}  // namespace twofold::files

@@ -1,0 +1,107 @@
+#include "platform/storage/resources.h"
+
+#include <fstream>
+#include <system_error>
+
+#include "platform/core/log.h"
+#include "platform/storage/files.h"
+
+namespace twofold {
+
+Resources::Resources(Log& log, std::filesystem::path root) : log_(log), root_(std::move(root)) {}
+
+void Resources::setRoot(std::filesystem::path root) {
+  root_ = std::move(root);
+  textures_.clear();
+  sprites_.clear();
+  clips_.clear();
+  reported_.clear();
+}
+
+std::optional<std::filesystem::path> Resources::resolve(const std::string& path,
+                                                        std::initializer_list<const char*> extensions) const {
+  if (path.empty() || path.find("..") != std::string::npos) return std::nullopt;  // stay inside the root
+  std::error_code ec;
+  for (const char* ext : extensions) {
+    std::filesystem::path candidate = root_ / (path + ext);
+    if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> Resources::loadText(const std::string& path) {
+  auto file = resolve(path, {".txt", ".json", ".bytes", ""});
+  std::string text;
+  if (!file || !files::readAllText(*file, text)) return std::nullopt;
+  return text;
+}
+
+bool readPngSize(const std::filesystem::path& file, int& width, int& height) {
+  std::ifstream in(file, std::ios::binary);
+  unsigned char h[24] = {};
+  if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return false;
+  static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  for (int i = 0; i < 8; ++i)
+    if (h[i] != signature[i]) return false;
+  if (h[12] != 'I' || h[13] != 'H' || h[14] != 'D' || h[15] != 'R') return false;
+  auto be = [&](int at) { return (h[at] << 24) | (h[at + 1] << 16) | (h[at + 2] << 8) | h[at + 3]; };
+  width = be(16);
+  height = be(20);
+  return width > 0 && height > 0 && width <= 16384 && height <= 16384;
+}
+
+TextureRef Resources::loadTexture(const std::string& path) {
+  if (auto it = textures_.find(path); it != textures_.end()) return it->second;
+  auto file = resolve(path, {".png"});
+  int w = 0, h = 0;
+  if (!file || !readPngSize(*file, w, h)) {
+    if (!reported_[path]) log_.warning("Picture '" + path + "' is missing or is not a PNG file");
+    reported_[path] = true;
+    return nullptr;
+  }
+  auto texture = std::make_shared<Texture>(Texture{file->string(), w, h});
+  textures_[path] = texture;
+  return texture;
+}
+
+SpriteRef Resources::loadSprite(const std::string& path) {
+  if (auto it = sprites_.find(path); it != sprites_.end()) return it->second;
+  TextureRef texture = loadTexture(path);
+  if (!texture) return nullptr;
+  SpriteRef sprite = makeSprite(texture, path);
+  sprites_[path] = sprite;
+  return sprite;
+}
+
+AudioClipRef Resources::loadClip(const std::string& path) {
+  if (auto it = clips_.find(path); it != clips_.end()) return it->second;
+  auto file = resolve(path, {".ogg", ".wav"});
+  if (!file) {
+    if (!reported_[path]) log_.warning("Sound '" + path + "' is missing");
+    reported_[path] = true;
+    return nullptr;
+  }
+  auto clip = std::make_shared<AudioClip>(AudioClip{path, file->string()});
+  clips_[path] = clip;
+  return clip;
+}
+
+void Resources::unloadUnused() {
+  for (auto it = sprites_.begin(); it != sprites_.end();) it = it->second.use_count() == 1 ? sprites_.erase(it) : ++it;
+  for (auto it = textures_.begin(); it != textures_.end();) it = it->second.use_count() == 1 ? textures_.erase(it) : ++it;
+  for (auto it = clips_.begin(); it != clips_.end();) it = it->second.use_count() == 1 ? clips_.erase(it) : ++it;
+}
+
+std::filesystem::path Resources::locate(const std::filesystem::path& explicitRoot, const std::filesystem::path& binary) {
+  if (!explicitRoot.empty()) return explicitRoot;
+  std::error_code ec;
+  std::filesystem::path dir = binary.empty() ? std::filesystem::path() : std::filesystem::absolute(binary, ec).parent_path();
+  // The binary lives in build/<preset>/... during development and next to resources/ when installed.
+  for (std::filesystem::path d = dir; !d.empty(); d = d.parent_path()) {
+    if (std::filesystem::is_directory(d / "resources", ec)) return d / "resources";
+    if (d == d.parent_path()) break;
+  }
+  return std::filesystem::path("resources");
+}
+
+}  // namespace twofold

@@ -1,0 +1,54 @@
+#pragma once
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "platform/audio/audio.h"
+#include "platform/render/sprite.h"
+
+namespace twofold {
+
+class Log;
+
+// The packaged resources: files below one folder, addressed by path without extension
+// ("ProjectConfig", "Skin_0/image_3"). Loaded things are cached and shared.
+class Resources {
+ public:
+  Resources(Log& log, std::filesystem::path root);
+
+  const std::filesystem::path& root() const { return root_; }
+  void setRoot(std::filesystem::path root);
+
+  // A text asset (.txt, .json or .bytes); empty when there is none.
+  std::optional<std::string> loadText(const std::string& path);
+  // A PNG picture as a sprite one world unit across its longer side; null when missing or
+  // not a PNG (logged once).
+  SpriteRef loadSprite(const std::string& path);
+  TextureRef loadTexture(const std::string& path);
+  // A sound (.wav or .ogg); null when missing.
+  AudioClipRef loadClip(const std::string& path);
+  // A file below the root with its extension, for fonts and the like.
+  std::filesystem::path file(const std::string& relative) const { return root_ / relative; }
+
+  // Forgets cached things that nobody uses any more.
+  void unloadUnused();
+
+  // Finds the resource folder: an explicit one, else next to the binary, else ./resources.
+  static std::filesystem::path locate(const std::filesystem::path& explicitRoot, const std::filesystem::path& binary);
+
+ private:
+  std::optional<std::filesystem::path> resolve(const std::string& path, std::initializer_list<const char*> extensions) const;
+
+  Log& log_;
+  std::filesystem::path root_;
+  std::map<std::string, TextureRef> textures_;
+  std::map<std::string, SpriteRef> sprites_;
+  std::map<std::string, AudioClipRef> clips_;
+  std::map<std::string, bool> reported_;
+};
+
+// Reads the pixel size from a PNG header; false when the bytes are not a PNG.
+bool readPngSize(const std::filesystem::path& file, int& width, int& height);
+
+}  // namespace twofold

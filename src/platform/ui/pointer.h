@@ -1,0 +1,34 @@
+#pragma once
+#include <vector>
+
+#include "platform/core/object.h"
+#include "platform/ui/canvas.h"
+
+namespace twofold {
+
+class Button;
+class Engine;
+class GameObject;
+class InputField;
+class World;
+
+// Every active UI object under a canvas, in draw order: canvases by sorting order, then
+// depth first. The last one drawn is the top-most.
+std::vector<GameObject*> uiObjectsInDrawOrder(const World& world);
+
+// Turns the pointer into clicks: the top-most raycast target under the pointer decides;
+// a press and a release over the same interactable button click it.
+class PointerDispatch {
+ public:
+  void process(Engine& engine);
+  // The button that the pointer is over at `screen` (pixels, y up), if any and interactable.
+  Button* buttonAt(Engine& engine, glm::vec2 screen) const;
+  InputField* focusedField() const { return focus_.get(); }
+
+ private:
+  GameObject* topTargetAt(Engine& engine, glm::vec2 screen) const;
+  Ref<Button> pressed_;
+  Ref<InputField> focus_;
+};
+
+}  // namespace twofold
