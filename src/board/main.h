@@ -1,0 +1,139 @@
+#pragma once
+#include <array>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/audio/audio.h"
+#include "platform/core/component.h"
+#include "platform/core/world.h"
+#include "platform/render/sprite.h"
+
+namespace twofold {
+
+class Engine;
+class Plate;
+
+// The main board controller on "GameManager": builds the board, resolves the four moves, spawns
+// numbers, ends and continues the game, and keeps the score and the high-score table.
+class Main : public Component {
+ public:
+  struct Coord {
+    int x = 0;
+    int y = 0;
+    Coord(int x, int y) : x(x), y(y) {}
+    bool operator==(const Coord& o) const { return x == o.x && y == o.y; }
+    bool operator!=(const Coord& o) const { return !(*this == o); }
+    bool Equals(const Coord& o) const { return *this == o; }
+    int GetHashCode() const { return x * 397 ^ y; }
+  };
+
+  // --- set in the scene ---
+  Ref<GameObject> gameBackground;
+  TemplateRef SkinChsBtnPrefab;  // not used by the board
+  Ref<GameObject> tileGridBackground;
+  std::vector<Ref<AudioSource>> clicks;
+  std::vector<SpriteRef> backs;       // board pictures by stored GameSize
+  std::vector<SpriteRef> sceneBacks;  // candidate full-screen backgrounds
+  std::vector<SpriteRef> arrayCurrentSkin;
+  bool gamePlayed = false;
+  bool showBackgroundTiles = false;
+  Ref<GameObject> ScoreOnSceneText;
+  Ref<GameObject> SkinNameOnSceneText;
+  TemplateRef tilePrefab;
+  TemplateRef bgPrefab;
+  TemplateRef bgTilePrefab;
+  Ref<GameObject> ScoreTextInGameEnd;
+  float tileSize = 1.0f;
+  float SecondsToGameOverShow = 1.8f;
+  float outLinePercent = 0.0f;
+  float backgroundBuffer = 1.0f;
+
+  static Main* instance(Engine& engine);
+
+  // Board side and cell count minus one, from the stored GameSize on every read.
+  int tileCount() const;
+  float numberSize() const;
+  static int tileCountFor(int gameSize);
+
+  void awake() override;
+  void update() override;  // arrow keys and back/escape
+
+  // --- setup ---
+  void LoadCurrentSkinPack(int index);
+  void SetTileSize();
+  void SetBackground();
+  void SetTileGridBackground();
+  void Generate();
+  int loadCurrentSprite(int index) { return index; }
+  void SkinMenuBuilder() {}
+
+  // --- moves ---
+  void StackLeft();
+  void StackRight();
+  void StackUp();
+  void StackDown();
+
+  // --- spawning, game over, continue ---
+  Routine SpawnNewPlate();
+  void SpawnNewPlateAt(int x, int y);
+  void CheckDeathInMain();
+  void GameOverProcess();
+  void TryRemoveRandomTiles(int count);
+  void GameOverReturn();
+
+  // --- scores ---
+  void CheckScores();
+  void SortHighScoreArray();
+  void HighscoreSaver();
+  void SaveScore();
+  std::string printList();
+
+  // Read-only views for the dump, the benchmarks and the tests.
+  int getScore() const { return Score; }
+  bool gameOver() const { return isDeathChecked; }
+  bool inited() const { return _isInited; }
+  const std::array<int, 11>& highscores() const { return HighscoreArray; }
+  int boardSide() const { return static_cast<int>(tiles.size()); }
+  GameObject* tileAt(int x, int y) const;
+  Plate* plateAt(int x, int y) const;
+
+ private:
+  friend struct MainTestAccess;
+
+  void LoadGame();
+  glm::vec3 CoordToPosition(int x, int y) const;
+  void focusCamera();
+  void PlayClick();
+
+  void processStack(glm::vec2 newPos, int x, int y, bool advance);
+  Routine moveFromTo(Ref<GameObject> from);
+  void endAnim();
+  void EndTurn();
+  // One line of a move: the cell visited and the positions scanned toward the wall.
+  void stackCell(int x, int y, int dx, int dy, bool& moved);
+  void finishMove(bool moved);
+
+  bool haveEmptyCell() const;
+  bool CheckForMovesLeft() const;
+  Routine checkDeath();
+  void ShowInterstitialWithDelay(float seconds);
+  Routine ShowInterstitial(float seconds);
+
+  void setLabel(const Ref<GameObject>& label, const std::string& text);
+
+  int SkinsCount = 0;
+  int Score = 0;
+  std::array<int, 11> HighscoreArray{};
+  std::vector<std::vector<Ref<GameObject>>> tiles;
+  bool isProcessingInput = false;
+  bool isStackingInThisTurn = false;  // not used by any operation
+  bool isDeathChecked = false;
+  bool _isInited = false;
+
+  static Ref<Main> _instance;
+};
+
+}  // namespace twofold
