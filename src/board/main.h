@@ -128,6 +128,8 @@ class Main : public Component {
   int Score = 0;
   std::array<int, 11> HighscoreArray{};
   std::vector<std::vector<Ref<GameObject>>> tiles;
+  // The Plate of each grid position, kept in step with `tiles` so a move needs no lookups.
+  std::vector<std::vector<Ref<Plate>>> plates;
   bool isProcessingInput = false;
   bool isStackingInThisTurn = false;  // not used by any operation
   bool isDeathChecked = false;

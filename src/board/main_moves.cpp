@@ -1,0 +1,155 @@
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "board/main.h"
+#include "board/plate.h"
+#include "platform/engine.h"
+
+namespace twofold {
+
+namespace {
+Plate& need(Plate* p) {
+  if (!p) throw std::runtime_error("Main: a board position lost its cell");
+  return *p;
+}
+}  // namespace
+
+// The wall the move pushes toward is at (dx, dy) from every cell; cells next to it are settled
+// first, so a doubled number is already marked when an equal one arrives behind it.
+void Main::StackLeft() {
+  endAnim();
+  isProcessingInput = true;
+  bool moved = false;
+  const int n = boardSide();
+  for (int y = 0; y < n; ++y)
+    for (int x = 1; x < n; ++x) stackCell(x, y, -1, 0, moved);
+  finishMove(moved);
+}
+
+void Main::StackRight() {
+  endAnim();
+  isProcessingInput = true;
+  bool moved = false;
+  const int n = boardSide();
+  for (int y = 0; y < n; ++y)
+    for (int x = n - 2; x >= 0; --x) stackCell(x, y, 1, 0, moved);
+  finishMove(moved);
+}
+
+void Main::StackUp() {
+  endAnim();
+  isProcessingInput = true;
+  bool moved = false;
+  const int n = boardSide();
+  for (int x = 0; x < n; ++x)
+    for (int y = n - 2; y >= 0; --y) stackCell(x, y, 0, 1, moved);
+  finishMove(moved);
+}
+
+void Main::StackDown() {
+  endAnim();
+  isProcessingInput = true;
+  bool moved = false;
+  const int n = boardSide();
+  for (int x = 0; x < n; ++x)
+    for (int y = 1; y < n; ++y) stackCell(x, y, 0, -1, moved);
+  finishMove(moved);
+}
+
+void Main::stackCell(int x, int y, int dx, int dy, bool& moved) {
+  Plate& c = need(plateAt(x, y));
+  if (c.empty) return;
+  const int n = boardSide();
+  int tx = -1, ty = -1;
+  bool merge = false;
+  for (int kx = x + dx, ky = y + dy; kx >= 0 && kx < n && ky >= 0 && ky < n; kx += dx, ky += dy) {
+    Plate& k = need(plateAt(kx, ky));
+    if (k.empty) {
+      tx = kx;
+      ty = ky;
+      ++Score;
+      continue;
+    }
+    // A double without a sprite would lose a number, so such a pair simply does not merge.
+    if (k.number == c.number && !k.isStackingThisTurn && !c.isStackingThisTurn && c.canDouble()) {
+      tx = kx;
+      ty = ky;
+      ++Score;
+      merge = true;
+    }
+    break;
+  }
+  if (tx >= 0) {
+    processStack(glm::vec2(static_cast<float>(tx), static_cast<float>(ty)), x, y, merge);
+    moved = true;
+  }
+}
+
+void Main::finishMove(bool moved) {
+  if (moved) startRoutine(SpawnNewPlate());
+  isProcessingInput = false;
+  setLabel(ScoreOnSceneText, std::to_string(Score) + " Points");
+  EndTurn();
+}
+
+void Main::processStack(glm::vec2 newPos, int x, int y, bool advance) {
+  const int nx = static_cast<int>(newPos.x);
+  const int ny = static_cast<int>(newPos.y);
+  GameObject* src = tileAt(x, y);
+  GameObject* dst = tileAt(nx, ny);
+  if (!src || !dst) throw std::runtime_error("Main: a board position lost its cell");
+  Plate& sp = need(plateAt(x, y));
+  Plate& dp = need(plateAt(nx, ny));
+
+  sp.goalPos = dp.goalPos;
+  const glm::vec3 from = src->transform().position();
+  dst->transform().setPosition(from);
+  dp.goalPos = from;
+  startRoutine(moveFromTo(Ref<GameObject>(src)));
+
+  std::swap(tiles[x][y], tiles[nx][ny]);
+  std::swap(plates[x][y], plates[nx][ny]);
+
+  if (advance && !sp.isStackingThisTurn) {
+    dp.deleteNumber();
+    sp.advance();
+  }
+}
+
+Routine Main::moveFromTo(Ref<GameObject> from) {
+  float p = 0.0f;
+  if (!from) co_return;
+  const glm::vec3 a = from->transform().position();
+  Ref<Plate> plate(from->getComponent<Plate>());
+  while (p <= 1.0f) {
+    if (!from || !plate) co_return;
+    p += world().time().deltaTime * 10.0f;
+    from->transform().setPosition(a + (plate->goalPos - a) * std::clamp(p, 0.0f, 1.0f));
+    co_await waitFrame();
+  }
+}
+
+void Main::endAnim() {
+  stopAllRoutines();
+  const glm::vec3 rest(tileSize * (1.0f - outLinePercent));
+  for (size_t x = 0; x < tiles.size(); ++x)
+    for (size_t y = 0; y < tiles[x].size(); ++y) {
+      GameObject* cell = tiles[x][y].get();
+      Plate* plate = plates[x][y].get();
+      if (!cell || !plate) continue;
+      cell->transform().setPosition(plate->goalPos);
+      cell->transform().setLocalScale(rest);
+    }
+}
+
+void Main::EndTurn() {
+  PlayClick();
+  for (auto& column : plates)
+    for (auto& plate : column)
+      if (plate) plate->isStackingThisTurn = false;
+  if (!CheckForMovesLeft() && !isDeathChecked) startRoutine(checkDeath());
+}
+
+}  // namespace twofold

@@ -1,0 +1,114 @@
+#include <algorithm>
+#include <string>
+
+#include "ads/ads_controller.h"
+#include "board/main.h"
+#include "board/plate.h"
+#include "platform/engine.h"
+#include "screens/game_menu_controller.h"
+
+namespace twofold {
+
+namespace {
+// A draw of exactly 1 would give the index n; it belongs to the last column or row instead.
+int pickIndex(float r, int n) { return std::min(static_cast<int>(r * static_cast<float>(n)), n - 1); }
+}  // namespace
+
+Routine Main::SpawnNewPlate() {
+  const int n = boardSide();
+  if (n == 0) co_return;
+  Random& random = engine().random();
+  Ref<GameObject> cell;
+  Ref<Plate> plate;
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    int x = pickIndex(random.value(), n);
+    int y = pickIndex(random.value(), n);
+    cell = tiles[x][y];
+    plate = plates[x][y];
+    if (plate && plate->empty) break;
+  }
+  if (!cell || !plate) co_return;
+  if (plate->empty) plate->setNumber(random.value() > 0.9f ? 4 : 2);
+
+  const glm::vec3 full = cell->transform().localScale();
+  cell->transform().setLocalScale(glm::vec3(0.0f));
+  float percent = 0.0f;
+  for (;;) {
+    percent += world().time().deltaTime * 5.0f;
+    cell->transform().setLocalScale(full * std::clamp(percent, 0.0f, 1.0f));
+    co_await waitFrame();
+    if (!cell || percent > 1.0f) co_return;
+  }
+}
+
+void Main::SpawnNewPlateAt(int x, int y) {
+  if (Plate* plate = plateAt(x, y)) plate->setNumber(2);
+}
+
+bool Main::haveEmptyCell() const {
+  for (const auto& column : plates)
+    for (const auto& plate : column)
+      if (plate && plate->empty) return true;
+  return false;
+}
+
+bool Main::CheckForMovesLeft() const {
+  if (haveEmptyCell()) return true;
+  const int n = boardSide();
+  for (int x = 0; x < n; ++x)
+    for (int y = 0; y < n; ++y) {
+      const Plate* here = plates[x][y].get();
+      if (!here) continue;
+      if (x < n - 1 && plates[x + 1][y] && here->number == plates[x + 1][y]->number) return true;
+      if (y < n - 1 && plates[x][y + 1] && here->number == plates[x][y + 1]->number) return true;
+    }
+  return false;
+}
+
+void Main::CheckDeathInMain() { startRoutine(checkDeath()); }
+
+Routine Main::checkDeath() {
+  co_await waitSeconds(SecondsToGameOverShow);
+  GameOverProcess();
+}
+
+void Main::GameOverProcess() {
+  gamePlayed = false;
+  isDeathChecked = true;
+  engine().prefs().setInt("CurrentScore", Score);
+  setLabel(ScoreTextInGameEnd, "Your score: " + std::to_string(Score));
+  SortHighScoreArray();
+  HighscoreSaver();
+  // The game also runs without its menu (a bare board scene): then there is no panel to show.
+  if (GameMenuController* menu = GameMenuController::instance(engine()))
+    if (menu->gameOverPanel) menu->gameOverPanel->setActive(true);
+  startRoutine(ShowInterstitial(1.0f));
+}
+
+void Main::ShowInterstitialWithDelay(float seconds) { startRoutine(ShowInterstitial(seconds)); }
+
+Routine Main::ShowInterstitial(float seconds) {
+  co_await waitSeconds(seconds);
+  if (AdsController* ads = AdsController::_instance.get()) ads->ShowInterstitial();
+}
+
+void Main::TryRemoveRandomTiles(int count) {
+  const int n = boardSide();
+  Random& random = engine().random();
+  for (int i = 0; i < count; ++i) {
+    int x = random.range(0, n);
+    int y = random.range(0, n);
+    if (Plate* plate = plateAt(x, y)) plate->deleteNumber();
+  }
+}
+
+void Main::GameOverReturn() {
+  gamePlayed = true;
+  isDeathChecked = false;
+  engine().prefs().setInt("CurrentScore", Score);
+  setLabel(ScoreTextInGameEnd, "Your score: " + std::to_string(Score));
+  if (GameMenuController* menu = GameMenuController::instance(engine()))
+    if (menu->gameOverPanel) menu->gameOverPanel->setActive(false);
+}
+
+}  // namespace twofold
