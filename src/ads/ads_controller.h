@@ -1,8 +1,10 @@
 #pragma once
 #include <string>
 
-#include "platform/core/object.h"
+#include "platform/ads/advertising.h"
 #include "platform/core/component.h"
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
 
 namespace twofold {
 
@@ -10,18 +12,37 @@ class Text;
 
 // Talks to the advertising SDK: banner, interstitial after a game over, rewarded continue.
 // Kept across scene loads as a single instance; later copies remove themselves.
-class AdsController : public Component {
+class AdsController : public Component, public AdsListener {
+ private:
+  bool userTestAds = false;
+
  public:
   // Set by the scene.
   bool testMode = false;
+
+ private:
+  std::string gameId;
+
+ public:
+  // The single live controller; empty when none was created (the game started without the menu).
+  static Ref<AdsController> _instance;
+
+  // Set by the scene.
   std::string AppId;
   std::string BannerId;
   std::string InterstitialId;
   std::string RewardId;
+
+ private:
+  std::string AppTestId;
+  std::string BannerTestId;
+  std::string InterstitialTestId;
+  std::string RewardTestId;
+
+ public:
   Ref<Text> OnScreenInfo;
 
-  // The single live controller; empty when none was created (the game started without the menu).
-  static Ref<AdsController> _instance;
+  AdsController();
 
   bool isRewardLoaded() const;
   void ShowInterstitial();
@@ -29,6 +50,25 @@ class AdsController : public Component {
   void ShowBanner();
 
   void awake() override;
+
+  // The SDK's listener.
+  void OnAdsReady(const std::string& placementId) override;
+  void OnAdsDidError(const std::string& message) override;
+  void OnAdsDidStart(const std::string& placementId) override;
+  void OnAdsDidFinish(const std::string& placementId, ShowResult result) override;
+
+  // Kept for a network whose initialisation reports back; nothing starts them today.
+  void OnNetworkInit();
+  Routine WaitNetworkInit();
+  Routine ShowBannerAfter();
+
+ private:
+  void InitInstance();
+  void InitAds();
+  Advertising& sdk() const;
+
+  bool _adsInited = false;
+  bool fullScreenAdsShowing = false;
 };
 
 }  // namespace twofold
