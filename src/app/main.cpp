@@ -1,38 +1,88 @@
-// twofold: the game. Until the window arrives this runs the game headless for a number of frames.
+// twofold: the game, and its automation mode for tests, benchmarks and bug replays.
 #include <cstdio>
-#include <cstdlib>
-#include <string>
+#include <memory>
 
-#include "platform/engine.h"
-#include "platform/storage/files.h"
+#include "board/board_dump.h"
+#include "gridboard/grid_dump.h"
+#include "platform/automation/command_line.h"
+#include "platform/automation/session.h"
+#include "platform/storage/resources.h"
 #include "scenes/scene_list.h"
+
+#if TWOFOLD_HAVE_SDL
+#include "platform/sdl/sdl_backend.h"
+#endif
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
+namespace twofold {
+namespace {
+
+Session::Hooks gameHooks() {
+  Session::Hooks hooks;
+  hooks.registerScenes = registerScenes;
+  hooks.addToDump = [](Engine& engine, Json& out) {
+    Json board = dumpMainBoard(engine);
+    for (auto it = board.begin(); it != board.end(); ++it) out[it.key()] = it.value();
+    out["grid"] = dumpGridBoards(engine);
+  };
+  // The menu is still an empty camera; until it is built, the game is the useful first scene.
+  hooks.defaultScene = "Game";
+  return hooks;
+}
+
+std::unique_ptr<Backend> makeBackend(const AppOptions& o, const char* argv0) {
+#if TWOFOLD_HAVE_SDL
+  SdlBackend::Options so;
+  so.headless = o.headless;
+  so.width = o.width;
+  so.height = o.height;
+  so.fontFile = Resources::locate(o.resources, argv0) / "Fonts" / "Manrope-ExtraBold.ttf";
+  return std::make_unique<SdlBackend>(so);
+#else
+  (void)argv0;
+  return std::make_unique<NullBackend>(glm::ivec2(o.width, o.height));
+#endif
+}
+
+}  // namespace
+}  // namespace twofold
 
 int main(int argc, char** argv) {
   using namespace twofold;
-  std::string scene = "Game";
-  long frames = 600;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "--scene" && i + 1 < argc) {
-      scene = argv[++i];
-    } else if (a == "--frames" && i + 1 < argc) {
-      frames = std::strtol(argv[++i], nullptr, 10);
-    } else if (a == "--headless") {
-    } else {
-      std::fprintf(stderr, "twofold: unknown argument '%s'\n", a.c_str());
-      return 2;
-    }
+  CommandLineResult cl = parseCommandLine(argc, argv);
+  if (!cl.ok) {
+    std::fprintf(stderr, "twofold: %s\n", cl.error.c_str());
+    return 2;
   }
-  Engine::Options options;
-  options.resources = Resources::locate({}, argv[0]);
-  options.dataDir = files::defaultDataFolder();
-  Engine engine(options);
-  registerScenes(engine);
-  if (!engine.loadSceneNow(scene)) return 2;
-  std::printf("twofold: no window yet; running '%s' headless for %ld frames\n", scene.c_str(), frames);
-  for (long f = 0; f < frames && !engine.quitRequested(); ++f) {
-    engine.input().beginFrame();
-    engine.step(1.0f / 60.0f);
+  if (cl.options.help) {
+    std::fputs(commandLineHelp(), stdout);
+    return 0;
   }
+#if !TWOFOLD_HAVE_SDL
+  if (!cl.options.headless) {
+    std::fprintf(stderr, "twofold: this build has no window; use --headless\n");
+    return 2;
+  }
+#endif
+  std::unique_ptr<Backend> backend = makeBackend(cl.options, argv[0]);
+  // Static so the browser's frame callback can reach it after main returns.
+  static std::unique_ptr<Session> session;
+  session = std::make_unique<Session>(cl.options, *backend, gameHooks(), argv[0]);
+  if (!session->start()) {
+    std::fprintf(stderr, "twofold: %s\n", session->error().c_str());
+    return 2;
+  }
+#ifdef __EMSCRIPTEN__
+  static std::unique_ptr<Backend> keep = std::move(backend);
+  emscripten_set_main_loop([] { if (!session->runFrame()) { session->finish(); emscripten_cancel_main_loop(); } }, 0, 1);
   return 0;
+#else
+  while (session->runFrame()) {
+  }
+  int code = session->finish();
+  session.reset();
+  return code;
+#endif
 }

@@ -1,0 +1,180 @@
+#include "platform/automation/session.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <random>
+#include <system_error>
+
+#include "platform/automation/state_dump.h"
+#include "platform/storage/files.h"
+
+namespace twofold {
+
+namespace {
+
+constexpr float kHeadlessFrame = 1.0f / 60.0f;
+constexpr long kHeadlessTail = 60;  // frames run after the script's last event
+
+bool wholeInt32(const std::string& s, int32_t& out) {
+  if (s.empty() || s.size() > 11) return false;
+  errno = 0;
+  char* end = nullptr;
+  long long v = std::strtoll(s.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0' || v < INT32_MIN || v > INT32_MAX) return false;
+  out = static_cast<int32_t>(v);
+  return true;
+}
+
+}  // namespace
+
+Session::Session(AppOptions options, Backend& backend, Hooks hooks, std::filesystem::path binary)
+    : options_(std::move(options)), backend_(backend), hooks_(std::move(hooks)), binary_(std::move(binary)) {}
+
+Session::~Session() {
+  if (trace_) std::fclose(trace_);
+  engine_.reset();
+  if (backendUp_) backend_.shutdown();
+}
+
+bool Session::start() {
+  std::error_code ec;
+  std::vector<ScriptEvent> events;
+  if (!options_.script.empty()) {
+    std::string text;
+    if (!files::readAllText(options_.script, text)) {
+      error_ = "cannot read script '" + options_.script.string() + "'";
+      return false;
+    }
+    ScriptParse parsed = parseScript(text);
+    if (!parsed.ok) {
+      error_ = "script '" + options_.script.string() + "' " + parsed.error;
+      return false;
+    }
+    events = std::move(parsed.events);
+  }
+  script_ = ScriptPlayer(std::move(events));
+
+  if (!options_.resources.empty() && !std::filesystem::is_directory(options_.resources, ec)) {
+    error_ = "--resources: '" + options_.resources.string() + "' is not a folder";
+    return false;
+  }
+  std::filesystem::path dataDir = options_.dataDir.empty() ? files::defaultDataFolder() : options_.dataDir;
+  if (!files::directoryExists(dataDir) && !files::createDirectory(dataDir)) {
+    if (!options_.dataDir.empty()) {
+      error_ = "--data-dir: cannot create folder '" + dataDir.string() + "'";
+      return false;
+    }
+    dataDir.clear();  // no user folder: play with an in-memory store rather than not at all
+  }
+
+  Engine::Options eo;
+  eo.resources = Resources::locate(options_.resources, binary_);
+  eo.dataDir = dataDir;
+  eo.seed = options_.seed ? *options_.seed : std::random_device{}();
+  engine_ = std::make_unique<Engine>(eo);
+  if (hooks_.registerScenes) hooks_.registerScenes(*engine_);
+
+  std::string scene = options_.scene.empty() ? hooks_.defaultScene : options_.scene;
+  if (engine_->scenes().indexOf(scene) < 0) {
+    error_ = "--scene: no scene named '" + scene + "'";
+    return false;
+  }
+  if (!options_.trace.empty()) {
+    trace_ = std::fopen(options_.trace.string().c_str(), "w");
+    if (!trace_) {
+      error_ = "--trace: cannot write '" + options_.trace.string() + "'";
+      return false;
+    }
+  }
+  if (!backend_.initialise(error_)) return false;
+  backendUp_ = true;
+
+  for (const auto& [key, value] : options_.prefs) {
+    int32_t n = 0;
+    if (wholeInt32(value, n))
+      engine_->prefs().setInt(key, n);
+    else
+      engine_->prefs().setString(key, value);
+  }
+  if (engine_->prefs().hasPending()) engine_->prefs().flush();
+
+  frameLimit_ = options_.frames;
+  if (options_.headless && frameLimit_ == 0) frameLimit_ = script_.lastFrame() + kHeadlessTail;
+  Input& in = engine_->input();
+  glm::ivec2 size = screenSize();
+  in.setScreenSize(size.x, size.y);
+  // On desktop a mouse drag plays like a finger; headless input comes only from the script.
+  in.setMouseAsTouch(!options_.headless);
+  engine_->loadSceneNow(scene);
+  return true;
+}
+
+glm::ivec2 Session::screenSize() const {
+  if (options_.headless) return {options_.width, options_.height};
+  return backend_.screenSize();
+}
+
+Json Session::dump() {
+  Json out = dumpEngineState(*engine_);
+  if (hooks_.addToDump) hooks_.addToDump(*engine_, out);
+  return out;
+}
+
+bool Session::runFrame() {
+  Engine& engine = *engine_;
+  Input& in = engine.input();
+  in.beginFrame();
+  float dt = kHeadlessFrame;
+  if (!options_.headless) {
+    backend_.pollEvents(engine);
+    double now = backend_.seconds();
+    dt = lastTime_ < 0.0 ? kHeadlessFrame : static_cast<float>(now - lastTime_);
+    lastTime_ = now;
+  }
+  glm::ivec2 size = screenSize();
+  in.setScreenSize(size.x, size.y);
+  script_.feed(engine, engine.frame() + 1);
+  engine.step(dt);
+  ++framesRun_;
+  backend_.playAudio(engine.audio());
+  if (trace_) {
+    std::string line = dump().dump();
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), trace_);
+  }
+  if (!options_.headless) backend_.present(engine.drawList(size.x, size.y));
+  if (engine.quitRequested()) return false;
+  return frameLimit_ == 0 || framesRun_ < frameLimit_;
+}
+
+int Session::finish() {
+  int code = 0;
+  for (const std::string& f : script_.failures()) {
+    std::fprintf(stderr, "twofold: script '%s' %s\n", options_.script.string().c_str(), f.c_str());
+    code = 1;
+  }
+  if (trace_) {
+    if (std::fclose(trace_) != 0) {
+      std::fprintf(stderr, "twofold: could not finish writing the trace '%s'\n", options_.trace.string().c_str());
+      code = 1;
+    }
+    trace_ = nullptr;
+  }
+  if (!options_.screenshot.empty()) {
+    glm::ivec2 size = screenSize();
+    std::string why;
+    if (!backend_.saveScreenshot(engine_->drawList(size.x, size.y), size, options_.screenshot, why)) {
+      std::fprintf(stderr, "twofold: no screenshot: %s\n", why.c_str());
+      code = 1;
+    }
+  }
+  if (!options_.dump.empty() && !files::writeAllText(options_.dump, dump().dump(2) + "\n")) {
+    std::fprintf(stderr, "twofold: cannot write the dump '%s'\n", options_.dump.string().c_str());
+    code = 1;
+  }
+  engine_->prefs().flush();
+  return code;
+}
+
+}  // namespace twofold

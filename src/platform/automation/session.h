@@ -1,0 +1,58 @@
+#pragma once
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/automation/backend.h"
+#include "platform/automation/command_line.h"
+#include "platform/automation/script.h"
+#include "platform/engine.h"
+#include "platform/storage/json.h"
+
+namespace twofold {
+
+// One run of the program: the engine, its backend, the script, the trace and the dump. It is
+// driven one frame at a time (`runFrame`) so that a desktop loop and the browser's animation
+// callback can both drive it.
+class Session {
+ public:
+  struct Hooks {
+    std::function<void(Engine&)> registerScenes;
+    std::function<void(Engine&, Json&)> addToDump;  // the boards' members of the dump
+    std::string defaultScene = "Menu";
+  };
+
+  Session(AppOptions options, Backend& backend, Hooks hooks, std::filesystem::path binary);
+  ~Session();
+
+  // Sets everything up and loads the first scene. False with `error()` set on a bad argument.
+  bool start();
+  // One frame: events, script, update, sound, trace, drawing. False once the run should stop.
+  bool runFrame();
+  // Screenshot and dump of the last frame; the exit code (0, or 1 when something failed).
+  int finish();
+
+  const std::string& error() const { return error_; }
+  Engine& engine() { return *engine_; }
+  long framesRun() const { return framesRun_; }
+  Json dump();
+
+ private:
+  glm::ivec2 screenSize() const;
+
+  AppOptions options_;
+  Backend& backend_;
+  Hooks hooks_;
+  std::filesystem::path binary_;
+  std::unique_ptr<Engine> engine_;
+  ScriptPlayer script_;
+  std::FILE* trace_ = nullptr;
+  std::string error_;
+  long frameLimit_ = 0;  // 0: none
+  long framesRun_ = 0;
+  double lastTime_ = -1.0;
+  bool backendUp_ = false;
+};
+
+}  // namespace twofold

@@ -1,0 +1,236 @@
+#include "platform/sdl/sdl_backend.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <cstdio>
+
+#include "platform/engine.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_renderer.h"
+
+namespace twofold {
+
+namespace {
+
+bool mapKey(SDL_Keycode code, Key& key) {
+  switch (code) {
+    case SDLK_LEFT: key = Key::Left; return true;
+    case SDLK_RIGHT: key = Key::Right; return true;
+    case SDLK_UP: key = Key::Up; return true;
+    case SDLK_DOWN: key = Key::Down; return true;
+    case SDLK_w: key = Key::W; return true;
+    case SDLK_a: key = Key::A; return true;
+    case SDLK_s: key = Key::S; return true;
+    case SDLK_d: key = Key::D; return true;
+    case SDLK_r: key = Key::R; return true;
+    case SDLK_q: key = Key::Q; return true;
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: key = Key::Escape; return true;
+    case SDLK_MENU:
+    case SDLK_APPLICATION: key = Key::Menu; return true;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: key = Key::Return; return true;
+    case SDLK_SPACE: key = Key::Space; return true;
+    case SDLK_BACKSPACE: key = Key::Backspace; return true;
+    case SDLK_TAB: key = Key::Tab; return true;
+    default: return false;
+  }
+}
+
+int mouseButton(Uint8 b) {
+  switch (b) {
+    case SDL_BUTTON_LEFT: return 0;
+    case SDL_BUTTON_RIGHT: return 1;
+    case SDL_BUTTON_MIDDLE: return 2;
+    default: return -1;
+  }
+}
+
+}  // namespace
+
+SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {}
+
+SdlBackend::~SdlBackend() { shutdown(); }
+
+bool SdlBackend::initialise(std::string& error) {
+  if (up_) return true;
+  Uint32 systems = options_.headless ? 0 : SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+  // A mouse should stay a mouse and a finger a finger: each arrives as what it is.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "best");
+  if (SDL_Init(systems) != 0) {
+    error = std::string("cannot start SDL: ") + SDL_GetError();
+    return false;
+  }
+  if (TTF_Init() != 0) {
+    error = std::string("cannot start SDL_ttf: ") + TTF_GetError();
+    SDL_Quit();
+    return false;
+  }
+  IMG_Init(IMG_INIT_PNG);
+  up_ = true;
+  if (options_.headless) return true;
+
+  window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
+                             options_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window_) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    shutdown();
+    return false;
+  }
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    error = std::string("cannot draw in the window: ") + SDL_GetError();
+    shutdown();
+    return false;
+  }
+  painter_ = std::make_unique<SdlRenderer>(renderer_, options_.fontFile);
+  audio_ = std::make_unique<SdlAudio>();
+  std::string why;
+  if (!audio_->open(why)) std::fprintf(stderr, "twofold: no sound: %s\n", why.c_str());
+  return true;
+}
+
+void SdlBackend::shutdown() {
+  if (!up_) return;
+  audio_.reset();
+  painter_.reset();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  renderer_ = nullptr;
+  window_ = nullptr;
+  IMG_Quit();
+  TTF_Quit();
+  SDL_Quit();
+  up_ = false;
+}
+
+glm::ivec2 SdlBackend::screenSize() const {
+  if (!renderer_) return {options_.width, options_.height};
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  return {std::max(w, 1), std::max(h, 1)};
+}
+
+glm::vec2 SdlBackend::toPixels(int x, int y) const {
+  // Mouse events come in window points; drawing and the game work in pixels, y up.
+  int ww = 1, wh = 1;
+  if (window_) SDL_GetWindowSize(window_, &ww, &wh);
+  glm::ivec2 px = screenSize();
+  float sx = static_cast<float>(px.x) / std::max(ww, 1), sy = static_cast<float>(px.y) / std::max(wh, 1);
+  return {x * sx, px.y - y * sy};
+}
+
+int SdlBackend::fingerIndex(long long fingerId, bool add) {
+  auto it = fingers_.find(fingerId);
+  if (it != fingers_.end()) return it->second;
+  if (!add) return -1;
+  int index = nextFinger_++;
+  fingers_[fingerId] = index;
+  return index;
+}
+
+void SdlBackend::setShown(Engine& engine, bool shown) {
+  if (shown == shown_) return;
+  shown_ = shown;
+  if (!shown) engine.input().releaseAll();
+  engine.setAppShown(shown);
+}
+
+void SdlBackend::handle(const SDL_Event& e, Engine& engine) {
+  Input& in = engine.input();
+  switch (e.type) {
+    case SDL_QUIT: engine.quit(); break;
+    case SDL_APP_WILLENTERBACKGROUND: setShown(engine, false); break;
+    case SDL_APP_DIDENTERFOREGROUND: setShown(engine, true); break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_HIDDEN:
+        case SDL_WINDOWEVENT_MINIMIZED: setShown(engine, false); break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED: setShown(engine, true); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: in.releaseAll(); break;
+        default: break;
+      }
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      Key key;
+      if (e.key.repeat || !mapKey(e.key.keysym.sym, key)) break;
+      if (e.type == SDL_KEYDOWN)
+        in.pressKey(key);
+      else
+        in.releaseKey(key);
+      break;
+    }
+    case SDL_TEXTINPUT: in.typeText(e.text.text); break;
+    case SDL_MOUSEMOTION:
+      in.moveMouse(toPixels(e.motion.x, e.motion.y), e.motion.which == SDL_TOUCH_MOUSEID);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      int b = mouseButton(e.button.button);
+      if (b < 0) break;
+      glm::vec2 p = toPixels(e.button.x, e.button.y);
+      bool fromTouch = e.button.which == SDL_TOUCH_MOUSEID;
+      if (e.type == SDL_MOUSEBUTTONDOWN)
+        in.pressMouse(b, p, fromTouch);
+      else
+        in.releaseMouse(b, p, fromTouch);
+      break;
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      glm::ivec2 px = screenSize();
+      glm::vec2 p{e.tfinger.x * px.x, (1.0f - e.tfinger.y) * px.y};
+      int id = fingerIndex(static_cast<long long>(e.tfinger.fingerId), e.type == SDL_FINGERDOWN);
+      if (id < 0) break;  // a finger that went down before we were listening
+      if (e.type == SDL_FINGERDOWN) {
+        in.touchDown(id, p);
+      } else if (e.type == SDL_FINGERMOTION) {
+        in.touchMove(id, p);
+      } else {
+        in.touchUp(id, p);
+        fingers_.erase(static_cast<long long>(e.tfinger.fingerId));
+      }
+      break;
+    }
+    default: break;
+  }
+}
+
+void SdlBackend::pollEvents(Engine& engine) {
+  if (!window_) return;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) handle(e, engine);
+}
+
+void SdlBackend::present(const DrawList& list) {
+  if (!renderer_) return;
+  painter_->draw(list, screenSize().y);
+  SDL_RenderPresent(renderer_);
+}
+
+void SdlBackend::playAudio(AudioQueue& queue) {
+  if (audio_)
+    audio_->play(queue);
+  else
+    queue.take();
+}
+
+double SdlBackend::seconds() {
+  return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+bool SdlBackend::saveScreenshot(const DrawList& list, glm::ivec2 size, const std::filesystem::path& file,
+                                std::string& error) {
+  return saveDrawListPng(list, size.x, size.y, options_.fontFile, file, error);
+}
+
+}  // namespace twofold

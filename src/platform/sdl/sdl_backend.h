@@ -1,0 +1,62 @@
+#pragma once
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "platform/automation/backend.h"
+
+struct SDL_Renderer;
+struct SDL_Window;
+union SDL_Event;
+
+namespace twofold {
+
+class SdlAudio;
+class SdlRenderer;
+
+// The real platform: an SDL window with its renderer, the event pump, SDL2_mixer sound and
+// SDL2_ttf text. Headless it opens neither window nor sound but still takes screenshots.
+class SdlBackend : public Backend {
+ public:
+  struct Options {
+    bool headless = false;
+    int width = 540;  // window size in points
+    int height = 960;
+    std::filesystem::path fontFile;
+    std::string title = "Twofold";
+  };
+
+  explicit SdlBackend(Options options);
+  ~SdlBackend() override;
+
+  bool initialise(std::string& error) override;
+  void shutdown() override;
+  void pollEvents(Engine& engine) override;
+  glm::ivec2 screenSize() const override;
+  void present(const DrawList& list) override;
+  void playAudio(AudioQueue& queue) override;
+  double seconds() override;
+  bool saveScreenshot(const DrawList& list, glm::ivec2 size, const std::filesystem::path& file,
+                      std::string& error) override;
+
+ private:
+  void handle(const SDL_Event& e, Engine& engine);
+  glm::vec2 toPixels(int x, int y) const;
+  int fingerIndex(long long fingerId, bool add);
+  void setShown(Engine& engine, bool shown);
+
+  Options options_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<SdlRenderer> painter_;
+  std::unique_ptr<SdlAudio> audio_;
+  std::map<long long, int> fingers_;
+  int nextFinger_ = 1;
+  bool shown_ = true;
+  bool up_ = false;
+};
+
+}  // namespace twofold

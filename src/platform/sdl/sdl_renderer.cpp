@@ -1,0 +1,229 @@
+#include "platform/sdl/sdl_renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/render/draw_list.h"
+
+namespace twofold {
+
+namespace {
+
+constexpr long long kTextIdleFrames = 120;  // a label unseen this long is dropped
+constexpr size_t kMaxFonts = 24;
+
+Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+SDL_Color colorOf(const glm::vec4& c) { return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)}; }
+
+// The quad as an upright rectangle with the usual texture mapping, when it is one (all the board's
+// sprites and every UI element): then a plain copy does it, which the software renderer filters.
+bool uprightRect(const DrawItem& item, int height, SDL_FRect& dst, SDL_RendererFlip& flip) {
+  const glm::vec2* c = item.corners;
+  const float eps = 0.01f;
+  if (std::abs(c[0].y - c[1].y) > eps || std::abs(c[2].y - c[3].y) > eps || std::abs(c[0].x - c[3].x) > eps ||
+      std::abs(c[1].x - c[2].x) > eps)
+    return false;
+  const glm::vec2* uv = item.uv;
+  bool standardU = uv[0].x == uv[3].x && uv[1].x == uv[2].x && std::abs(uv[1].x - uv[0].x) == 1.0f;
+  bool standardV = uv[0].y == uv[1].y && uv[2].y == uv[3].y && std::abs(uv[0].y - uv[2].y) == 1.0f;
+  if (!standardU || !standardV) return false;
+  // A quad whose corners run the other way round is the picture mirrored.
+  bool mirrorX = (c[1].x < c[0].x) != (uv[1].x < uv[0].x);
+  bool mirrorY = (c[3].y < c[0].y) != (uv[3].y > uv[0].y);
+  float x0 = std::min(c[0].x, c[1].x), x1 = std::max(c[0].x, c[1].x);
+  float y0 = std::min(c[0].y, c[3].y), y1 = std::max(c[0].y, c[3].y);
+  dst = {x0, height - y1, x1 - x0, y1 - y0};
+  flip = static_cast<SDL_RendererFlip>((mirrorX ? SDL_FLIP_HORIZONTAL : 0) | (mirrorY ? SDL_FLIP_VERTICAL : 0));
+  return dst.w > 0.0f && dst.h > 0.0f;
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::filesystem::path fontFile)
+    : renderer_(renderer), fontFile_(std::move(fontFile)) {
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+SdlRenderer::~SdlRenderer() {
+  for (auto& [path, t] : pictures_)
+    if (t) SDL_DestroyTexture(t);
+  for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
+  for (auto& [size, f] : fonts_) TTF_CloseFont(f);
+}
+
+SDL_Texture* SdlRenderer::picture(const std::string& path) {
+  auto it = pictures_.find(path);
+  if (it != pictures_.end()) return it->second;
+  // Smooth scaling: tiles are drawn much smaller than their pictures on the big boards.
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "best");
+  SDL_Texture* t = IMG_LoadTexture(renderer_, path.c_str());
+  if (!t) std::fprintf(stderr, "twofold: cannot load picture '%s': %s\n", path.c_str(), IMG_GetError());
+  if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  pictures_[path] = t;
+  return t;
+}
+
+TTF_Font* SdlRenderer::font(int pixels) {
+  if (auto it = fonts_.find(pixels); it != fonts_.end()) return it->second;
+  if (fonts_.size() >= kMaxFonts) {
+    for (auto& [size, f] : fonts_) TTF_CloseFont(f);
+    fonts_.clear();
+  }
+  TTF_Font* f = TTF_OpenFont(fontFile_.string().c_str(), pixels);
+  if (!f) {
+    if (!fontReported_) std::fprintf(stderr, "twofold: cannot open font '%s': %s\n", fontFile_.string().c_str(), TTF_GetError());
+    fontReported_ = true;
+    return nullptr;
+  }
+  TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+  fonts_[pixels] = f;
+  return f;
+}
+
+const SdlRenderer::CachedText* SdlRenderer::text(const DrawItem& item, int pixels, int wrap) {
+  TextKey key{item.text, pixels, item.bold, wrap, static_cast<int>(item.align)};
+  auto it = texts_.find(key);
+  if (it != texts_.end()) {
+    it->second.lastUsed = frame_;
+    return &it->second;
+  }
+  TTF_Font* f = font(pixels);
+  if (!f) return nullptr;
+  // The bundled face is already extra bold; faux bold on top of it only smears the letters.
+  TTF_SetFontStyle(f, TTF_STYLE_NORMAL);
+  TTF_SetFontWrappedAlign(f, item.align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                             : item.align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                              : TTF_WRAPPED_ALIGN_CENTER);
+  SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, item.text.c_str(), SDL_Color{255, 255, 255, 255}, wrap);
+  if (!s) return nullptr;
+  CachedText ct;
+  ct.texture = SDL_CreateTextureFromSurface(renderer_, s);
+  ct.width = s->w;
+  ct.height = s->h;
+  ct.lastUsed = frame_;
+  SDL_FreeSurface(s);
+  if (!ct.texture) return nullptr;
+  SDL_SetTextureBlendMode(ct.texture, SDL_BLENDMODE_BLEND);
+  ++textsRendered_;
+  return &texts_.emplace(key, ct).first->second;
+}
+
+void SdlRenderer::evictTexts() {
+  for (auto it = texts_.begin(); it != texts_.end();) {
+    if (frame_ - it->second.lastUsed > kTextIdleFrames) {
+      SDL_DestroyTexture(it->second.texture);
+      it = texts_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void SdlRenderer::drawQuad(const DrawItem& item, int height) {
+  SDL_Texture* t = nullptr;
+  if (item.texture && !item.texture->path.empty()) {
+    t = picture(item.texture->path);
+    if (!t) return;  // a missing picture is left out rather than drawn as a white block
+  }
+  SDL_Color c = colorOf(item.color);
+  if (c.a == 0) return;
+  SDL_FRect dst;
+  SDL_RendererFlip flip = SDL_FLIP_NONE;
+  if (uprightRect(item, height, dst, flip)) {
+    if (!t) {
+      SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+      SDL_RenderFillRectF(renderer_, &dst);
+      return;
+    }
+    SDL_SetTextureColorMod(t, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(t, c.a);
+    SDL_RenderCopyExF(renderer_, t, nullptr, &dst, 0.0, nullptr, flip);
+    return;
+  }
+  if (t) {
+    SDL_SetTextureColorMod(t, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t, 255);
+  }
+  SDL_Vertex v[4];
+  for (int i = 0; i < 4; ++i) {
+    v[i].position = {item.corners[i].x, height - item.corners[i].y};
+    v[i].color = c;
+    v[i].tex_coord = {item.uv[i].x, item.uv[i].y};
+  }
+  static const int indices[6] = {0, 1, 2, 0, 2, 3};
+  SDL_RenderGeometry(renderer_, t, v, 4, indices, 6);
+}
+
+void SdlRenderer::drawText(const DrawItem& item, int height) {
+  int pixels = static_cast<int>(std::lround(item.fontSize));
+  if (pixels < 4 || item.text.empty()) return;
+  pixels = std::min(pixels, 1000);
+  float x0 = std::min({item.corners[0].x, item.corners[1].x, item.corners[2].x, item.corners[3].x});
+  float x1 = std::max({item.corners[0].x, item.corners[1].x, item.corners[2].x, item.corners[3].x});
+  float y0 = std::min({item.corners[0].y, item.corners[1].y, item.corners[2].y, item.corners[3].y});
+  float y1 = std::max({item.corners[0].y, item.corners[1].y, item.corners[2].y, item.corners[3].y});
+  float boxW = x1 - x0, boxH = y1 - y0;
+  int wrap = std::max(0, static_cast<int>(boxW));
+  const CachedText* t = text(item, pixels, wrap);
+  if (!t) return;
+  SDL_Color c = colorOf(item.color);
+  SDL_SetTextureColorMod(t->texture, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(t->texture, c.a);
+  float w = static_cast<float>(t->width), h = static_cast<float>(t->height);
+  // A word too long for its box is shrunk to fit rather than spilling over its neighbours.
+  if (boxW > 0.0f && w > boxW) {
+    h *= boxW / w;
+    w = boxW;
+  }
+  float x = item.align == TextAlign::Left ? x0 : item.align == TextAlign::Right ? x1 - w : (x0 + x1 - w) * 0.5f;
+  float top = height - (y0 + y1 + h) * 0.5f;
+  (void)boxH;
+  SDL_FRect dst{std::round(x), std::round(top), w, h};
+  SDL_RenderCopyF(renderer_, t->texture, nullptr, &dst);
+}
+
+void SdlRenderer::draw(const DrawList& list, int height) {
+  ++frame_;
+  SDL_Color clear = colorOf(list.clearColor);
+  SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
+  SDL_RenderClear(renderer_);
+  for (const DrawItem& item : list.items) {
+    if (item.kind == DrawItem::Kind::Text)
+      drawText(item, height);
+    else
+      drawQuad(item, height);
+  }
+  if (frame_ % 60 == 0) evictTexts();
+}
+
+bool saveDrawListPng(const DrawList& list, int width, int height, const std::filesystem::path& fontFile,
+                     const std::filesystem::path& file, std::string& error) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) {
+    error = SDL_GetError();
+    return false;
+  }
+  bool ok = false;
+  if (SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface)) {
+    {
+      SdlRenderer painter(r, fontFile);
+      painter.draw(list, height);
+      SDL_RenderPresent(r);
+    }
+    SDL_DestroyRenderer(r);
+    ok = IMG_SavePNG(surface, file.string().c_str()) == 0;
+    if (!ok) error = "cannot write '" + file.string() + "': " + IMG_GetError();
+  } else {
+    error = SDL_GetError();
+  }
+  SDL_FreeSurface(surface);
+  return ok;
+}
+
+}  // namespace twofold
