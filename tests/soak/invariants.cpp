@@ -1,0 +1,65 @@
+#include "soak/invariants.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "board/main.h"
+#include "board/plate.h"
+#include "platform/engine.h"
+
+namespace twofold {
+
+void Invariants::check(Engine& engine) {
+  checkMainBoard(engine);
+  checkGridBoard(engine);
+}
+
+void Invariants::checkMainBoard(Engine& engine) {
+  Main* main = engine.world().findObjectOfType<Main>();
+  if (!main || !main->inited()) return;
+  const long long frame = engine.frame();
+  if (game_.get() != main) {
+    game_ = main;
+    lastScore_ = main->getScore();
+    lastMoveFrame_ = frame;
+  }
+  int n = main->boardSide();
+  ASSERT_TRUE(n == 4 || n == 6 || n == 8) << "board side " << n;
+  std::set<GameObject*> seen;
+  std::string board;
+  for (int x = 0; x < n; ++x)
+    for (int y = 0; y < n; ++y) {
+      GameObject* cell = main->tileAt(x, y);
+      Plate* plate = main->plateAt(x, y);
+      ASSERT_NE(cell, nullptr) << "no cell object at " << x << "," << y;
+      ASSERT_NE(plate, nullptr);
+      ASSERT_TRUE(seen.insert(cell).second) << "one cell object at two positions, " << x << "," << y;
+      int v = plate->number;
+      ASSERT_TRUE(v == 0 || (v >= 2 && (v & (v - 1)) == 0)) << "number " << v << " at " << x << "," << y;
+      ASSERT_EQ(plate->empty, v == 0) << "empty flag out of step at " << x << "," << y;
+      board += std::to_string(v) + ",";
+    }
+  if (board != lastBoard_) {
+    lastBoard_ = board;
+    lastMoveFrame_ = frame;
+  }
+  // Slides last a fraction of a second; a board that has been still for a second sits in place.
+  if (frame - lastMoveFrame_ > 60) {
+    for (int x = 0; x < n; ++x)
+      for (int y = 0; y < n; ++y) {
+        glm::vec3 at = main->tileAt(x, y)->transform().position();
+        glm::vec3 goal = main->plateAt(x, y)->goalPos;
+        ASSERT_LT(glm::length(at - goal), 1e-3f) << "cell " << x << "," << y << " never reached its place";
+      }
+  }
+  ASSERT_GE(main->getScore(), lastScore_) << "the score fell within one game";
+  lastScore_ = main->getScore();
+  const auto& table = main->highscores();
+  for (size_t i = 1; i < 10; ++i)
+    ASSERT_GE(table[i - 1], table[i]) << "high-score table out of order at " << i;
+}
+
+void Invariants::checkGridBoard(Engine&) {}
+
+}  // namespace twofold

@@ -1,0 +1,26 @@
+#pragma once
+#include <string>
+
+#include "platform/core/object.h"
+
+namespace twofold {
+
+class Engine;
+class Main;
+
+// What must hold after every frame, whatever the player did.
+class Invariants {
+ public:
+  void check(Engine& engine);
+
+ private:
+  void checkMainBoard(Engine& engine);
+  void checkGridBoard(Engine& engine);
+
+  Ref<Main> game_;  // the board of the game being played; a new one starts a new game
+  int lastScore_ = 0;
+  long long lastMoveFrame_ = 0;
+  std::string lastBoard_;
+};
+
+}  // namespace twofold
