@@ -146,7 +146,9 @@ void World::endBuild() {
   for (auto& ref : refs) {
     GameObject* go = ref.get();
     if (!go || !go->activeInHierarchy()) continue;
-    for (size_t i = 0; i < go->components_.size() && go->alive(); ++i) awaken(*go->components_[i]);
+    // A creation callback may switch its own object off; the rest wake when it is switched on.
+    for (size_t i = 0; i < go->components_.size() && go->alive() && go->activeInHierarchy(); ++i)
+      awaken(*go->components_[i]);
   }
 }
 
@@ -210,7 +212,7 @@ void World::hierarchyActivityChanged(GameObject& go, bool wasActive) {
 void World::activate(GameObject& go) {
   if (!go.alive() || !go.activeInHierarchy()) return;
   Ref<GameObject> ref(&go);
-  for (size_t i = 0; i < go.components_.size() && ref; ++i) {
+  for (size_t i = 0; i < go.components_.size() && ref && go.activeInHierarchy(); ++i) {
     Component& c = *go.components_[i];
     if (!c.awoken_)
       awaken(c);
