@@ -57,6 +57,8 @@ class Main : public Component {
   int tileCount() const;
   float numberSize() const;
   static int tileCountFor(int gameSize);
+  // Column or row of a spawn pick from a draw in [0, 1]; a draw of exactly 1 stays on the board.
+  static int spawnIndex(float r, int n);
 
   void awake() override;
   void update() override;  // arrow keys and back/escape

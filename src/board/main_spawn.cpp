@@ -9,10 +9,8 @@
 
 namespace twofold {
 
-namespace {
 // A draw of exactly 1 would give the index n; it belongs to the last column or row instead.
-int pickIndex(float r, int n) { return std::min(static_cast<int>(r * static_cast<float>(n)), n - 1); }
-}  // namespace
+int Main::spawnIndex(float r, int n) { return std::min(static_cast<int>(r * static_cast<float>(n)), n - 1); }
 
 Routine Main::SpawnNewPlate() {
   const int n = boardSide();
@@ -21,8 +19,8 @@ Routine Main::SpawnNewPlate() {
   Ref<GameObject> cell;
   Ref<Plate> plate;
   for (int attempt = 0; attempt < 50; ++attempt) {
-    int x = pickIndex(random.value(), n);
-    int y = pickIndex(random.value(), n);
+    int x = spawnIndex(random.value(), n);
+    int y = spawnIndex(random.value(), n);
     cell = tiles[x][y];
     plate = plates[x][y];
     if (plate && plate->empty) break;
