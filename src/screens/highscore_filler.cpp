@@ -1,0 +1,19 @@
+#include "screens/highscore_filler.h"
+
+#include <string>
+
+#include "platform/engine.h"
+#include "platform/ui/widgets.h"
+
+namespace twofold {
+
+void HighscoreFiller::Init() {
+  for (int i = 0; i < 10 && i < static_cast<int>(Highscores.size()); ++i) {
+    Text* line = Highscores[i] ? Highscores[i]->getComponent<Text>() : nullptr;
+    if (!line) continue;
+    int score = engine().prefs().getInt("Highscore" + std::to_string(i), 0);
+    line->text = std::to_string(i + 1) + ". " + std::to_string(score) + " Points";
+  }
+}
+
+}  // namespace twofold

@@ -1,0 +1,78 @@
+#include "screens/ui_kit.h"
+
+#include <algorithm>
+
+#include "platform/engine.h"
+#include "platform/ui/canvas.h"
+
+namespace twofold::ui_kit {
+
+GameObject& element(Engine& e, const std::string& name, GameObject& parent, glm::vec2 anchor, glm::vec2 pos,
+                    glm::vec2 size) {
+  GameObject& go = e.world().createObject(name, &parent);
+  auto& rt = go.addComponent<RectTransform>();
+  rt.anchor = anchor;
+  rt.size = size;
+  go.transform().setLocalPosition({pos.x, pos.y, 0.0f});
+  return go;
+}
+
+GameObject& stretched(Engine& e, const std::string& name, GameObject& parent) {
+  GameObject& go = e.world().createObject(name, &parent);
+  auto& rt = go.addComponent<RectTransform>();
+  rt.stretch = true;
+  rt.size = glm::vec2(0.0f);
+  return go;
+}
+
+Image& image(GameObject& go, SpriteRef sprite, glm::vec4 color, bool raycast) {
+  auto& img = go.addComponent<Image>();
+  img.sprite = std::move(sprite);
+  img.color = color;
+  img.raycastTarget = raycast;
+  return img;
+}
+
+Text& label(Engine& e, const std::string& name, GameObject& parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
+            const std::string& text, float fontSize, glm::vec4 color, bool bold) {
+  GameObject& go = element(e, name, parent, anchor, pos, size);
+  auto& t = go.addComponent<Text>();
+  t.text = text;
+  t.fontSize = fontSize;
+  t.color = color;
+  t.bold = bold;
+  return t;
+}
+
+Button& button(Engine& e, const std::string& name, GameObject& parent, glm::vec2 anchor, glm::vec2 pos,
+               glm::vec2 size, const std::string& text, glm::vec4 tint, glm::vec4 ink, const std::string& icon,
+               std::function<void()> onClick) {
+  GameObject& go = element(e, name, parent, anchor, pos, size);
+  image(go, e.resources().loadSprite("UI/button"), tint);
+  auto& b = go.addComponent<Button>();
+  float shift = 0.0f;
+  if (!icon.empty()) {
+    float side = std::min(84.0f, size.y - 40.0f);
+    GameObject& ic = element(e, name + "Icon", go, {0.0f, 0.5f}, {side * 0.5f + 50.0f, 4.0f}, {side, side});
+    image(ic, e.resources().loadSprite(icon), ink, false).preserveAspect = true;
+    shift = text.empty() ? 0.0f : 40.0f;
+  }
+  if (!text.empty())
+    label(e, name + "Label", go, {0.5f, 0.5f}, {shift, 4.0f}, {size.x - 80.0f, size.y - 30.0f}, text,
+          std::min(58.0f, size.y * 0.42f), ink);
+  if (onClick) b.onClick.bindPersistent(std::move(onClick));
+  return b;
+}
+
+GameObject& overlay(Engine& e, const std::string& name, GameObject& parent, const std::string& title,
+                    glm::vec2 cardSize, GameObject*& outPanel) {
+  GameObject& panel = stretched(e, name, parent);
+  image(panel, e.resources().loadSprite("UI/white"), {0.05f, 0.04f, 0.08f, 0.62f});
+  GameObject& card = element(e, name + "Card", panel, {0.5f, 0.5f}, {0.0f, 0.0f}, cardSize);
+  image(card, e.resources().loadSprite("UI/panel"), kWhite);
+  label(e, name + "Title", card, {0.5f, 1.0f}, {0.0f, -120.0f}, {cardSize.x - 100.0f, 120.0f}, title, 84.0f, kInk);
+  outPanel = &panel;
+  return card;
+}
+
+}  // namespace twofold::ui_kit
