@@ -197,7 +197,7 @@ void buildGameScene(Engine& engine) {
   gridMesh.size = glm::vec2(boardSpan);
 
   // --- templates ---
-  SpriteRef emptySprite = res.loadSprite("Tiles/empty");
+  SpriteRef emptySprite = cellSprite(res.loadSprite("Tiles/empty"));
   std::vector<SpriteRef> numberSprites = skin.numbers;
   for (int big = 8192; big <= 131072; big *= 2)
     numberSprites.push_back(cellSprite(res.loadSprite("Tiles/tile_" + std::to_string(big))));
