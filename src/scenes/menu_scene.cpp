@@ -39,7 +39,7 @@ Button& iconButton(Engine& e, const std::string& name, GameObject& parent, glm::
   image(go, e.resources().loadSprite("UI/button_round"), kBadge);
   GameObject& ic = element(e, name + "Icon", go, {0.5f, 0.5f}, {0.0f, 4.0f}, {96.0f, 96.0f});
   image(ic, e.resources().loadSprite(icon), kWhite, false).preserveAspect = true;
-  label(e, name + "Caption", go, {0.5f, 0.0f}, {0.0f, -45.0f}, {260.0f, 60.0f}, caption, 40.0f, kWhite);
+  label(e, name + "Caption", go, {0.5f, 0.0f}, {0.0f, -45.0f}, {260.0f, 60.0f}, caption, 40.0f, kInk);
   auto& b = go.addComponent<Button>();
   b.onClick.bindPersistent(std::move(onClick));
   return b;
@@ -135,8 +135,10 @@ void buildMenuScene(Engine& engine) {
         kWhite, false)
       .preserveAspect = true;
 
-  label(engine, "BoardSizeCaption", canvas, {0.5f, 0.5f}, {0.0f, 400.0f}, {800.0f, 70.0f}, "Board size", 50.0f,
-        kWhite);
+  label(engine, "BoardSizeCaption", canvas, {0.5f, 0.5f}, {0.0f, 420.0f}, {800.0f, 70.0f}, "Board size", 50.0f, kInk);
+  // A dark tray, so the chosen size stands out from the two dimmed ones.
+  image(element(engine, "BoardSizeTray", canvas, {0.5f, 0.5f}, {0.0f, 270.0f}, {1020.0f, 200.0f}),
+        res.loadSprite("UI/button"), kBadge, false);
   Button& small = button(engine, "SmallBtn", canvas, {0.5f, 0.5f}, {-330.0f, 270.0f}, {300.0f, 150.0f}, "4 x 4",
                          kWhite, kInk);
   Button& medium = button(engine, "MediumBtn", canvas, {0.5f, 0.5f}, {0.0f, 270.0f}, {300.0f, 150.0f}, "6 x 6",
