@@ -4,6 +4,17 @@
 
 namespace twofold {
 
+namespace {
+// A hook may make a service that adds hooks, which can move the list: each runs as a copy, and
+// hooks added meanwhile wait for the next frame.
+void runHooks(std::vector<std::function<void()>>& hooks) {
+  for (size_t i = 0, n = hooks.size(); i < n; ++i) {
+    std::function<void()> hook = hooks[i];
+    hook();
+  }
+}
+}  // namespace
+
 Engine& Component::engine() const {
   Engine* e = world().owner();
   assert(e && "a component outside an engine");
@@ -96,12 +107,12 @@ void Engine::step(float realDeltaTime) {
   w.runFixedSteps();
   w.runStarts();
   pointer_.process(*this);
-  for (auto& hook : beforeUpdate_) hook();
+  runHooks(beforeUpdate_);
   w.runUpdates();
   w.runRoutines();
   w.runGUI();
   w.endFrame();
-  for (auto& hook : endOfFrame_) hook();
+  runHooks(endOfFrame_);
   // Whatever the frame wrote reaches disk as one transaction.
   if (prefs_.hasPending()) prefs_.flush();
   if (pendingScene_ >= 0) applySceneLoad(pendingScene_);
