@@ -76,6 +76,7 @@ void buildOptionsScene(Engine& engine) {
   // The how-to panel waits off screen to the left and slides over everything when asked for.
   GameObject& panel = stretched(engine, "HowToPanel", canvas);
   panel.transform().setLocalPosition({OptionsHandler::kPanelHiddenX, 0.0f, 0.0f});
+  options.HowToPanel = &panel;
   image(panel, res.loadSprite("UI/white"), {0.05f, 0.04f, 0.08f, 0.7f});
   GameObject& howTo = element(engine, "HowToPanelCard", panel, {0.5f, 0.5f}, {0.0f, 0.0f}, {900.0f, 1100.0f});
   image(howTo, res.loadSprite("UI/panel"), kWhite);
