@@ -51,21 +51,65 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::filesystem::path fontFile)
 }
 
 SdlRenderer::~SdlRenderer() {
-  for (auto& [path, t] : pictures_)
-    if (t) SDL_DestroyTexture(t);
+  for (auto& [path, p] : pictures_) {
+    if (p.texture) SDL_DestroyTexture(p.texture);
+    if (p.pixels) SDL_FreeSurface(p.pixels);
+  }
+  for (auto& [key, t] : scaled_) SDL_DestroyTexture(t.texture);
   for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
   for (auto& [size, f] : fonts_) TTF_CloseFont(f);
 }
 
-SDL_Texture* SdlRenderer::picture(const std::string& path) {
+SDL_Texture* SdlRenderer::upload(SDL_Surface* s, bool opaque) {
+  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
+  if (t) SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  return t;
+}
+
+const SdlRenderer::Picture* SdlRenderer::picture(const std::string& path) {
   auto it = pictures_.find(path);
-  if (it != pictures_.end()) return it->second;
-  // Smooth scaling: tiles are drawn much smaller than their pictures on the big boards.
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "best");
-  SDL_Texture* t = IMG_LoadTexture(renderer_, path.c_str());
-  if (!t) std::fprintf(stderr, "twofold: cannot load picture '%s': %s\n", path.c_str(), IMG_GetError());
-  if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  pictures_[path] = t;
+  if (it != pictures_.end()) return it->second.pixels ? &it->second : nullptr;
+  Picture& p = pictures_[path];
+  SDL_Surface* loaded = IMG_Load(path.c_str());
+  if (!loaded) {
+    std::fprintf(stderr, "twofold: cannot load picture '%s': %s\n", path.c_str(), IMG_GetError());
+    return nullptr;
+  }
+  p.opaque = !SDL_ISPIXELFORMAT_ALPHA(loaded->format->format) && !SDL_HasColorKey(loaded);
+  p.pixels = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(loaded);
+  if (!p.pixels) return nullptr;
+  p.texture = upload(p.pixels, p.opaque);
+  return &p;
+}
+
+SDL_Texture* SdlRenderer::scaled(const std::string& path, const Picture& p, int w, int h) {
+  if (w == p.pixels->w && h == p.pixels->h) return p.texture;
+  ScaledKey key{path, w, h};
+  if (auto it = scaled_.find(key); it != scaled_.end()) {
+    it->second.lastUsed = frame_;
+    return it->second.texture;
+  }
+  // Halve while more than twice too big, each halving averaging 2x2 pixels, then one last
+  // bilinear step: a box-filtered result without a mipmap.
+  SDL_Surface* src = p.pixels;
+  SDL_Surface* owned = nullptr;
+  while (src->w >= 2 * w && src->h >= 2 * h && src->w >= 2 && src->h >= 2) {
+    SDL_Surface* half = SDL_CreateRGBSurfaceWithFormat(0, src->w / 2, src->h / 2, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!half || SDL_SoftStretchLinear(src, nullptr, half, nullptr) != 0) {
+      if (half) SDL_FreeSurface(half);
+      break;
+    }
+    if (owned) SDL_FreeSurface(owned);
+    src = owned = half;
+  }
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Texture* t = nullptr;
+  if (out && SDL_SoftStretchLinear(src, nullptr, out, nullptr) == 0) t = upload(out, p.opaque);
+  if (out) SDL_FreeSurface(out);
+  if (owned) SDL_FreeSurface(owned);
+  if (!t) return p.texture;
+  scaled_[key] = {t, frame_};
   return t;
 }
 
@@ -114,7 +158,15 @@ const SdlRenderer::CachedText* SdlRenderer::text(const DrawItem& item, int pixel
   return &texts_.emplace(key, ct).first->second;
 }
 
-void SdlRenderer::evictTexts() {
+void SdlRenderer::evictIdle() {
+  for (auto it = scaled_.begin(); it != scaled_.end();) {
+    if (frame_ - it->second.lastUsed > kTextIdleFrames) {
+      SDL_DestroyTexture(it->second.texture);
+      it = scaled_.erase(it);
+    } else {
+      ++it;
+    }
+  }
   for (auto it = texts_.begin(); it != texts_.end();) {
     if (frame_ - it->second.lastUsed > kTextIdleFrames) {
       SDL_DestroyTexture(it->second.texture);
@@ -126,29 +178,42 @@ void SdlRenderer::evictTexts() {
 }
 
 void SdlRenderer::drawQuad(const DrawItem& item, int height) {
-  SDL_Texture* t = nullptr;
+  const Picture* pic = nullptr;
   if (item.texture && !item.texture->path.empty()) {
-    t = picture(item.texture->path);
-    if (!t) return;  // a missing picture is left out rather than drawn as a white block
+    pic = picture(item.texture->path);
+    if (!pic) return;  // a missing picture is left out rather than drawn as a white block
   }
   SDL_Color c = colorOf(item.color);
   if (c.a == 0) return;
   SDL_FRect dst;
   SDL_RendererFlip flip = SDL_FLIP_NONE;
   if (uprightRect(item, height, dst, flip)) {
-    if (!t) {
+    if (!pic) {
       SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
       SDL_RenderFillRectF(renderer_, &dst);
       return;
     }
+    // Whole pixels, so the copy is one to one.
+    int x0 = static_cast<int>(std::lround(dst.x)), y0 = static_cast<int>(std::lround(dst.y));
+    int x1 = static_cast<int>(std::lround(dst.x + dst.w)), y1 = static_cast<int>(std::lround(dst.y + dst.h));
+    if (x1 <= x0 || y1 <= y0) return;
+    SDL_Texture* t = scaled(item.texture->path, *pic, x1 - x0, y1 - y0);
     SDL_SetTextureColorMod(t, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(t, c.a);
-    SDL_RenderCopyExF(renderer_, t, nullptr, &dst, 0.0, nullptr, flip);
+    // A faded opaque picture must blend after all.
+    SDL_SetTextureBlendMode(t, pic->opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+    if (flip == SDL_FLIP_NONE)
+      SDL_RenderCopy(renderer_, t, nullptr, &r);
+    else
+      SDL_RenderCopyEx(renderer_, t, nullptr, &r, 0.0, nullptr, flip);
     return;
   }
+  SDL_Texture* t = pic ? pic->texture : nullptr;
   if (t) {
     SDL_SetTextureColorMod(t, 255, 255, 255);
     SDL_SetTextureAlphaMod(t, 255);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   }
   SDL_Vertex v[4];
   for (int i = 0; i < 4; ++i) {
@@ -199,7 +264,7 @@ void SdlRenderer::draw(const DrawList& list, int height) {
     else
       drawQuad(item, height);
   }
-  if (frame_ % 60 == 0) evictTexts();
+  if (frame_ % 60 == 0) evictIdle();
 }
 
 bool saveDrawListPng(const DrawList& list, int width, int height, const std::filesystem::path& fontFile,

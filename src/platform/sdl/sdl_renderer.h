@@ -5,6 +5,7 @@
 #include <tuple>
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 typedef struct _TTF_Font TTF_Font;
 
@@ -38,16 +39,32 @@ class SdlRenderer {
   };
   using TextKey = std::tuple<std::string, int, bool, int, int>;  // text, pixels, bold, wrap, align
 
-  SDL_Texture* picture(const std::string& path);
+  struct Picture {
+    SDL_Surface* pixels = nullptr;  // decoded once; scaled copies are made from it
+    SDL_Texture* texture = nullptr; // full size, for quads that are not upright
+    bool opaque = false;
+  };
+  struct Scaled {
+    SDL_Texture* texture = nullptr;
+    long long lastUsed = 0;
+  };
+  using ScaledKey = std::tuple<std::string, int, int>;
+
+  const Picture* picture(const std::string& path);
+  // The picture resampled to exactly `w` x `h`, so drawing it is a plain copy: smooth on every
+  // renderer (a 256-pixel tile shown at 50 is filtered properly, not sampled) and cheap in software.
+  SDL_Texture* scaled(const std::string& path, const Picture& p, int w, int h);
+  SDL_Texture* upload(SDL_Surface* s, bool opaque);
   TTF_Font* font(int pixels);
   const CachedText* text(const DrawItem& item, int pixels, int wrap);
   void drawQuad(const DrawItem& item, int height);
   void drawText(const DrawItem& item, int height);
-  void evictTexts();
+  void evictIdle();
 
   SDL_Renderer* renderer_;
   std::filesystem::path fontFile_;
-  std::map<std::string, SDL_Texture*> pictures_;  // null: could not be loaded (reported once)
+  std::map<std::string, Picture> pictures_;  // no pixels: could not be loaded (reported once)
+  std::map<ScaledKey, Scaled> scaled_;
   std::map<int, TTF_Font*> fonts_;
   std::map<TextKey, CachedText> texts_;
   long long frame_ = 0;
