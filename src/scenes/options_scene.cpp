@@ -43,7 +43,7 @@ void buildOptionsScene(Engine& engine) {
   if (skin < 0 || skin > 3) skin = 0;
   image(stretched(engine, "Background", canvas), res.loadSprite("Backgrounds/bg_" + std::to_string(skin)), kWhite,
         false);
-  label(engine, "OptionsTitle", canvas, {0.5f, 1.0f}, {0.0f, -260.0f}, {900.0f, 140.0f}, "Options", 110.0f, kWhite);
+  label(engine, "OptionsTitle", canvas, {0.5f, 1.0f}, {0.0f, -260.0f}, {900.0f, 140.0f}, "Options", 110.0f, kInk);
 
   GameObject& card = element(engine, "GridBoardCard", canvas, {0.5f, 0.5f}, {0.0f, 180.0f}, {900.0f, 860.0f});
   image(card, res.loadSprite("UI/panel"), kWhite);
