@@ -125,6 +125,11 @@ class Main : public Component {
   Routine ShowInterstitial(float seconds);
 
   void setLabel(const Ref<GameObject>& label, const std::string& text);
+  // Cells live under "TileHolder"; while nothing above them is moved, rotated or scaled their
+  // local position is their world position, which spares a move its matrix work.
+  void refreshHolder();
+  glm::vec3 cellPosition(GameObject& cell) const;
+  void setCellPosition(GameObject& cell, glm::vec3 world) const;
 
   int SkinsCount = 0;
   int Score = 0;
@@ -136,6 +141,7 @@ class Main : public Component {
   bool isStackingInThisTurn = false;  // not used by any operation
   bool isDeathChecked = false;
   bool _isInited = false;
+  bool flatHolder_ = false;
 
   static Ref<Main> _instance;
 };

@@ -104,8 +104,8 @@ void Main::processStack(glm::vec2 newPos, int x, int y, bool advance) {
   Plate& dp = need(plateAt(nx, ny));
 
   sp.goalPos = dp.goalPos;
-  const glm::vec3 from = src->transform().position();
-  dst->transform().setPosition(from);
+  const glm::vec3 from = cellPosition(*src);
+  setCellPosition(*dst, from);
   dp.goalPos = from;
   startRoutine(moveFromTo(Ref<GameObject>(src)));
 
@@ -121,27 +121,47 @@ void Main::processStack(glm::vec2 newPos, int x, int y, bool advance) {
 Routine Main::moveFromTo(Ref<GameObject> from) {
   float p = 0.0f;
   if (!from) co_return;
-  const glm::vec3 a = from->transform().position();
+  const glm::vec3 a = cellPosition(*from);
   Ref<Plate> plate(from->getComponent<Plate>());
   while (p <= 1.0f) {
     if (!from || !plate) co_return;
     p += world().time().deltaTime * 10.0f;
-    from->transform().setPosition(a + (plate->goalPos - a) * std::clamp(p, 0.0f, 1.0f));
+    setCellPosition(*from, a + (plate->goalPos - a) * std::clamp(p, 0.0f, 1.0f));
     co_await waitFrame();
   }
 }
 
 void Main::endAnim() {
   stopAllRoutines();
+  refreshHolder();
   const glm::vec3 rest(tileSize * (1.0f - outLinePercent));
   for (size_t x = 0; x < tiles.size(); ++x)
     for (size_t y = 0; y < tiles[x].size(); ++y) {
       GameObject* cell = tiles[x][y].get();
       Plate* plate = plates[x][y].get();
       if (!cell || !plate) continue;
-      cell->transform().setPosition(plate->goalPos);
+      setCellPosition(*cell, plate->goalPos);
       cell->transform().setLocalScale(rest);
     }
+}
+
+void Main::refreshHolder() {
+  flatHolder_ = false;
+  if (tiles.empty() || tiles[0].empty() || !tiles[0][0]) return;
+  for (Transform* t = tiles[0][0]->transform().parent(); t; t = t->parent())
+    if (t->localPosition() != glm::vec3(0.0f) || t->localRotation() != glm::quat(1.0f, 0.0f, 0.0f, 0.0f) ||
+        t->localScale() != glm::vec3(1.0f))
+      return;
+  flatHolder_ = true;
+}
+
+glm::vec3 Main::cellPosition(GameObject& cell) const {
+  return flatHolder_ ? cell.transform().localPosition() : cell.transform().position();
+}
+
+void Main::setCellPosition(GameObject& cell, glm::vec3 world) const {
+  if (flatHolder_) cell.transform().setLocalPosition(world);
+  else cell.transform().setPosition(world);
 }
 
 void Main::EndTurn() {

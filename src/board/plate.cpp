@@ -22,19 +22,24 @@ void Plate::awake() {
   for (int k = 0; k < 12; ++k) arraySprite.at(k) = main->arrayCurrentSkin.at(k);
 }
 
+SpriteRenderer* Plate::renderer() {
+  if (!renderer_) renderer_ = getComponent<SpriteRenderer>();
+  return renderer_.get();
+}
+
 void Plate::setNumber(int num) {
   empty = false;
   number = num;
-  auto* renderer = getComponent<SpriteRenderer>();
-  if (!renderer) throw std::runtime_error("Plate: cell without a sprite renderer");
-  renderer->sprite = arraySprite.at(log2Of(num) - 1);
+  SpriteRenderer* sr = renderer();
+  if (!sr) throw std::runtime_error("Plate: cell without a sprite renderer");
+  sr->sprite = arraySprite.at(log2Of(num) - 1);
 }
 
 int Plate::deleteNumber() {
   int was = number;
   empty = true;
   number = 0;
-  if (auto* renderer = getComponent<SpriteRenderer>()) renderer->sprite = emptySprite;
+  if (SpriteRenderer* sr = renderer()) sr->sprite = emptySprite;
   return was;
 }
 

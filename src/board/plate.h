@@ -8,6 +8,8 @@
 
 namespace twofold {
 
+class SpriteRenderer;
+
 // One cell of the main board: the number it shows (0 when empty), its sprite, the world place it
 // belongs at, and the mark of a merge made during the current move.
 class Plate : public Component {
@@ -31,6 +33,10 @@ class Plate : public Component {
   bool canDouble() const;
 
   Routine Bounce();
+
+ private:
+  SpriteRenderer* renderer();
+  Ref<SpriteRenderer> renderer_;
 };
 
 }  // namespace twofold

@@ -185,3 +185,21 @@ TEST(MainMoves, ADoubleWithoutASpriteDoesNotMergeAndLosesNothing) {
 
 }  // namespace
 }  // namespace twofold
+
+namespace twofold {
+namespace {
+
+TEST(MainMoves, CellsKeepTheirWorldPlacesUnderAMovedManager) {
+  auto h = board_test::makeBoard();
+  Main& m = board_test::mainOf(*h);
+  board_test::setBoard(m, {{0, 0, 0, 0}, {0, 2, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 4}});
+  h->world().find("GameManager")->transform().setPosition({3.0f, 0.0f, 1.0f});
+  m.StackLeft();  // the cells keep their world places; the move sees the parent is no longer still
+  h->advance(0.3f);
+  for (int x = 0; x < 4; ++x)
+    for (int y = 0; y < 4; ++y)
+      EXPECT_NEAR(glm::distance(m.tileAt(x, y)->transform().position(), m.plateAt(x, y)->goalPos), 0.0f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace twofold
