@@ -1,0 +1,30 @@
+#pragma once
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace twofold {
+
+class Engine;
+
+// A line store: named sections of lines in one plain text file. A section starts at a line
+// beginning with "[id]" and runs to the next line beginning with "[". Failures go to the log;
+// nothing here can stop the game.
+class Utility {
+ public:
+  // The non-empty lines of section `id`; empty when the file cannot be read or has no such lines.
+  static std::vector<std::string> GetLines(Engine& engine, const std::string& id);
+  // Replaces every line of section `id` with `value`. A missing file is created holding a
+  // "[tile]" section with `value`. False, with a log line, when nothing could be written.
+  static bool SetLine(Engine& engine, const std::string& id, const std::string& value);
+
+  // The file in use; empty until set, and then every call reports that there is none.
+  static void SetPath(std::filesystem::path path) { PATH = std::move(path); }
+  static const std::filesystem::path& Path() { return PATH; }
+
+ private:
+  static std::string ConvertObjectToString(const std::string* obj) { return obj ? *obj : std::string(); }
+  static std::filesystem::path PATH;
+};
+
+}  // namespace twofold
