@@ -1,9 +1,10 @@
+#include "ads/ads_controller.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
-#include "ads/ads_controller.h"
 #include "platform/ads/advertising.h"
 #include "scenes/ads_content.h"
 #include "support/headless.h"

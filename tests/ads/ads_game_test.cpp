@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "ads/ads_controller.h"
+#include "board/board_fixture.h"
 #include "board/main.h"
 #include "board/plate.h"
 #include "platform/ads/advertising.h"
 #include "platform/ui/widgets.h"
 #include "scenes/ads_content.h"
 #include "support/headless.h"
-#include "board/board_fixture.h"
 
 namespace twofold {
 namespace {

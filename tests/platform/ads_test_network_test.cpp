@@ -65,9 +65,8 @@ struct Network {
       recorder->out = &calls;
     });
     sdk().settings().readyDelay = readyDelay;
-    sdk().settings().games[kGame] = {{kBanner, PlacementKind::Banner},
-                                     {kInter, PlacementKind::Interstitial},
-                                     {kReward, PlacementKind::Rewarded}};
+    sdk().settings().games[kGame] = {
+        {kBanner, PlacementKind::Banner}, {kInter, PlacementKind::Interstitial}, {kReward, PlacementKind::Rewarded}};
     sdk().addListener(*recorder);
   }
   Advertising& sdk() { return h.engine().service<Advertising>(); }
@@ -197,8 +196,20 @@ TEST(AdsTestNetwork, EveryShowThatCannotPlayReportsOneFailure) {
       {"not ready yet", [](Network& n) { n.sdk().initialize(kGame, true); }, kReward},
       {"unknown placement", [](Network& n) { n.ready(); }, "nothing"},
       {"a banner", [](Network& n) { n.ready(); }, kBanner},
-      {"failure mode", [](Network& n) { n.ready(); n.sdk().settings().failShows = true; }, kReward},
-      {"another one up", [](Network& n) { n.ready(); n.sdk().show(kInter); n.h.step(); n.calls.clear(); }, kReward},
+      {"failure mode",
+       [](Network& n) {
+         n.ready();
+         n.sdk().settings().failShows = true;
+       },
+       kReward},
+      {"another one up",
+       [](Network& n) {
+         n.ready();
+         n.sdk().show(kInter);
+         n.h.step();
+         n.calls.clear();
+       },
+       kReward},
   };
   for (const Case& c : cases) {
     Network n;

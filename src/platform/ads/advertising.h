@@ -68,10 +68,8 @@ class Advertising {
   // Listeners are held weakly through their component: a destroyed one is never called.
   void addListener(Component& owner, AdsListener& listener);
   template <class T>
-    requires std::is_base_of_v<Component, T> && std::is_base_of_v<AdsListener, T>
-  void addListener(T& listener) {
-    addListener(static_cast<Component&>(listener), static_cast<AdsListener&>(listener));
-  }
+  requires std::is_base_of_v<Component, T> && std::is_base_of_v<AdsListener, T>
+  void addListener(T& listener) { addListener(static_cast<Component&>(listener), static_cast<AdsListener&>(listener)); }
   void removeListener(const AdsListener& listener);
 
   // A second call with the same game changes nothing; another game is refused with an error.
