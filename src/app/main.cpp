@@ -27,8 +27,6 @@ Session::Hooks gameHooks() {
     for (auto it = board.begin(); it != board.end(); ++it) out[it.key()] = it.value();
     out["grid"] = dumpGridBoards(engine);
   };
-  // The menu is still an empty camera; until it is built, the game is the useful first scene.
-  hooks.defaultScene = "Game";
   return hooks;
 }
 
