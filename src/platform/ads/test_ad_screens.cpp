@@ -51,7 +51,7 @@ TestAdScreen buildTestAdScreen(World& world, PlacementKind kind, std::function<v
         kind == PlacementKind::Rewarded ? "Rewarded: watch to the end to continue" : "Interstitial", 42.0f, light);
   label(element(world, "TestAdNote", panel, {0.5f, 0.51f}, {1000.0f, 70.0f}),
         "From the local test network: nothing is sent or loaded.", 32.0f, {0.7f, 0.72f, 0.78f, 1.0f});
-  Text& countdown = label(element(world, "TestAdCountdown", panel, {0.5f, 0.40f}, {600.0f, 110.0f}), "", 72.0f, light);
+  Text& countdown = label(element(world, "TestAdCountdown", panel, {0.5f, 0.40f}, {1000.0f, 110.0f}), "", 72.0f, light);
 
   GameObject& close = element(world, "TestAdClose", panel, {1.0f, 1.0f}, {260.0f, 120.0f}, {-160.0f, -110.0f});
   close.addComponent<Image>().color = {0.28f, 0.30f, 0.36f, 1.0f};
