@@ -119,7 +119,7 @@ void buildMainScene(Engine& engine) {
     for (int x = 0; x < GridManager::cols; ++x) {
       glm::vec2 p = GridManager::GridToWorldPoint(x, y);
       GameObject& c = worldSprite(w, "Cell[" + std::to_string(x) + "][" + std::to_string(y) + "]", cellArt,
-                                  {p, 0.1f}, 1.0f, -4);
+                                  {p, 0.1f}, 1.07f, -4);
       c.transform().setParent(&cells.transform());
     }
 
