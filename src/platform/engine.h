@@ -113,10 +113,11 @@ class Engine {
 };
 
 // Finds the single live component of a class, through a cached weak reference: the cache
-// is refreshed whenever its target is unset or destroyed.
+// is refreshed whenever its target is unset, destroyed, or belongs to another engine (tests
+// may run two games side by side).
 template <class T>
 T* findInstance(Engine& engine, Ref<T>& cache) {
-  if (!cache) cache = engine.world().findObjectOfType<T>();
+  if (!cache || &cache->world() != &engine.world()) cache = engine.world().findObjectOfType<T>();
   return cache.get();
 }
 

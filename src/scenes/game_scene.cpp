@@ -8,6 +8,7 @@
 #include "input/touch_manager.h"
 #include "persistence/save_manager.h"
 #include "platform/engine.h"
+#include "platform/render/cover_view.h"
 #include "platform/render/renderers.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/widgets.h"
@@ -174,11 +175,11 @@ void buildGameScene(Engine& engine) {
   GameObject& gameBackground = w.createObject("GameBackground");
   gameBackground.transform().setPosition({0.0f, -1.0f, 0.0f});
   gameBackground.transform().setRotation(kFlat);
-  // The pictures are 9:16 and one unit tall; a little more than the visible height covers the screen.
-  gameBackground.transform().setLocalScale(glm::vec3(2.0f * static_cast<float>(n + 1) * 1.02f));
   auto& bgRenderer = gameBackground.addComponent<SpriteRenderer>();
   bgRenderer.sprite = sceneBacks.empty() ? nullptr : sceneBacks[skinPack >= 0 && skinPack < 4 ? skinPack : 0];
   bgRenderer.sortingOrder = -10;
+  // Covers the whole window, whatever its shape, and follows resizes.
+  gameBackground.addComponent<CoverView>().camera = &camera;
 
   std::vector<SpriteRef> backs;
   for (int side : {4, 6, 8}) {

@@ -255,3 +255,22 @@ TEST(Transform, ReparentingKeepsTheWorldPosition) {
 
 }  // namespace
 }  // namespace twofold
+
+namespace twofold {
+namespace {
+
+struct Lonely : Component {
+  static Ref<Lonely> _instance;
+};
+Ref<Lonely> Lonely::_instance;
+
+TEST(World, TheInstanceCacheNeverHandsOutAnotherEnginesComponent) {
+  testing::Headless first, second;
+  first.loadScene("A", [](Engine& e) { e.world().createObject("A").addComponent<Lonely>(); });
+  second.loadScene("B", [](Engine& e) { e.world().createObject("B").addComponent<Lonely>(); });
+  EXPECT_EQ(findInstance(first.engine(), Lonely::_instance)->name(), "A");
+  EXPECT_EQ(findInstance(second.engine(), Lonely::_instance)->name(), "B");
+}
+
+}  // namespace
+}  // namespace twofold
