@@ -157,6 +157,9 @@ GameObject& GridManager::PlaceTile(int prefabIndex, int x, int y) {
   glm::vec2 p = GridToWorldPoint(x, y);
   GameObject& tile = engine().service<ObjectPool>().spawn(prefab, glm::vec3(p, 0.0f), transform().rotation());
   tiles.emplace_back(&tile);
+  // A reused tile may still carry the mark of a merge from the game it left (the marks stay set
+  // after the last move); a new tile has merged with nothing.
+  if (auto* t = tile.getComponent<Tile>()) t->upgradedThisTurn = false;
   if (auto* anim = tile.getComponent<TileAnimationHandler>()) anim->AnimateEntry();
   return tile;
 }
