@@ -40,7 +40,14 @@ struct GridFixture : ::testing::Test {
     Tile* t = go ? go->getComponent<Tile>() : nullptr;
     return t ? t->value : 0;
   }
-  std::string label(const std::string& name) { return h.world().find(name)->getComponent<Text>()->text; }
+  // Text of an active label, or a note that there is none.
+  std::string label(const std::string& name) {
+    GameObject* go = h.world().find(name);
+    Text* t = go ? go->getComponent<Text>() : nullptr;
+    return t ? t->text : "<no active label " + name + ">";
+  }
+  // The board's diagnostic words, on a strip that is usually hidden.
+  std::string info() { return grid->TextInfo->getComponent<Text>()->text; }
 };
 
 }  // namespace twofold::grid_test

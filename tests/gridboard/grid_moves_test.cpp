@@ -173,7 +173,7 @@ TEST_F(GridMoves, TwoFullBoard2048sStillCountAsAMoveLeft) {
 TEST_F(GridMoves, MoveTilesLeftSceneWritesItsWordWhateverTheResult) {
   place(0, 0, 2);
   EXPECT_FALSE(grid->MoveTilesLeftScene());
-  EXPECT_EQ(label("GridInfoText"), "<oveTilesLeftScene");
+  EXPECT_EQ(info(), "<oveTilesLeftScene");
   EXPECT_EQ(grid->state(), GridManager::State::Loaded);
 }
 
@@ -187,7 +187,7 @@ TEST_F(GridMoves, ReadyTilesForUpgradingClearsEveryMark) {
   EXPECT_EQ(marked, 1);
   grid->ReadyTilesForUpgrading();
   for (auto& t : grid->tileObjects()) EXPECT_FALSE(t->getComponent<Tile>()->upgradedThisTurn);
-  EXPECT_EQ(label("GridInfoText"), "ReadyTilesForUpgrading");
+  EXPECT_EQ(info(), "ReadyTilesForUpgrading");
 }
 
 }  // namespace
