@@ -1,0 +1,132 @@
+// The browser's twofold: the same session as the desktop program, driven one frame per
+// animation frame by the page, with the preference store in an IndexedDB-backed folder.
+#include <emscripten.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include "board/board_dump.h"
+#include "gridboard/grid_dump.h"
+#include "platform/automation/command_line.h"
+#include "platform/automation/session.h"
+#include "platform/sdl/sdl_backend.h"
+#include "platform/ui/pointer.h"
+#include "platform/ui/widgets.h"
+#include "scenes/scene_list.h"
+
+namespace twofold {
+namespace {
+
+// The page mounts the IndexedDB folder here and fills it before main runs (web/pre.js).
+constexpr const char* kDataDir = "/data";
+constexpr const char* kResources = "/resources";
+
+std::unique_ptr<Backend> backend;
+std::unique_ptr<Session> session;
+std::filesystem::file_time_type storeStamp{};
+std::string lastDump;
+
+std::string pathOf(const GameObject& go) {
+  std::string path = go.name();
+  for (const Transform* p = go.transform().parent(); p; p = p->parent()) path = p->gameObject().name() + "/" + path;
+  return path;
+}
+
+Session::Hooks gameHooks() {
+  Session::Hooks hooks;
+  hooks.registerScenes = registerScenes;
+  hooks.addToDump = [](Engine& engine, Json& out) {
+    Json board = dumpMainBoard(engine);
+    for (auto it = board.begin(); it != board.end(); ++it) out[it.key()] = it.value();
+    out["grid"] = dumpGridBoards(engine);
+  };
+  return hooks;
+}
+
+// The store commits through SQLite into the in-memory file system; IndexedDB only sees it
+// after a sync. A changed file time means this frame committed, so the page syncs once.
+void syncIfStoreChanged() {
+  const std::filesystem::path& file = session->engine().prefs().file();
+  if (file.empty()) return;
+  std::error_code ec;
+  auto stamp = std::filesystem::last_write_time(file, ec);
+  if (ec || stamp == storeStamp) return;
+  storeStamp = stamp;
+  EM_ASM(Module.twofoldSync && Module.twofoldSync());
+}
+
+void frame() {
+  bool first = session->framesRun() == 0;
+  bool running = session->runFrame();
+  if (first) EM_ASM(Module.twofoldFirstFrame && Module.twofoldFirstFrame());
+  if (running) {
+    syncIfStoreChanged();
+    return;
+  }
+  session->finish();
+  syncIfStoreChanged();
+  emscripten_cancel_main_loop();
+  EM_ASM(Module.twofoldStopped && Module.twofoldStopped());
+}
+
+}  // namespace
+}  // namespace twofold
+
+// For tests: the same JSON as the desktop program's --dump, read from the page.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* twofold_dump() {
+  using namespace twofold;
+  lastDump = session ? session->dump().dump() : std::string("null");
+  return lastDump.c_str();
+}
+
+// For tests that tap like a player: every active button's centre in drawing pixels (y down),
+// and whether a tap there reaches it (nothing on top, interactable).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* twofold_buttons() {
+  using namespace twofold;
+  Json out = Json::object();
+  if (session) {
+    Engine& engine = session->engine();
+    glm::ivec2 size = backend->screenSize();
+    CanvasFrame frame = CanvasFrame::forScreen(size.x, size.y);
+    Json buttons = Json::object();
+    for (GameObject* go : uiObjectsInDrawOrder(engine.world())) {
+      auto* b = go->getComponent<Button>();
+      if (!b || !b->isActiveAndEnabled()) continue;
+      glm::vec2 c = frame.toScreen(rectOf(*go, frame).center());
+      buttons[pathOf(*go)] = {{"x", c.x},
+                              {"y", size.y - c.y},
+                              {"tappable", engine.pointer().buttonAt(engine, c) == b}};
+    }
+    out = {{"width", size.x}, {"height", size.y}, {"buttons", std::move(buttons)}};
+  }
+  lastDump = out.dump();
+  return lastDump.c_str();
+}
+
+int main(int argc, char** argv) {
+  using namespace twofold;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  args.insert(args.end(), {"--data-dir", kDataDir, "--resources", kResources});
+  CommandLineResult cl = parseCommandLine(args);
+  if (!cl.ok) {
+    std::fprintf(stderr, "twofold: %s\n", cl.error.c_str());
+    return 2;
+  }
+  SdlBackend::Options so;
+  so.width = cl.options.width;
+  so.height = cl.options.height;
+  so.fontFile = std::filesystem::path(kResources) / "Fonts" / "Manrope-ExtraBold.ttf";
+  backend = std::make_unique<SdlBackend>(so);
+  session = std::make_unique<Session>(cl.options, *backend, gameHooks(), argv[0]);
+  if (!session->start()) {
+    std::fprintf(stderr, "twofold: %s\n", session->error().c_str());
+    return 2;
+  }
+  syncIfStoreChanged();
+  // 0 frames per second: the browser's animation frames drive it, one frame each.
+  emscripten_set_main_loop(frame, 0, 1);
+  return 0;
+}

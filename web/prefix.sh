@@ -1,0 +1,178 @@
+#!/usr/bin/env bash
+# Builds the libraries the browser build links against, from Debian's source packages, with
+# Emscripten, into a prefix kept between runs. Run by scripts/web; usable alone:
+#   web/prefix.sh PREFIX
+# A stamp per library records its source version and how it was built (a hash of its build
+# function), so a rerun rebuilds only what changed.
+set -euo pipefail
+
+prefix="${1:?usage: web/prefix.sh PREFIX}"
+cache="$(dirname "$prefix")"
+src="$cache/web-src"
+jobs="$(nproc 2>/dev/null || echo 2)"
+mkdir -p "$prefix/include" "$prefix/lib" "$src"
+export NODE_PATH=/usr/share/nodejs
+export EM_CACHE="${EM_CACHE:-$cache/emscripten-cache}"
+
+# Source package, the version we build (one the archive serves). Debian's security archive
+# lists some versions it does not carry, so a pinned version that cannot be fetched falls
+# back to the newest one that can, with a note.
+pins=(
+  "zlib 1:1.2.13.dfsg-1"
+  "freetype 2.12.1+dfsg-5+deb12u4"
+  "libsdl2 2.26.5+dfsg-1"
+  "libsdl2-image 2.6.3+dfsg-1"
+  "libsdl2-ttf 2.20.1+dfsg-2"
+  "libsdl2-mixer 2.6.2+dfsg-2"
+  "sqlite3 3.40.1-2+deb12u2"
+  "box2d 2.4.1-3"
+)
+
+say() { echo "web-prefix: $*"; }
+
+# Emscripten keeps prebuilt system libraries in its package folder; link-time builds of new
+# variants (exceptions, for one) go to a cache of ours so nothing outside it is written.
+if [ ! -d "$EM_CACHE" ]; then
+  mkdir -p "$EM_CACHE"
+  cp -a /usr/share/emscripten/cache/. "$EM_CACHE/" 2>/dev/null || true
+fi
+
+# Adds deb-src entries mirroring the configured deb entries, once.
+ensure_deb_src() {
+  local list=/etc/apt/sources.list.d/twofold-deb-src.sources
+  # (grep -c reads to the end: with pipefail, grep -q would fail the pipe by closing it early)
+  if [ "$(apt-cache showsrc zlib 2>/dev/null | grep -c '^Version:')" -gt 0 ]; then return; fi
+  say "adding source-package entries for the configured archives"
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  {
+    for f in /etc/apt/sources.list.d/*.sources; do
+      [ "$f" = "$list" ] && continue
+      awk 'BEGIN { RS = ""; ORS = "\n\n" }
+           /(^|\n)Types:[^\n]*deb([ \n]|$)/ { sub(/Types:[^\n]*/, "Types: deb-src"); print }' "$f"
+    done
+  } | $sudo tee "$list.new" >/dev/null
+  if [ -f /etc/apt/sources.list ]; then
+    sed -n 's/^deb \(.*\)/deb-src \1/p' /etc/apt/sources.list | $sudo tee /etc/apt/sources.list.d/twofold-deb-src.list >/dev/null
+  fi
+  $sudo mv "$list.new" "$list"
+  $sudo apt-get update -qq
+}
+
+# Fetches and unpacks one source package into its own folder under $src; prints the tree.
+fetch() {
+  local pkg="$1" want="$2" v home tree
+  for v in "$want" $(apt-cache showsrc "$pkg" | sed -n 's/^Version: //p' | sort -u -r); do
+    home="$src/$pkg=${v//:/_}"
+    tree="$(find "$home" -mindepth 1 -maxdepth 1 -type d -print -quit 2>/dev/null || true)"
+    if [ -n "$tree" ] && [ -f "$home/.done" ]; then
+      echo "$tree"
+      return 0
+    fi
+    rm -rf "$home" && mkdir -p "$home"
+    if (cd "$home" && apt-get source -qq "$pkg=$v" >"$home/.log" 2>&1); then
+      [ "$v" = "$want" ] || say "note: $pkg $want is not served; using $v" >&2
+      touch "$home/.done"
+      find "$home" -mindepth 1 -maxdepth 1 -type d -print -quit
+      return 0
+    fi
+    tail -3 "$home/.log" >&2
+  done
+  say "cannot fetch the source of $pkg" >&2
+  return 1
+}
+
+stamp_ok() { [ -f "$prefix/.stamp-$1" ] && [ "$(cat "$prefix/.stamp-$1")" = "$2" ]; }
+stamp() { echo "$2" >"$prefix/.stamp-$1"; }
+
+ecmake() {
+  local dir="$1" build="$2"
+  shift 2
+  rm -rf "$build"
+  emcmake cmake -S "$dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
+    -DBUILD_SHARED_LIBS=OFF "$@" >"$build.log" 2>&1 || { tail -40 "$build.log"; return 1; }
+  cmake --build "$build" -j "$jobs" >>"$build.log" 2>&1 || { tail -40 "$build.log"; return 1; }
+  cmake --install "$build" >>"$build.log" 2>&1 || { tail -40 "$build.log"; return 1; }
+}
+
+# zlib: compiled straight from its sources; its CMake wants the Windows resource file that
+# Debian's source strips, and a static library needs none of that machinery.
+build_zlib() {
+  local dir="$1" b="$src/build-zlib"
+  rm -rf "$b" && mkdir -p "$b"
+  local objs=()
+  for f in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite inflate infback inftrees inffast trees uncompr zutil; do
+    emcc -O2 -DHAVE_UNISTD_H -c "$dir/$f.c" -o "$b/$f.o"
+    objs+=("$b/$f.o")
+  done
+  emar rcs "$prefix/lib/libz.a" "${objs[@]}"
+  cp "$dir/zlib.h" "$dir/zconf.h" "$prefix/include/"
+}
+
+build_freetype() {
+  ecmake "$1" "$src/build-freetype" -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
+    -DFT_DISABLE_BROTLI=ON -DFT_REQUIRE_ZLIB=ON -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include"
+}
+
+build_libsdl2() {
+  ecmake "$1" "$src/build-sdl2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF
+}
+
+build_libsdl2_image() {
+  ecmake "$1" "$src/build-sdl2-image" -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF \
+    -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF \
+    -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_JPG=ON -DSDL2IMAGE_PNG=ON -DSDL2_DIR="$prefix/lib/cmake/SDL2"
+}
+
+build_libsdl2_ttf() {
+  ecmake "$1" "$src/build-sdl2-ttf" -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF \
+    -DSDL2_DIR="$prefix/lib/cmake/SDL2" -DFREETYPE_LIBRARY="$prefix/lib/libfreetype.a" \
+    -DFREETYPE_INCLUDE_DIRS="$prefix/include/freetype2"
+}
+
+build_libsdl2_mixer() {
+  ecmake "$1" "$src/build-sdl2-mixer" -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
+    -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF \
+    -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_WAVE=ON -DSDL2_DIR="$prefix/lib/cmake/SDL2"
+}
+
+# SQLite: Debian ships the canonical tree; the one-file amalgamation is generated from it
+# with host tools (tclsh among them), then compiled with Emscripten.
+build_sqlite3() {
+  local dir="$1" b="$src/build-sqlite3"
+  rm -rf "$b" && mkdir -p "$b"
+  (cd "$b" && "$dir/configure" --disable-tcl --disable-readline >"$b.log" 2>&1 && make -j "$jobs" sqlite3.c >>"$b.log" 2>&1) ||
+    { tail -40 "$b.log"; return 1; }
+  # One page, one connection: exclusive locking keeps the WAL index in memory, so SQLite never
+  # needs shared memory, which the browser does not have.
+  emcc -O2 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_THREADSAFE=0 -DSQLITE_DEFAULT_LOCKING_MODE=1 -c "$b/sqlite3.c" -o "$b/sqlite3.o"
+  emar rcs "$prefix/lib/libsqlite3.a" "$b/sqlite3.o"
+  cp "$b/sqlite3.h" "$b/sqlite3ext.h" "$prefix/include/"
+}
+
+build_box2d() {
+  ecmake "$1" "$src/build-box2d" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
+}
+
+ensure_deb_src
+for entry in "${pins[@]}"; do
+  read -r pkg ver <<<"$entry"
+  fn="build_${pkg//-/_}"
+  key="$ver $(declare -f "$fn" ecmake | sha1sum | cut -c1-12)"
+  if stamp_ok "$pkg" "$key"; then continue; fi
+  dir="$(fetch "$pkg" "$ver")"
+  say "building $(basename "$dir")"
+  "$fn" "$dir"
+  stamp "$pkg" "$key"
+done
+
+# Header-only libraries come from the host's Debian packages; linking their folders in keeps
+# the rest of /usr/include (the host's C library) out of the browser build.
+for h in nlohmann glm; do
+  if [ ! -e "$prefix/include/$h" ]; then
+    [ -d "/usr/include/$h" ] || { say "missing /usr/include/$h (install nlohmann-json3-dev and libglm-dev)"; exit 1; }
+    ln -s "/usr/include/$h" "$prefix/include/$h"
+  fi
+done
+say "ready in $prefix"

@@ -1,0 +1,289 @@
+// Plays the browser build in headless Chromium, as a player would: taps, swipes and keys on
+// the page served from 127.0.0.1, reading the game's state through Module.twofoldDump().
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { createServer } from 'node:http';
+import { readFile, mkdir, stat } from 'node:fs/promises';
+import { execFileSync } from 'node:child_process';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const site = path.resolve(here, '../../build-web');
+const shots = path.join(site, 'screenshots');
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
+
+let server;
+let origin;
+let browser;
+const served = new Map();  // file -> bytes sent, for the download-size report
+
+function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
+    } catch {}
+  }
+  throw new Error('no chromium on PATH (scripts/setup installs it)');
+}
+
+before(async () => {
+  server = createServer(async (req, res) => {
+    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    const file = path.join(site, name === '/' ? 'index.html' : name);
+    if (!file.startsWith(site)) return res.writeHead(403).end();
+    try {
+      const body = await readFile(file);
+      served.set(path.basename(file), body.length);
+      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
+      res.end(body);
+    } catch {
+      res.writeHead(404).end();
+    }
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  origin = `http://127.0.0.1:${server.address().port}`;
+  await mkdir(shots, { recursive: true });
+  browser = await chromium.launch({
+    executablePath: findChromium(),
+    headless: true,
+    // WebGL without a GPU.
+    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--autoplay-policy=user-gesture-required'],
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  await new Promise((resolve) => server?.close(resolve));
+});
+
+// ---- the page ----
+
+async function open(context, query = '') {
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  page.errors = errors;
+  await page.goto(`${origin}/${query}`);
+  await page.waitForFunction(() => window.Module && Module.times && Module.times.firstFrame > 0, null, { timeout: 60000 });
+  return page;
+}
+
+const dump = async (page) => JSON.parse(await page.evaluate(() => Module.twofoldDump()));
+
+async function until(page, what, check, timeout = 10000) {
+  const end = Date.now() + timeout;
+  let last;
+  for (;;) {
+    last = await dump(page);
+    if (check(last)) return last;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}; last dump: ${JSON.stringify(last).slice(0, 600)}`);
+    await page.waitForTimeout(30);
+  }
+}
+
+// A button's centre in CSS pixels of the page.
+async function buttonAt(page, name) {
+  const info = await page.evaluate(() => {
+    const r = Module.canvas.getBoundingClientRect();
+    return { rect: { x: r.left, y: r.top, w: r.width, h: r.height }, ui: JSON.parse(Module.twofoldButtons()) };
+  });
+  const key = Object.keys(info.ui.buttons).find((k) => k === name || k.endsWith('/' + name));
+  assert.ok(key, `no button ${name}; buttons: ${Object.keys(info.ui.buttons).join(', ')}`);
+  const b = info.ui.buttons[key];
+  assert.ok(b.tappable, `button ${key} is covered or not interactable`);
+  return { x: info.rect.x + (b.x * info.rect.w) / info.ui.width, y: info.rect.y + (b.y * info.rect.h) / info.ui.height };
+}
+
+async function tap(page, name) {
+  const p = await buttonAt(page, name);
+  if (page.context().touch) await page.touchscreen.tap(p.x, p.y);
+  else await page.mouse.click(p.x, p.y);
+}
+
+// A finger drawn across the canvas, through the browser's own touch events.
+async function swipe(page, dx, dy) {
+  const cdp = await page.context().newCDPSession(page);
+  const r = await page.evaluate(() => { const b = Module.canvas.getBoundingClientRect(); return { x: b.left + b.width / 2, y: b.top + b.height / 2 }; });
+  const point = (t) => [{ x: r.x + dx * t, y: r.y + dy * t, id: 1 }];
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point(0) });
+  for (const t of [0.25, 0.5, 0.75, 1]) {
+    await page.waitForTimeout(16);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: point(t) });
+  }
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await cdp.detach();
+}
+
+async function mouseSwipe(page, dx, dy) {
+  const r = await page.evaluate(() => { const b = Module.canvas.getBoundingClientRect(); return { x: b.left + b.width / 2, y: b.top + b.height / 2 }; });
+  await page.mouse.move(r.x, r.y);
+  await page.mouse.down();
+  await page.mouse.move(r.x + dx, r.y + dy, { steps: 5 });
+  await page.mouse.up();
+}
+
+// ---- the rules, independently of the game's code ----
+
+// cells[x][y], y up. Returns the board after pushing every number toward `dir`.
+function slide(cells, dir) {
+  const n = cells.length;
+  const out = cells.map((c) => c.map(() => 0));
+  for (let line = 0; line < n; ++line) {
+    // Walk from the wall inward.
+    const at = (i) => {
+      switch (dir) {
+        case 'Left': return [i, line];
+        case 'Right': return [n - 1 - i, line];
+        case 'Down': return [line, i];
+        case 'Up': return [line, n - 1 - i];
+      }
+    };
+    const values = [];
+    for (let i = 0; i < n; ++i) { const [x, y] = at(i); if (cells[x][y]) values.push(cells[x][y]); }
+    const merged = [];
+    for (let i = 0; i < values.length; ++i) {
+      if (i + 1 < values.length && values[i] === values[i + 1]) { merged.push(values[i] * 2); ++i; }
+      else merged.push(values[i]);
+    }
+    merged.forEach((v, i) => { const [x, y] = at(i); out[x][y] = v; });
+  }
+  return out;
+}
+
+const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
+const count = (cells) => cells.flat().filter((v) => v).length;
+
+// The board after a move must be the slid board plus exactly one new 2 or 4 on an empty cell.
+function assertMove(before, after, dir) {
+  const expected = slide(before, dir);
+  assert.ok(!same(expected, before), `${dir} should have moved something`);
+  const added = [];
+  for (let x = 0; x < before.length; ++x)
+    for (let y = 0; y < before.length; ++y)
+      if (after[x][y] !== expected[x][y]) {
+        assert.equal(expected[x][y], 0, `${dir}: cell ${x},${y} is ${after[x][y]}, rules say ${expected[x][y]}\n before ${JSON.stringify(before)}\n after  ${JSON.stringify(after)}`);
+        added.push(after[x][y]);
+      }
+  assert.equal(added.length, 1, `${dir}: expected one new number, got ${JSON.stringify(added)}`);
+  assert.ok(added[0] === 2 || added[0] === 4, `${dir}: the new number is ${added[0]}`);
+}
+
+const directions = ['Left', 'Right', 'Up', 'Down'];
+const swipes = { Left: [-160, 0], Right: [160, 0], Up: [0, -160], Down: [0, 160] };  // screen y grows down
+
+// Makes one move the rules allow and waits until the new number has appeared.
+async function move(page, dir, how) {
+  const before = (await dump(page)).board.cells;
+  if (how === 'key') await page.keyboard.press(`Arrow${dir}`);
+  else if (how === 'touch') await swipe(page, ...swipes[dir]);
+  else await mouseSwipe(page, ...swipes[dir]);
+  const target = count(slide(before, dir)) + 1;
+  const d = await until(page, `${dir} by ${how}`, (s) => s.board && !same(s.board.cells, before) && count(s.board.cells) === target);
+  await page.waitForTimeout(150);  // let the slide finish, so the next input is not cut short
+  const settled = await dump(page);
+  assertMove(before, settled.board.cells, dir);
+  return settled;
+}
+
+async function startClassic4(page) {
+  await tap(page, 'SmallBtn');
+  await tap(page, 'PlayClassicBtn');
+  const d = await until(page, 'the 4x4 game', (s) => s.board && s.board.size === 4 && count(s.board.cells) >= 2, 15000);
+  return d;
+}
+
+// ---- tests ----
+
+test('the Menu comes up on a phone, sharp at its pixel density, and looks right', async () => {
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+  const page = await open(context);
+  const d = await until(page, 'the Menu', (s) => s.scene === 'Menu');
+  assert.ok(Object.keys(d.buttons).some((k) => k.endsWith('PlayClassicBtn')), 'the menu has its play button');
+  const canvas = await page.evaluate(() => ({ w: Module.canvas.width, h: Module.canvas.height, cw: Module.canvas.clientWidth, ch: Module.canvas.clientHeight, sw: document.documentElement.scrollWidth, sh: document.documentElement.scrollHeight }));
+  assert.deepEqual([canvas.cw, canvas.ch], [390, 844], 'the canvas fills the phone');
+  assert.deepEqual([canvas.w, canvas.h], [390 * 3, 844 * 3], 'one drawing pixel per device pixel');
+  assert.ok(canvas.sw <= 390 && canvas.sh <= 844, 'nothing to scroll');
+  await page.screenshot({ path: path.join(shots, 'phone-menu.png') });
+  const times = await page.evaluate(() => ({ ...Module.times, nav: performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd }));
+  const bytes = [...served.values()].reduce((a, b) => a + b, 0);
+  console.log(`web: time to first frame ${times.firstFrame.toFixed(0)} ms (page parsed at ${times.nav.toFixed(0)} ms); download ${bytes} bytes: ${[...served].map(([f, b]) => `${f} ${b}`).join(', ')}`);
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+test('a 4x4 game on a phone follows the rules by touch swipes and by keys', async () => {
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true });
+  context.touch = true;
+  const page = await open(context, '?seed=7');
+  await until(page, 'the Menu', (s) => s.scene === 'Menu');
+  let d = await startClassic4(page);
+  assert.equal(count(d.board.cells), 2, 'a new game starts with two numbers');
+  let moves = 0;
+  for (const how of ['touch', 'key']) {
+    for (let i = 0; i < 6; ++i) {
+      // Each time a different first choice, so every direction gets played.
+      const turn = [0, 1, 2, 3].map((j) => directions[(i + j) % 4]);
+      const dir = turn.find((k) => !same(slide(d.board.cells, k), d.board.cells));
+      d = await move(page, dir, how);
+      ++moves;
+    }
+  }
+  assert.equal(moves, 12);
+  // A swipe against a wall that nothing can move to changes nothing.
+  const stuck = directions.find((k) => same(slide(d.board.cells, k), d.board.cells));
+  if (stuck) {
+    await page.keyboard.press(`Arrow${stuck}`);
+    await page.waitForTimeout(300);
+    assert.deepEqual((await dump(page)).board.cells, d.board.cells, `${stuck} could not move and must not spawn`);
+  }
+  await page.screenshot({ path: path.join(shots, 'phone-game.png') });
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+test('a game played to its end on a desktop enters the table, which survives a reload and a closed tab', async () => {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  let page = await open(context, '?seed=11');
+  await until(page, 'the Menu', (s) => s.scene === 'Menu');
+  const canvas = await page.evaluate(() => ({ cw: Module.canvas.clientWidth, ch: Module.canvas.clientHeight, left: Module.canvas.getBoundingClientRect().left }));
+  assert.equal(canvas.ch, 800, 'the canvas takes the window height');
+  assert.ok(Math.abs(canvas.cw - 450) <= 1 && Math.abs(canvas.left - 415) <= 1, `portrait and centred: ${JSON.stringify(canvas)}`);
+  await page.screenshot({ path: path.join(shots, 'desktop-menu.png') });
+
+  let d = await startClassic4(page);
+  d = await move(page, directions.find((k) => !same(slide(d.board.cells, k), d.board.cells)), 'mouse');
+  // Prefer up and left, so the board fills and the game ends soon.
+  const order = ['Up', 'Left', 'Down', 'Right'];
+  for (let i = 0; i < 2000 && !d.gameOver; ++i) {
+    const dir = order.find((k) => !same(slide(d.board.cells, k), d.board.cells));
+    if (!dir) {
+      d = await until(page, 'the end of the game', (s) => s.gameOver === true, 10000);
+      break;
+    }
+    d = await move(page, dir, 'key');
+  }
+  assert.equal(d.gameOver, true);
+  const score = d.score;
+  assert.ok(score > 0);
+  d = await until(page, 'the score in the table', (s) => s.prefs.Highscore0 === score);
+  await page.screenshot({ path: path.join(shots, 'desktop-game-over.png') });
+  await page.waitForFunction(() => Module.twofoldSyncs > 0 && Module.twofoldSyncIdle(), null, { timeout: 10000 });
+
+  await page.reload();
+  await page.waitForFunction(() => window.Module && Module.times && Module.times.firstFrame > 0, null, { timeout: 60000 });
+  d = await until(page, 'the Menu after a reload', (s) => s.scene === 'Menu');
+  assert.equal(d.prefs.Highscore0, score, 'the table came back from browser storage');
+  await tap(page, 'HighscoresBtn');
+  d = await until(page, 'the table on screen', (s) => Object.entries(s.labels).some(([k, v]) => k.endsWith('HighscoreLine1') && String(v).includes(String(score))));
+  await page.screenshot({ path: path.join(shots, 'desktop-table.png') });
+  assert.deepEqual(page.errors, []);
+  await page.close();
+
+  page = await open(context);
+  d = await until(page, 'the Menu in a new tab', (s) => s.scene === 'Menu');
+  assert.equal(d.prefs.Highscore0, score, 'the table is there in a new tab');
+  await context.close();
+});
