@@ -1,0 +1,132 @@
+// The real binary killed with SIGKILL in the middle of play and right after a game over: the
+// store must always open again and keep every high score that the previous frame showed.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/core/log.h"
+#include "platform/storage/json.h"
+#include "platform/storage/pref_store.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using twofold::Json;
+
+class KillTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("twofold_kill_" + std::to_string(getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    // Random keys, one every other frame, play a 4x4 board to its end in a few hundred moves.
+    std::mt19937 rng(7);
+    std::ofstream script(dir_ / "play.txt");
+    const char* keys[] = {"Left", "Down", "Right", "Up"};
+    for (int f = 2; f < 20000; f += 2) script << f << " key " << keys[rng() % 4] << "\n";
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Every whole line of the trace so far; a line cut by the kill is left out.
+  std::vector<Json> trace(const fs::path& file) {
+    std::vector<Json> lines;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+      Json j = Json::parse(line, nullptr, false);
+      if (!j.is_discarded()) lines.push_back(std::move(j));
+    }
+    return lines;
+  }
+
+  // Starts a game on `data`, kills it once `stop` says so, and returns what it traced.
+  template <class Stop>
+  std::vector<Json> playAndKill(const fs::path& data, int seed, Stop stop) {
+    fs::path traceFile = dir_ / ("trace-" + std::to_string(seed) + ".jsonl");
+    std::vector<std::string> args = {TWOFOLD_BINARY, "--headless", "--resources", TWOFOLD_RESOURCES, "--data-dir",
+                                     data.string(), "--scene", "Game", "--seed", std::to_string(seed), "--script",
+                                     (dir_ / "play.txt").string(), "--frames", "20000", "--trace", traceFile.string()};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int status = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (waitpid(pid, &status, WNOHANG) == pid) return trace(traceFile);  // ended by itself
+      std::vector<Json> lines = trace(traceFile);
+      if (!lines.empty() && stop(lines)) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status)) << "the game ended before it could be killed";
+    return trace(traceFile);
+  }
+
+  // The store opens cleanly and holds at least every high score the second-last frame showed.
+  void expectStoreKeeps(const fs::path& data, const std::vector<Json>& lines) {
+    ASSERT_GE(lines.size(), 2u);
+    const Json& shown = lines[lines.size() - 2].at("prefs");
+    twofold::Log log;
+    log.setEcho(false);
+    twofold::PrefStore store(log);
+    store.open(data / "prefs.sqlite");
+    ASSERT_TRUE(store.onDisk());
+    EXPECT_EQ(log.warnings(), 0) << log.lines().front().text;
+    for (auto& [key, value] : shown.items()) {
+      if (key.rfind("Highscore", 0) != 0 && key != "CurrentScore") continue;
+      EXPECT_GE(store.getInt(key), value.get<int>()) << key << " was on screen and is lost";
+    }
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(KillTest, KilledAtRandomFramesTheStoreOpensAndKeepsItsScores) {
+  std::mt19937 rng(2024);
+  fs::path data = dir_ / "data";  // one data folder across all kills, as one player's phone
+  int kills = 0;
+  for (int round = 0; round < 8; ++round) {
+    long at = 30 + static_cast<long>(rng() % 1500);
+    auto lines = playAndKill(data, 100 + round, [&](const std::vector<Json>& l) { return l.back().at("frame") >= at; });
+    expectStoreKeeps(data, lines);
+    ++kills;
+  }
+  EXPECT_EQ(kills, 8);
+}
+
+TEST_F(KillTest, KilledRightAfterAGameOverTheScoreIsStored) {
+  fs::path data = dir_ / "data";
+  for (int round = 0; round < 3; ++round) {
+    auto lines = playAndKill(data, 300 + round, [](const std::vector<Json>& l) { return l.back().value("gameOver", false); });
+    ASSERT_TRUE(lines.back().value("gameOver", false)) << "no game over within the script";
+    expectStoreKeeps(data, lines);
+    twofold::Log log;
+    log.setEcho(false);
+    twofold::PrefStore store(log);
+    store.open(data / "prefs.sqlite");
+    EXPECT_EQ(store.getInt("CurrentScore"), lines.back().at("score").get<int>());
+    EXPECT_GE(store.getInt("Highscore0"), lines.back().at("score").get<int>());
+  }
+}
+
+}  // namespace
