@@ -79,6 +79,7 @@ class GridManager : public Component {
   const std::vector<Ref<GameObject>>& tileObjects() const { return tiles; }
 
  private:
+  friend struct GridManagerTestAccess;  // tests put the board in a chosen state
   enum class MoveDirection { Left, Right, Up, Down };
   bool moveTiles(MoveDirection direction);
   void handleButtons();

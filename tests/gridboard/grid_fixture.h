@@ -9,7 +9,13 @@
 #include "platform/ui/widgets.h"
 #include "support/headless.h"
 
-namespace twofold::grid_test {
+namespace twofold {
+
+struct GridManagerTestAccess {
+  static GridManager::State& state(GridManager& g) { return g.state_; }
+};
+
+namespace grid_test {
 
 // The real "MainScene", loaded but not yet stepped: the board is still `Loaded` and empty, so a
 // test places exactly the tiles it wants and calls the board's operations itself.
@@ -33,6 +39,7 @@ struct GridFixture : ::testing::Test {
     while ((1 << p) < value) ++p;
     return p;
   }
+  void setState(GridManager::State s) { GridManagerTestAccess::state(*grid) = s; }
   GameObject& place(int x, int y, int value) { return grid->PlaceTile(powerOf(value) - 1, x, y); }
   // The value on a cell as the board's own probe sees it; 0 for an empty cell.
   int at(int x, int y) {
@@ -50,4 +57,5 @@ struct GridFixture : ::testing::Test {
   std::string info() { return grid->TextInfo->getComponent<Text>()->text; }
 };
 
-}  // namespace twofold::grid_test
+}  // namespace grid_test
+}  // namespace twofold
