@@ -30,6 +30,7 @@
 #include "platform/physics2d/box_collider_2d.h"
 #include "platform/render/renderers.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/keyboard_navigator.h"
 #include "platform/ui/widgets.h"
 #include "scenes/scene_list.h"
 #include "screens/ui_kit.h"
@@ -156,6 +157,7 @@ void buildMainScene(Engine& engine) {
   GameObject& canvas = w.createObject("Canvas");
   canvas.setTag("Canvas");
   canvas.addComponent<Canvas>();
+  canvas.addComponent<KeyboardNavigator>().useArrows = false;  // the arrows move the board
 
   GameObject& manager = w.createObject("GridManager");
   auto& grid = manager.addComponent<GridManager>();
@@ -181,10 +183,10 @@ void buildMainScene(Engine& engine) {
   image(diag, res.loadSprite("UI/button"), kStrip, false);
   const glm::vec4 quiet{1.0f, 1.0f, 1.0f, 0.65f};
   auto row = [&](const std::string& name, float y, const std::string& caption) -> GameObject& {
-    Text& c = label(engine, name + "Caption", diag, {0.5f, 0.5f}, {-250.0f, y}, {420.0f, 60.0f}, caption, 34.0f, quiet,
+    Text& c = label(engine, name + "Caption", diag, {0.5f, 0.5f}, {-300.0f, y}, {360.0f, 60.0f}, caption, 32.0f, quiet,
                     false);
     c.align = TextAlign::Right;
-    Text& t = label(engine, name, diag, {0.5f, 0.5f}, {210.0f, y}, {460.0f, 60.0f}, "-", 40.0f, kWhite);
+    Text& t = label(engine, name, diag, {0.5f, 0.5f}, {185.0f, y}, {580.0f, 60.0f}, "-", 36.0f, kWhite);
     t.align = TextAlign::Left;
     return t.gameObject();
   };
