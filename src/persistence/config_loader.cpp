@@ -40,8 +40,18 @@ void ConfigLoader::LoadFile(Engine& engine) {
   std::string path = fileName;
   if (path.size() >= 4 && path.compare(path.size() - 4, 4, ".txt") == 0) path.resize(path.size() - 4);
   std::optional<std::string> text = engine.resources().loadText(path);
-  if (!text || text->empty()) return;
-  state(engine).isLoadedConfig = JsonToDict(engine, *text);
+  State& s = state(engine);
+  auto reportOnce = [&](const std::string& why) {
+    if (!s.reportedBadFile) engine.log().warning(std::string("Project configuration ") + fileName + " " + why + "; using defaults");
+    s.reportedBadFile = true;
+  };
+  if (!text || text->empty()) return reportOnce("is missing or empty");
+  // A configuration is a few hundred bytes; anything this large is not ours.
+  constexpr size_t kMaxBytes = 1 << 20;
+  if (text->size() > kMaxBytes) return reportOnce("is larger than 1 MiB");
+  s.isLoadedConfig = JsonToDict(engine, *text);
+  if (!s.isLoadedConfig) return reportOnce("is not valid JSON");
+  if (!s.configDict) reportOnce("is not a JSON object");
 }
 
 namespace {

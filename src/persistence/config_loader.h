@@ -49,6 +49,7 @@ class ConfigLoader {
     bool isFinalVersionProject = false;
     std::vector<std::string> skinsName;
     std::optional<Table> configDict;
+    bool reportedBadFile = false;  // a broken file is reported once, not at every lookup
   };
   static State& state(Engine& engine);
   // The table as it stands, without loading it; null when none exists.
