@@ -11,6 +11,7 @@
 #include "platform/render/cover_view.h"
 #include "platform/render/renderers.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/keyboard_navigator.h"
 #include "platform/ui/widgets.h"
 #include "scenes/scene_list.h"
 #include "screens/game_menu_controller.h"
@@ -235,6 +236,7 @@ void buildGameScene(Engine& engine) {
   canvasObject.setTag("Canvas");
   canvasObject.addComponent<Canvas>();
   auto& menu = canvasObject.addComponent<GameMenuController>();
+  canvasObject.addComponent<KeyboardNavigator>().useArrows = false;  // the arrows move the board
 
   GameObject& badge = uiObject(w, "ScoreBadge", canvasObject, {0.5f, 1.0f}, {0.0f, -200.0f}, {600.0f, 175.0f});
   image(badge, res.loadSprite("UI/button"), kBadge, false);

@@ -5,6 +5,7 @@
 #include "platform/engine.h"
 #include "platform/render/renderers.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/keyboard_navigator.h"
 #include "scenes/ads_content.h"
 #include "scenes/scene_list.h"
 #include "screens/dont_destroy.h"
@@ -124,6 +125,7 @@ void buildMenuScene(Engine& engine) {
   GameObject& canvas = w.createObject("MenuCanvas");
   canvas.addComponent<Canvas>();
   auto& handler = canvas.addComponent<mainMenuBtnHandler>();
+  canvas.addComponent<KeyboardNavigator>();
   auto& click = canvas.addComponent<AudioSource>();
   click.clip = res.loadClip("Sounds/button");
 

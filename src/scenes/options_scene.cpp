@@ -3,6 +3,7 @@
 #include "platform/engine.h"
 #include "platform/render/renderers.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/keyboard_navigator.h"
 #include "scenes/scene_list.h"
 #include "screens/main_starter.h"
 #include "screens/options_handler.h"
@@ -36,6 +37,7 @@ void buildOptionsScene(Engine& engine) {
   canvas.addComponent<Canvas>();
   auto& options = canvas.addComponent<OptionsHandler>();
   auto& starter = canvas.addComponent<MainStarter>();
+  canvas.addComponent<KeyboardNavigator>();
   auto& click = canvas.addComponent<AudioSource>();
   click.clip = res.loadClip("Sounds/button");
 

@@ -323,6 +323,34 @@ void makeUi(const std::string& res, const Font& font) {
         cairo_stroke(c.cr);
         c.save(dir + "/panel.png");
     }
+    // Keyboard focus rings, one per button shape: the button art's own frame grown by 20 px on
+    // every side, so stretched like the button they hug its outline. A soft white halo (tinted
+    // separately) keeps the ink ring readable on dark screens too.
+    {
+        const double m = 20, gap = 9;  // margin, and room between button and ring
+        auto rect = [=](cairo_t* p) { roundedRect(p, 12 + m - gap, 8 + m - gap, 456 + 2 * gap, 118 + 2 * gap, 44 + gap); };
+        auto round = [=](cairo_t* p) { cairo_new_sub_path(p); cairo_arc(p, 80 + m, 76 + m, 68 + gap, 0, 2 * M_PI); };
+        struct Shape { const char* name; int w, h; PathFn path; };
+        for (const Shape& s : {Shape{"focus_ring", 520, 180, rect}, Shape{"focus_ring_round", 200, 200, round}}) {
+            {
+                Canvas c(s.w, s.h);
+                s.path(c.cr);
+                cairo_set_line_width(c.cr, 10);
+                white(c.cr);
+                cairo_stroke(c.cr);
+                c.save(dir + "/" + s.name + ".png");
+            }
+            {
+                Canvas c(s.w, s.h);
+                s.path(c.cr);
+                cairo_set_line_width(c.cr, 20);
+                white(c.cr);
+                cairo_stroke(c.cr);
+                blurSurface(c.surf, 2);
+                c.save(dir + "/" + s.name + "_halo.png");
+            }
+        }
+    }
     {
         Canvas c(8, 8);
         cairo_set_source_rgba(c.cr, 1, 1, 1, 1);
