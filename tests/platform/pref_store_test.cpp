@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sqlite3.h>
+
 #include "platform/core/log.h"
 #include "platform/storage/pref_store.h"
 #include "support/headless.h"
@@ -133,6 +135,47 @@ TEST_F(PrefStoreTest, AReadOnlyFolderGivesAnInMemoryStore) {
   store.setInt("Highscore0", 5);
   EXPECT_EQ(store.getInt("Highscore0"), 5);
   EXPECT_TRUE(log.contains("in-memory store"));
+}
+
+TEST_F(PrefStoreTest, AnEmptyFileIsAFreshStore) {
+  std::ofstream(file(), std::ios::trunc).close();
+  PrefStore store(log);
+  store.open(file());
+  EXPECT_TRUE(store.onDisk());
+  store.setInt("GameSize", 1);
+  store.flush();
+  EXPECT_EQ(log.warnings(), 0);
+}
+
+// Another running game holds the store mid-write: this one keeps playing on its values and
+// writes them once the other lets go.
+TEST_F(PrefStoreTest, AStoreLockedByAnotherGameIsWrittenOnceItIsFree) {
+  PrefStore other(log);
+  other.open(file());
+  other.setInt("Highscore0", 10);
+  other.flush();
+  sqlite3* locker = nullptr;
+  ASSERT_EQ(sqlite3_open(file().c_str(), &locker), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(locker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+  PrefStore store(log);
+  store.open(file());
+  EXPECT_TRUE(store.onDisk());
+  EXPECT_EQ(store.getInt("Highscore0"), 10) << "reading works while another game writes";
+  store.setInt("Highscore0", 20);
+  store.flush();
+  EXPECT_TRUE(store.hasPending());
+  store.flush();
+  EXPECT_EQ(log.warnings(), 1) << "said once, not at every retry";
+  EXPECT_TRUE(log.contains("busy"));
+
+  sqlite3_exec(locker, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(locker);
+  store.flush();
+  EXPECT_FALSE(store.hasPending());
+  PrefStore reader(log);
+  reader.open(file());
+  EXPECT_EQ(reader.getInt("Highscore0"), 20);
 }
 
 TEST_F(PrefStoreTest, AFolderInPlaceOfTheFileIsLeftAlone) {

@@ -91,7 +91,8 @@ bool PrefStore::openFile(const std::filesystem::path& file) {
     return false;
   }
   file_ = file;
-  sqlite3_busy_timeout(db_, 100);
+  // Short: a frame must never stall long on another game holding the store; we retry next frame.
+  sqlite3_busy_timeout(db_, 20);
   // WAL keeps every committed frame whole even when the process is killed mid-write.
   return exec("PRAGMA journal_mode=WAL") && exec("PRAGMA synchronous=NORMAL") && exec(kSchema);
 }
