@@ -244,7 +244,7 @@ void buildGameScene(Engine& engine) {
   image(trophy, res.loadSprite("UI/icon_trophy"), {1.0f, 0.82f, 0.40f, 1.0f}, false).preserveAspect = true;
   Text& scoreText = label(w, "ScoreText", badge, {0.5f, 0.5f}, {35.0f, 4.0f}, {460.0f, 120.0f}, "0 Points", 72.0f, kWhite);
   Text& skinText = label(w, "SkinNameText", canvasObject, {0.5f, 1.0f}, {0.0f, -345.0f}, {700.0f, 70.0f}, "", 46.0f,
-                         {1.0f, 1.0f, 1.0f, 0.85f}, false);
+                         kInk * glm::vec4(1.0f, 1.0f, 1.0f, 0.8f), true);
 
   GameObject& menuButtonObject = uiObject(w, "MenuButton", canvasObject, {1.0f, 1.0f}, {-115.0f, -200.0f}, {150.0f, 150.0f});
   image(menuButtonObject, res.loadSprite("UI/button_round"), kBadge);
