@@ -26,7 +26,7 @@ constexpr const char* kResources = "/resources";
 
 std::unique_ptr<Backend> backend;
 std::unique_ptr<Session> session;
-std::filesystem::file_time_type storeStamp{};
+long long storeStamp = 0;
 std::string lastDump;
 
 std::string pathOf(const GameObject& go) {
@@ -46,14 +46,23 @@ Session::Hooks gameHooks() {
   return hooks;
 }
 
-// The store commits through SQLite into the in-memory file system; IndexedDB only sees it
-// after a sync. A changed file time means this frame committed, so the page syncs once.
-void syncIfStoreChanged() {
-  const std::filesystem::path& file = session->engine().prefs().file();
-  if (file.empty()) return;
+// The store commits through SQLite into the in-memory file system (into its write-ahead log,
+// mostly); IndexedDB only sees it after a sync. When any file in the data folder changed
+// this frame, the page syncs once.
+long long dataFolderStamp() {
+  long long stamp = 0;
   std::error_code ec;
-  auto stamp = std::filesystem::last_write_time(file, ec);
-  if (ec || stamp == storeStamp) return;
+  for (const auto& entry : std::filesystem::directory_iterator(kDataDir, ec)) {
+    auto t = std::filesystem::last_write_time(entry.path(), ec).time_since_epoch().count();
+    auto size = entry.is_regular_file(ec) ? static_cast<long long>(entry.file_size(ec)) : 0;
+    stamp = stamp * 31 + static_cast<long long>(t) + size;
+  }
+  return stamp;
+}
+
+void syncIfStoreChanged() {
+  long long stamp = dataFolderStamp();
+  if (stamp == storeStamp) return;
   storeStamp = stamp;
   EM_ASM(Module.twofoldSync && Module.twofoldSync());
 }

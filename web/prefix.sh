@@ -11,6 +11,7 @@ cache="$(dirname "$prefix")"
 src="$cache/web-src"
 jobs="$(nproc 2>/dev/null || echo 2)"
 mkdir -p "$prefix/include" "$prefix/lib" "$src"
+rm -f "$prefix/.unfetchable"
 export NODE_PATH=/usr/share/nodejs
 export EM_CACHE="${EM_CACHE:-$cache/emscripten-cache}"
 
@@ -79,6 +80,7 @@ fetch() {
     tail -3 "$home/.log" >&2
   done
   say "cannot fetch the source of $pkg" >&2
+  echo "$pkg" >>"$prefix/.unfetchable"  # web/test/run tells this apart from a broken build
   return 1
 }
 
@@ -155,17 +157,36 @@ build_box2d() {
   ecmake "$1" "$src/build-box2d" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
 }
 
-ensure_deb_src
-for entry in "${pins[@]}"; do
-  read -r pkg ver <<<"$entry"
+# Builds one library unless its stamp says it is current.
+one() {
+  local pkg="$1" entry ver fn key dir
+  for entry in "${pins[@]}"; do
+    [ "${entry%% *}" = "$pkg" ] && ver="${entry#* }"
+  done
   fn="build_${pkg//-/_}"
   key="$ver $(declare -f "$fn" ecmake | sha1sum | cut -c1-12)"
-  if stamp_ok "$pkg" "$key"; then continue; fi
+  stamp_ok "$pkg" "$key" && return 0
   dir="$(fetch "$pkg" "$ver")"
   say "building $(basename "$dir")"
   "$fn" "$dir"
   stamp "$pkg" "$key"
-done
+}
+
+# Each wave's libraries are independent of each other; Emscripten's configure checks are slow
+# one at a time, so the waves run side by side.
+wave() {
+  local pids=() failed=0 p
+  for chain in "$@"; do
+    ( for pkg in $chain; do one "$pkg"; done ) &
+    pids+=($!)
+  done
+  for p in "${pids[@]}"; do wait "$p" || failed=1; done
+  return "$failed"
+}
+
+ensure_deb_src
+wave "zlib freetype" "libsdl2" "sqlite3" "box2d"
+wave "libsdl2-image" "libsdl2-ttf" "libsdl2-mixer"
 
 # Header-only libraries come from the host's Debian packages; linking their folders in keeps
 # the rest of /usr/include (the host's C library) out of the browser build.
