@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "board/main.h"
 #include "board/plate.h"
+#include "gridboard/grid_manager.h"
+#include "gridboard/tile.h"
 #include "platform/engine.h"
 
 namespace twofold {
@@ -21,6 +24,8 @@ void Invariants::checkMainBoard(Engine& engine) {
   const long long frame = engine.frame();
   if (game_.get() != main) {
     game_ = main;
+    ++mainGames;
+    wasOver_ = false;
     lastScore_ = main->getScore();
     lastMoveFrame_ = frame;
   }
@@ -53,6 +58,8 @@ void Invariants::checkMainBoard(Engine& engine) {
         ASSERT_LT(glm::length(at - goal), 1e-3f) << "cell " << x << "," << y << " never reached its place";
       }
   }
+  if (main->gameOver() && !wasOver_) ++mainGameOvers;
+  wasOver_ = main->gameOver();
   ASSERT_GE(main->getScore(), lastScore_) << "the score fell within one game";
   lastScore_ = main->getScore();
   const auto& table = main->highscores();
@@ -60,6 +67,25 @@ void Invariants::checkMainBoard(Engine& engine) {
     ASSERT_GE(table[i - 1], table[i]) << "high-score table out of order at " << i;
 }
 
-void Invariants::checkGridBoard(Engine&) {}
+void Invariants::checkGridBoard(Engine& engine) {
+  GridManager* grid = engine.world().findObjectOfType<GridManager>();
+  if (!grid || grid->state() != GridManager::State::WaitingForInput) return;
+  ++gridFramesChecked;
+  std::set<std::pair<int, int>> taken;
+  for (const auto& ref : grid->tileObjects()) {
+    GameObject* go = ref.get();
+    if (!go || !go->activeInHierarchy()) continue;
+    Tile* tile = go->getComponent<Tile>();
+    ASSERT_NE(tile, nullptr);
+    int v = tile->value;
+    ASSERT_TRUE(v >= 2 && (v & (v - 1)) == 0) << "grid tile value " << v;
+    glm::vec3 p = go->transform().position();
+    glm::vec2 g = GridManager::WorldToGridPoint(p.x, p.y);
+    std::pair<int, int> cell{static_cast<int>(std::lround(g.x)), static_cast<int>(std::lround(g.y))};
+    ASSERT_TRUE(cell.first >= 0 && cell.first < GridManager::cols && cell.second >= 0 && cell.second < GridManager::rows)
+        << "a grid tile off the board at " << p.x << "," << p.y;
+    ASSERT_TRUE(taken.insert(cell).second) << "two grid tiles share cell " << cell.first << "," << cell.second;
+  }
+}
 
 }  // namespace twofold

@@ -13,6 +13,9 @@ class Invariants {
  public:
   void check(Engine& engine);
 
+  // What the run got to exercise, for the printed figures.
+  long mainGames = 0, mainGameOvers = 0, gridFramesChecked = 0;
+
  private:
   void checkMainBoard(Engine& engine);
   void checkGridBoard(Engine& engine);
@@ -21,6 +24,7 @@ class Invariants {
   int lastScore_ = 0;
   long long lastMoveFrame_ = 0;
   std::string lastBoard_;
+  bool wasOver_ = false;
 };
 
 }  // namespace twofold

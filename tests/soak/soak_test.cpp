@@ -40,12 +40,20 @@ class Soak {
       frame();
       if (::testing::Test::HasFatalFailure()) return;
     }
+    games += checker_.mainGames;
+    gameOvers += checker_.mainGameOvers;
+    gridFrames += checker_.gridFramesChecked;
+    checker_ = Invariants();
   }
 
   long launches = 0, keys = 0, swipes = 0, taps = 0, clicks = 0, sceneLoads = 0, hides = 0;
+  long games = 0, gameOvers = 0, gridFrames = 0;
 
  private:
   void launch() {
+    games += checker_.mainGames;
+    gameOvers += checker_.mainGameOvers;
+    gridFrames += checker_.gridFramesChecked;
     game_.reset();
     testing::Headless::Options o;
     o.dataDir = dataDir_;
@@ -73,6 +81,14 @@ class Soak {
     if (tapRelease_) in.releaseMouse(0, *tapRelease_);
     tapRelease_.reset();
     feedSwipe(in);
+    ++frameIndex_;
+    // Every other stretch the player just plays: moves only, so games run on to their end and
+    // the game-over panel, the ads and the continue get their share.
+    if ((frameIndex_ / 3000) % 2 == 1) {
+      playOnly(in);
+      finishFrame();
+      return;
+    }
     int r = roll(100);
     if (r < 14) {
       static const Key kKeys[] = {Key::Left, Key::Right, Key::Up, Key::Down, Key::W, Key::A,
@@ -95,7 +111,7 @@ class Soak {
       in.pressMouse(0, at);
       tapRelease_ = at;
       ++taps;
-    } else if (r < 34 && !mouseBusy) {
+    } else if (r < 28 && !mouseBusy) {
       clickSomething(in);
     } else if (r == 34 && roll(20) == 0) {
       static const char* kScenes[] = {"Menu", "Game", "OptionsScene", "MainScene", "menu"};
@@ -110,6 +126,40 @@ class Soak {
       game_->engine().setAppShown(true);
       hidden_ = false;
     }
+    finishFrame();
+  }
+
+  void playOnly(Input& in) {
+    static const Key kMoves[] = {Key::Left, Key::Right, Key::Up, Key::Down, Key::W, Key::A, Key::S, Key::D};
+    const std::string& scene = game_->engine().activeScene();
+    bool stretchBegins = frameIndex_ % 3000 == 0;
+    if (stretchBegins || (scene != "Game" && scene != "MainScene" && !game_->engine().sceneLoadPending())) {
+      // Mostly the small board, which random play fills within a stretch.
+      game_->prefs().setInt("GameSize", roll(4) ? 0 : roll(3));
+      game_->engine().loadScene(roll(5) ? "Game" : "MainScene");
+      ++sceneLoads;
+    }
+    Main* main = game_->world().findObjectOfType<Main>();
+    bool over = main && main->gameOver();
+    int r = roll(100);
+    if (r < 25) {
+      Key k = kMoves[roll(8)];
+      in.pressKey(k);
+      pendingRelease_.push_back(k);
+      ++keys;
+    } else if (r < 30 && swipeFramesLeft_ == 0) {
+      swipeFrom_ = glm::vec2(270, 480);
+      float d = roll(2) ? 200.0f : -200.0f;
+      swipeTo_ = swipeFrom_ + (roll(2) ? glm::vec2(d, 0) : glm::vec2(0, d));
+      swipeFramesLeft_ = swipeTotal_ = 3 + roll(4);
+      in.touchDown(7, swipeFrom_);
+      ++swipes;
+    } else if (over && r < 33 && !tapRelease_) {
+      clickSomething(in);  // the game-over panel: continue after an ad, restart or leave
+    }
+  }
+
+  void finishFrame() {
     game_->engine().step(1.0f / 60.0f);
     checkLog();
     checker_.check(game_->engine());
@@ -164,6 +214,7 @@ class Soak {
   glm::vec2 swipeFrom_{0}, swipeTo_{0};
   int swipeFramesLeft_ = 0, swipeTotal_ = 1;
   bool hidden_ = false;
+  long frameIndex_ = 0;
   size_t logSeen_ = 0;
 };
 
@@ -177,7 +228,8 @@ TEST_P(SoakTest, RandomPlayKeepsEveryInvariant) {
   std::ostringstream figures;
   figures << "frames " << framesPerSeed() << ", launches " << soak.launches << ", keys " << soak.keys << ", swipes "
           << soak.swipes << ", taps " << soak.taps << ", clicks " << soak.clicks << ", scene loads " << soak.sceneLoads
-          << ", hides " << soak.hides;
+          << ", hides " << soak.hides << ", main games " << soak.games << ", game overs " << soak.gameOvers
+          << ", grid frames " << soak.gridFrames;
   RecordProperty("figures", figures.str());
   std::printf("soak seed %u: %s\n", GetParam(), figures.str().c_str());
   fs::remove_all(dir);
