@@ -50,7 +50,7 @@ before(async () => {
     executablePath: findChromium(),
     headless: true,
     // WebGL without a GPU.
-    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--autoplay-policy=user-gesture-required'],
+    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
   });
 });
 
@@ -65,6 +65,8 @@ async function open(context, query = '') {
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
+  // The game's log lines for anything it could not load or play (a picture, a sound, the store).
+  page.on('console', (m) => { if (/^twofold: .*(cannot|could not|no sound)/i.test(m.text())) errors.push(m.text()); });
   page.errors = errors;
   await page.goto(`${origin}/${query}`);
   await page.waitForFunction(() => window.Module && Module.times && Module.times.firstFrame > 0, null, { timeout: 60000 });
@@ -219,7 +221,13 @@ test('a 4x4 game on a phone follows the rules by touch swipes and by keys', asyn
   context.touch = true;
   const page = await open(context, '?seed=7');
   await until(page, 'the Menu', (s) => s.scene === 'Menu');
+  const audio = () => page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
+  // Headless Chromium lets pages play sound at once, so hold it back the way a phone's
+  // browser does; the first touch must start it.
+  await page.evaluate(() => Module.SDL2.audioContext.suspend());
+  assert.equal(await audio(), 'suspended');
   let d = await startClassic4(page);
+  assert.equal(await audio(), 'running', 'sound starts at the first touch');
   assert.ok(count(d.board.cells) >= 1, "a new game starts with a number on the board");
   let moves = 0;
   for (const how of ['touch', 'key']) {
@@ -288,5 +296,17 @@ test('a game played to its end on a desktop enters the table, which survives a r
   page = await open(context);
   d = await until(page, 'the Menu in a new tab', (s) => s.scene === 'Menu');
   assert.equal(d.prefs.Highscore0, score, 'the table is there in a new tab');
+
+  // Quit cannot close a tab: the game stops, says so, and a tap starts it afresh.
+  await tap(page, 'QuitBtn');
+  await page.waitForSelector('#loading:not(.gone)', { timeout: 5000 });
+  const frame = (await dump(page)).frame;
+  await page.waitForTimeout(200);
+  assert.equal((await dump(page)).frame, frame, 'no frames after quitting');
+  await page.mouse.click(640, 400);
+  await page.waitForFunction(() => window.Module && Module.times && Module.times.firstFrame > 0, null, { timeout: 60000 });
+  d = await until(page, 'the Menu after quitting', (s) => s.scene === 'Menu');
+  assert.equal(d.prefs.Highscore0, score);
+  assert.deepEqual(page.errors, []);
   await context.close();
 });
