@@ -199,7 +199,7 @@ async function startClassic4(page) {
 
 // ---- tests ----
 
-test('the Menu comes up on a phone, sharp at its pixel density, and looks right', async () => {
+test('the Menu comes up on a phone, sharp at its pixel density, with nothing to scroll', async () => {
   const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
   const page = await open(context);
   const d = await until(page, 'the Menu', (s) => s.scene === 'Menu');
