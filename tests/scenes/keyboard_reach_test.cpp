@@ -108,7 +108,10 @@ TEST(KeyboardReach, InTheGameTabReachesTheMenuAndTheGameOverPanelWhileArrowsMove
   tabTo(h, "PanelRestartButton");
   h.pressKey(Key::Return);
   h.advance(0.5f);
-  EXPECT_FALSE(m.gameOver());
+  // The restart loaded a new game scene: the old board controller is gone.
+  Main* fresh = Main::instance(h.engine());
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_FALSE(fresh->gameOver());
   EXPECT_FALSE(h.world().find("GameOverPanel"));
 }
 
