@@ -9,6 +9,7 @@
 #include "persistence/save_manager.h"
 #include "platform/engine.h"
 #include "platform/render/cover_view.h"
+#include "platform/render/keep_width_in_view.h"
 #include "platform/render/renderers.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/keyboard_navigator.h"
@@ -168,16 +169,20 @@ void buildGameScene(Engine& engine) {
   auto& camera = cameraObject.addComponent<Camera>();
   camera.orthographicSize = static_cast<float>(n + 1);
   camera.backgroundColor = {0.10f, 0.09f, 0.13f, 1.0f};
+  // On screens narrower than 9:16 the view widens so the board picture and a margin still fit.
+  cameraObject.addComponent<KeepWidthInView>().width = (static_cast<float>(n) + 0.5f) * kTileSize * 1.08f;
 
+  // The backdrop made for the skin's palette is the only candidate, so the board never sits on a
+  // backdrop of another skin's colours.
   std::vector<SpriteRef> sceneBacks;
-  for (int i = 0; i < 4; ++i)
-    if (SpriteRef s = res.loadSprite("Backgrounds/bg_" + std::to_string(i))) sceneBacks.push_back(s);
+  int backdrop = skinPack >= 0 && skinPack < 4 ? skinPack : 0;
+  if (SpriteRef s = res.loadSprite("Backgrounds/bg_" + std::to_string(backdrop))) sceneBacks.push_back(s);
 
   GameObject& gameBackground = w.createObject("GameBackground");
   gameBackground.transform().setPosition({0.0f, -1.0f, 0.0f});
   gameBackground.transform().setRotation(kFlat);
   auto& bgRenderer = gameBackground.addComponent<SpriteRenderer>();
-  bgRenderer.sprite = sceneBacks.empty() ? nullptr : sceneBacks[skinPack >= 0 && skinPack < 4 ? skinPack : 0];
+  bgRenderer.sprite = sceneBacks.empty() ? nullptr : sceneBacks[0];
   bgRenderer.sortingOrder = -10;
   // Covers the whole window, whatever its shape, and follows resizes.
   gameBackground.addComponent<CoverView>().camera = &camera;
