@@ -12,10 +12,6 @@
 #if TWOFOLD_HAVE_SDL
 #include "platform/sdl/sdl_backend.h"
 #endif
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
-
 namespace twofold {
 namespace {
 
@@ -65,22 +61,16 @@ int main(int argc, char** argv) {
   }
 #endif
   std::unique_ptr<Backend> backend = makeBackend(cl.options, argv[0]);
-  // Static so the browser's frame callback can reach it after main returns.
-  static std::unique_ptr<Session> session;
-  session = std::make_unique<Session>(cl.options, *backend, gameHooks(), argv[0]);
+  // The browser build has its own entry point (web/main_web.cpp) that drives runFrame() from
+  // the page's animation frames; here the desktop simply loops.
+  auto session = std::make_unique<Session>(cl.options, *backend, gameHooks(), argv[0]);
   if (!session->start()) {
     std::fprintf(stderr, "twofold: %s\n", session->error().c_str());
     return 2;
   }
-#ifdef __EMSCRIPTEN__
-  static std::unique_ptr<Backend> keep = std::move(backend);
-  emscripten_set_main_loop([] { if (!session->runFrame()) { session->finish(); emscripten_cancel_main_loop(); } }, 0, 1);
-  return 0;
-#else
   while (session->runFrame()) {
   }
   int code = session->finish();
   session.reset();
   return code;
-#endif
 }
