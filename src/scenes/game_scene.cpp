@@ -11,6 +11,7 @@
 #include "platform/render/cover_view.h"
 #include "platform/render/keep_width_in_view.h"
 #include "platform/render/renderers.h"
+#include "platform/ui/ui_build.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/keyboard_navigator.h"
 #include "platform/ui/widgets.h"
@@ -90,44 +91,18 @@ SkinArt loadSkin(Engine& engine) {
 
 // --- UI builders (canvas units, y up) ---
 
-GameObject& uiObject(World& w, const std::string& name, GameObject& parent, glm::vec2 anchor, glm::vec2 pos,
-                     glm::vec2 size) {
-  GameObject& go = w.createObject(name, &parent);
-  auto& rt = go.addComponent<RectTransform>();
-  rt.anchor = anchor;
-  rt.size = size;
-  go.transform().setLocalPosition({pos, 0.0f});
-  return go;
-}
-
-Text& label(World& w, const std::string& name, GameObject& parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
-            const std::string& text, float fontSize, glm::vec4 color, bool bold = true) {
-  GameObject& go = uiObject(w, name, parent, anchor, pos, size);
-  auto& t = go.addComponent<Text>();
-  t.text = text;
-  t.fontSize = fontSize;
-  t.color = color;
-  t.bold = bold;
-  return t;
-}
-
-Image& image(GameObject& go, SpriteRef sprite, glm::vec4 color, bool raycast = true) {
-  auto& img = go.addComponent<Image>();
-  img.sprite = std::move(sprite);
-  img.color = color;
-  img.raycastTarget = raycast;
-  return img;
-}
+using ui::image;
+using ui::label;
 
 Button& button(Engine& e, const std::string& name, GameObject& parent, glm::vec2 pos, glm::vec2 size,
                const std::string& text, glm::vec4 tint, glm::vec4 ink, const std::string& icon = "") {
   World& w = e.world();
-  GameObject& go = uiObject(w, name, parent, {0.5f, 0.5f}, pos, size);
+  GameObject& go = ui::element(w, name, parent, {0.5f, 0.5f}, pos, size);
   image(go, e.resources().loadSprite("UI/button"), tint);
   auto& b = go.addComponent<Button>();
   float textShift = 0.0f;
   if (!icon.empty()) {
-    GameObject& ic = uiObject(w, name + "Icon", go, {0.0f, 0.5f}, {95.0f, 4.0f}, {84.0f, 84.0f});
+    GameObject& ic = ui::element(w, name + "Icon", go, {0.0f, 0.5f}, {95.0f, 4.0f}, {84.0f, 84.0f});
     image(ic, e.resources().loadSprite(icon), ink, false).preserveAspect = true;
     textShift = 40.0f;
   }
@@ -144,7 +119,7 @@ GameObject& overlay(Engine& e, const std::string& name, GameObject& canvas, cons
   rt.stretch = true;
   rt.size = glm::vec2(0.0f);
   image(panel, e.resources().loadSprite("UI/white"), {0.05f, 0.04f, 0.08f, 0.62f});
-  GameObject& card = uiObject(w, name + "Card", panel, {0.5f, 0.5f}, {0.0f, 0.0f}, {860.0f, 1050.0f});
+  GameObject& card = ui::element(w, name + "Card", panel, {0.5f, 0.5f}, {0.0f, 0.0f}, {860.0f, 1050.0f});
   image(card, e.resources().loadSprite("UI/panel"), kWhite);
   label(w, name + "Title", card, {0.5f, 1.0f}, {0.0f, -170.0f}, {760.0f, 120.0f}, title, 92.0f, kInk);
   outPanel = &panel;
@@ -243,17 +218,17 @@ void buildGameScene(Engine& engine) {
   auto& menu = canvasObject.addComponent<GameMenuController>();
   canvasObject.addComponent<KeyboardNavigator>().useArrows = false;  // the arrows move the board
 
-  GameObject& badge = uiObject(w, "ScoreBadge", canvasObject, {0.5f, 1.0f}, {0.0f, -200.0f}, {600.0f, 175.0f});
+  GameObject& badge = ui::element(w, "ScoreBadge", canvasObject, {0.5f, 1.0f}, {0.0f, -200.0f}, {600.0f, 175.0f});
   image(badge, res.loadSprite("UI/button"), kBadge, false);
-  GameObject& trophy = uiObject(w, "ScoreTrophy", badge, {0.0f, 0.5f}, {85.0f, 4.0f}, {80.0f, 80.0f});
+  GameObject& trophy = ui::element(w, "ScoreTrophy", badge, {0.0f, 0.5f}, {85.0f, 4.0f}, {80.0f, 80.0f});
   image(trophy, res.loadSprite("UI/icon_trophy"), {1.0f, 0.82f, 0.40f, 1.0f}, false).preserveAspect = true;
   Text& scoreText = label(w, "ScoreText", badge, {0.5f, 0.5f}, {35.0f, 4.0f}, {460.0f, 120.0f}, "0 Points", 72.0f, kWhite);
   Text& skinText = label(w, "SkinNameText", canvasObject, {0.5f, 1.0f}, {0.0f, -345.0f}, {700.0f, 70.0f}, "", 46.0f,
                          kInk * glm::vec4(1.0f, 1.0f, 1.0f, 0.8f), true);
 
-  GameObject& menuButtonObject = uiObject(w, "MenuButton", canvasObject, {1.0f, 1.0f}, {-115.0f, -200.0f}, {150.0f, 150.0f});
+  GameObject& menuButtonObject = ui::element(w, "MenuButton", canvasObject, {1.0f, 1.0f}, {-115.0f, -200.0f}, {150.0f, 150.0f});
   image(menuButtonObject, res.loadSprite("UI/button_round"), kBadge);
-  GameObject& menuIcon = uiObject(w, "MenuButtonIcon", menuButtonObject, {0.5f, 0.5f}, {0.0f, 4.0f}, {80.0f, 80.0f});
+  GameObject& menuIcon = ui::element(w, "MenuButtonIcon", menuButtonObject, {0.5f, 0.5f}, {0.0f, 4.0f}, {80.0f, 80.0f});
   image(menuIcon, res.loadSprite("UI/icon_menu"), kWhite, false).preserveAspect = true;
   auto& menuButton = menuButtonObject.addComponent<Button>();
   Ref<GameMenuController> menuRef(&menu);

@@ -4,44 +4,26 @@
 
 #include "platform/engine.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/ui_build.h"
 
 namespace twofold::ui_kit {
 
 GameObject& element(Engine& e, const std::string& name, GameObject& parent, glm::vec2 anchor, glm::vec2 pos,
                     glm::vec2 size) {
-  GameObject& go = e.world().createObject(name, &parent);
-  auto& rt = go.addComponent<RectTransform>();
-  rt.anchor = anchor;
-  rt.size = size;
-  go.transform().setLocalPosition({pos.x, pos.y, 0.0f});
-  return go;
+  return ui::element(e.world(), name, parent, anchor, pos, size);
 }
 
 GameObject& stretched(Engine& e, const std::string& name, GameObject& parent) {
-  GameObject& go = e.world().createObject(name, &parent);
-  auto& rt = go.addComponent<RectTransform>();
-  rt.stretch = true;
-  rt.size = glm::vec2(0.0f);
-  return go;
+  return ui::stretched(e.world(), name, parent);
 }
 
 Image& image(GameObject& go, SpriteRef sprite, glm::vec4 color, bool raycast) {
-  auto& img = go.addComponent<Image>();
-  img.sprite = std::move(sprite);
-  img.color = color;
-  img.raycastTarget = raycast;
-  return img;
+  return ui::image(go, std::move(sprite), color, raycast);
 }
 
 Text& label(Engine& e, const std::string& name, GameObject& parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
             const std::string& text, float fontSize, glm::vec4 color, bool bold) {
-  GameObject& go = element(e, name, parent, anchor, pos, size);
-  auto& t = go.addComponent<Text>();
-  t.text = text;
-  t.fontSize = fontSize;
-  t.color = color;
-  t.bold = bold;
-  return t;
+  return ui::label(e.world(), name, parent, anchor, pos, size, text, fontSize, color, bold);
 }
 
 Button& button(Engine& e, const std::string& name, GameObject& parent, glm::vec2 anchor, glm::vec2 pos,

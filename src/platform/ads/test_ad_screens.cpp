@@ -2,29 +2,21 @@
 
 #include "platform/core/world.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/ui_build.h"
 #include "platform/ui/widgets.h"
 
 namespace twofold {
 
 namespace {
 
+// The ad screens put their size before their offset; most sit right on their anchor.
 GameObject& element(World& world, const char* name, GameObject& parent, glm::vec2 anchor, glm::vec2 size,
                     glm::vec2 offset = glm::vec2(0.0f)) {
-  GameObject& go = world.createObject(name, &parent);
-  auto& rt = go.addComponent<RectTransform>();
-  rt.anchor = anchor;
-  rt.size = size;
-  go.transform().setLocalPosition({offset.x, offset.y, 0.0f});
-  return go;
+  return ui::element(world, name, parent, anchor, offset, size);
 }
 
 Text& label(GameObject& go, const std::string& text, float fontSize, glm::vec4 color, bool bold = false) {
-  auto& t = go.addComponent<Text>();
-  t.text = text;
-  t.fontSize = fontSize;
-  t.color = color;
-  t.bold = bold;
-  return t;
+  return ui::text(go, text, fontSize, color, bold);
 }
 
 constexpr glm::vec2 kBannerSize{900.0f, 110.0f};
