@@ -8,14 +8,12 @@
 #include <string>
 #include <system_error>
 
-#include "board/board_dump.h"
-#include "gridboard/grid_dump.h"
+#include "app/game_hooks.h"
 #include "platform/automation/command_line.h"
 #include "platform/automation/session.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/ui/pointer.h"
 #include "platform/ui/widgets.h"
-#include "scenes/scene_list.h"
 
 namespace twofold {
 namespace {
@@ -33,17 +31,6 @@ std::string pathOf(const GameObject& go) {
   std::string path = go.name();
   for (const Transform* p = go.transform().parent(); p; p = p->parent()) path = p->gameObject().name() + "/" + path;
   return path;
-}
-
-Session::Hooks gameHooks() {
-  Session::Hooks hooks;
-  hooks.registerScenes = registerScenes;
-  hooks.addToDump = [](Engine& engine, Json& out) {
-    Json board = dumpMainBoard(engine);
-    for (auto it = board.begin(); it != board.end(); ++it) out[it.key()] = it.value();
-    out["grid"] = dumpGridBoards(engine);
-  };
-  return hooks;
 }
 
 // The store commits through SQLite into the in-memory file system (into its write-ahead log,

@@ -2,29 +2,16 @@
 #include <cstdio>
 #include <memory>
 
-#include "board/board_dump.h"
-#include "gridboard/grid_dump.h"
+#include "app/game_hooks.h"
 #include "platform/automation/command_line.h"
 #include "platform/automation/session.h"
 #include "platform/storage/resources.h"
-#include "scenes/scene_list.h"
 
 #if TWOFOLD_HAVE_SDL
 #include "platform/sdl/sdl_backend.h"
 #endif
 namespace twofold {
 namespace {
-
-Session::Hooks gameHooks() {
-  Session::Hooks hooks;
-  hooks.registerScenes = registerScenes;
-  hooks.addToDump = [](Engine& engine, Json& out) {
-    Json board = dumpMainBoard(engine);
-    for (auto it = board.begin(); it != board.end(); ++it) out[it.key()] = it.value();
-    out["grid"] = dumpGridBoards(engine);
-  };
-  return hooks;
-}
 
 std::unique_ptr<Backend> makeBackend(const AppOptions& o, const char* argv0) {
 #if TWOFOLD_HAVE_SDL
