@@ -47,13 +47,6 @@ constexpr float kWallThickness = 1.0f;
 const glm::vec4 kSoftInk{0.20f, 0.18f, 0.26f, 0.75f};
 const glm::vec4 kStrip{0.12f, 0.11f, 0.17f, 0.86f};
 
-template <class T>
-std::function<void()> on(T& target, void (T::*fn)()) {
-  Ref<T> ref(&target);
-  return [ref, fn] {
-    if (ref) (ref.get()->*fn)();
-  };
-}
 
 GameObject& worldSprite(World& w, const std::string& name, SpriteRef sprite, glm::vec3 at, float scale, int order) {
   GameObject& go = w.createObject(name);
@@ -174,7 +167,7 @@ void buildMainScene(Engine& engine) {
 
   GameObject& bottom = element(engine, "BottomBar", canvas, {0.5f, 0.0f}, {0.0f, 250.0f}, {1080.0f, 420.0f});
   button(engine, "NewGameButton", bottom, {0.5f, 0.5f}, {0.0f, 40.0f}, {560.0f, 150.0f}, "New game", kAccent, kWhite,
-         "UI/icon_restart", on(grid, &GridManager::Reset));
+         "UI/icon_restart", listenerTo(grid, &GridManager::Reset));
   label(engine, "HintText", bottom, {0.5f, 0.5f}, {0.0f, -100.0f}, {900.0f, 60.0f}, "Swipe, or press the arrow keys",
         40.0f, kSoftInk, false);
 
@@ -257,7 +250,7 @@ void buildMainScene(Engine& engine) {
   GameObject* over = nullptr;
   GameObject& overCard = overlay(engine, "GridGameOverPanel", canvas, "No moves left", {860.0f, 700.0f}, over);
   button(engine, "TryAgainButton", overCard, {0.5f, 0.5f}, {0.0f, 20.0f}, {600.0f, 150.0f}, "Try again", kAccent,
-         kWhite, "UI/icon_restart", on(grid, &GridManager::Reset));
+         kWhite, "UI/icon_restart", listenerTo(grid, &GridManager::Reset));
   button(engine, "GameOverMenuButton", overCard, {0.5f, 0.5f}, {0.0f, -170.0f}, {600.0f, 150.0f}, "Menu", kCalm,
          kWhite, "UI/icon_home", [&engine] { engine.loadScene("Menu"); });
   over->setActive(false);

@@ -24,14 +24,6 @@ using namespace ui_kit;
 
 constexpr int kSkinButtons = 4;  // one per shipped pack; the configuration enables them
 
-// Calls a start-screen handler through a weak reference, as a scene binding does.
-template <class Fn>
-std::function<void()> on(mainMenuBtnHandler& handler, Fn fn) {
-  Ref<mainMenuBtnHandler> ref(&handler);
-  return [ref, fn] {
-    if (ref) (ref.get()->*fn)();
-  };
-}
 
 // A round icon button with a caption under it.
 Button& iconButton(Engine& e, const std::string& name, GameObject& parent, glm::vec2 pos, const std::string& icon,
@@ -58,7 +50,7 @@ void buildHowTo(Engine& e, GameObject& canvas, mainMenuBtnHandler& handler) {
     label(e, "HowToLine" + std::to_string(i + 1), card, {0.5f, 0.5f}, {0.0f, y}, {800.0f, 70.0f}, lines[i], 44.0f,
           kInk, i % 2 == 0);
   button(e, "HowToBackBtn", card, {0.5f, 0.0f}, {0.0f, 150.0f}, {560.0f, 150.0f}, "Got it", kAccent, kWhite,
-         "UI/icon_back", on(handler, &mainMenuBtnHandler::HowToBackBtn));
+         "UI/icon_back", listenerTo(handler, &mainMenuBtnHandler::HowToBackBtn));
   panel->setActive(false);
   handler.howToCanvas = panel;
 }
@@ -84,7 +76,7 @@ void buildSkinChooser(Engine& e, GameObject& canvas, mainMenuBtnHandler& handler
   }
   dictionary.ButtonsSkinsParent = &parent;
   button(e, "SkinsBackBtn", card, {0.5f, 0.0f}, {0.0f, 130.0f}, {560.0f, 150.0f}, "Back", kBadge, kWhite,
-         "UI/icon_back", on(handler, &mainMenuBtnHandler::BackToStartScreen));
+         "UI/icon_back", listenerTo(handler, &mainMenuBtnHandler::BackToStartScreen));
   panel->setActive(false);
   handler.SkinsChooserCanvas = panel;
 }
@@ -99,7 +91,7 @@ void buildHighscores(Engine& e, GameObject& canvas, mainMenuBtnHandler& handler)
     filler.Highscores.push_back(&line.gameObject());
   }
   button(e, "HighscoreBackBtn", card, {0.5f, 0.0f}, {0.0f, 130.0f}, {560.0f, 150.0f}, "Back", kBadge, kWhite,
-         "UI/icon_back", on(handler, &mainMenuBtnHandler::OnBackBtnInHighscorePressed));
+         "UI/icon_back", listenerTo(handler, &mainMenuBtnHandler::OnBackBtnInHighscorePressed));
   panel->setActive(false);
   handler.HighscoreCanvas = panel;
 }
@@ -152,15 +144,15 @@ void buildMenuScene(Engine& engine) {
   Button& bonus = button(engine, "PlayBonusBtn", canvas, {0.5f, 0.5f}, {0.0f, -140.0f}, {760.0f, 170.0f},
                          "Play bonus", kCalm, kWhite, "UI/icon_play");
   button(engine, "NewGameBtn", canvas, {0.5f, 0.5f}, {0.0f, -340.0f}, {760.0f, 170.0f}, "Choose a skin", kGreen,
-         kWhite, "UI/icon_palette", on(handler, &mainMenuBtnHandler::OpenNewGame));
+         kWhite, "UI/icon_palette", listenerTo(handler, &mainMenuBtnHandler::OpenNewGame));
 
   const float row = -620.0f;
   iconButton(engine, "HighscoresBtn", canvas, {-360.0f, row}, "UI/icon_trophy", "Scores",
-             on(handler, &mainMenuBtnHandler::OpenHighscores));
+             listenerTo(handler, &mainMenuBtnHandler::OpenHighscores));
   iconButton(engine, "HowToBtn", canvas, {-120.0f, row}, "UI/icon_help", "How to",
-             on(handler, &mainMenuBtnHandler::ShowHowTo));
+             listenerTo(handler, &mainMenuBtnHandler::ShowHowTo));
   iconButton(engine, "OptionsBtn", canvas, {120.0f, row}, "UI/icon_menu", "Options",
-             on(handler, &mainMenuBtnHandler::OpenOptions));
+             listenerTo(handler, &mainMenuBtnHandler::OpenOptions));
   Engine* quitter = &engine;
   iconButton(engine, "QuitBtn", canvas, {360.0f, row}, "UI/icon_back", "Quit", [quitter] { quitter->quit(); });
 

@@ -14,13 +14,6 @@ namespace twofold {
 namespace {
 using namespace ui_kit;
 
-template <class T>
-std::function<void()> on(T& target, void (T::*fn)()) {
-  Ref<T> ref(&target);
-  return [ref, fn] {
-    if (ref) (ref.get()->*fn)();
-  };
-}
 }  // namespace
 
 void buildOptionsScene(Engine& engine) {
@@ -68,12 +61,12 @@ void buildOptionsScene(Engine& engine) {
         36.0f, {0.45f, 0.43f, 0.50f, 1.0f}, false);
 
   button(engine, "StartGridBtn", card, {0.5f, 0.0f}, {0.0f, 130.0f}, {640.0f, 160.0f}, "Play grid board", kAccent,
-         kWhite, "UI/icon_play", on(starter, &MainStarter::buttonPressed));
+         kWhite, "UI/icon_play", listenerTo(starter, &MainStarter::buttonPressed));
 
   button(engine, "OptionsHowToBtn", canvas, {0.5f, 0.5f}, {0.0f, -440.0f}, {720.0f, 160.0f}, "How to play", kCalm,
-         kWhite, "UI/icon_help", on(options, &OptionsHandler::OnHowToBtnPressed));
+         kWhite, "UI/icon_help", listenerTo(options, &OptionsHandler::OnHowToBtnPressed));
   button(engine, "OptionsBackBtn", canvas, {0.5f, 0.5f}, {0.0f, -640.0f}, {720.0f, 160.0f}, "Back to menu", kBadge,
-         kWhite, "UI/icon_back", on(options, &OptionsHandler::OnBackBtnPressed));
+         kWhite, "UI/icon_back", listenerTo(options, &OptionsHandler::OnBackBtnPressed));
 
   // The how-to panel waits off screen to the left and slides over everything when asked for.
   GameObject& panel = stretched(engine, "HowToPanel", canvas);
@@ -90,7 +83,7 @@ void buildOptionsScene(Engine& engine) {
     label(engine, "HowToPanelLine" + std::to_string(i + 1), howTo, {0.5f, 0.5f}, {0.0f, 250.0f - i * 90.0f},
           {820.0f, 70.0f}, lines[i], 44.0f, kInk, false);
   button(engine, "BackToOptionsBtn", howTo, {0.5f, 0.0f}, {0.0f, 140.0f}, {560.0f, 150.0f}, "Back", kAccent, kWhite,
-         "UI/icon_back", on(options, &OptionsHandler::OnBackToOptionsBtnPressed));
+         "UI/icon_back", listenerTo(options, &OptionsHandler::OnBackToOptionsBtnPressed));
 
   Ref<AudioSource> clickRef(&click);
   for (Button* b : canvas.getComponentsInChildren<Button>(true))

@@ -53,6 +53,16 @@ class ClickEvent {
   std::vector<Listener> runtime_;
 };
 
+// A listener that calls `method` on `target` for as long as the target lives, as a binding made
+// by scene content does; once the target is destroyed the listener does nothing.
+template <class T>
+ClickEvent::Listener listenerTo(T& target, void (T::*method)()) {
+  Ref<T> ref(&target);
+  return [ref, method] {
+    if (ref) (ref.get()->*method)();
+  };
+}
+
 // A click is a press and a release over the same interactable button.
 class Button : public Component {
  public:
