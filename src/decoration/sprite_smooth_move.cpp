@@ -8,7 +8,7 @@ void SpriteSmoothMove::onEnable() {
   _move = true;
   hDelta = slow ? 0.05f : 0.1f;
   wDelta = slow ? 0.01f : 0.05f;
-  flip_ = startRoutine(SetLeft(static_cast<float>(time)));
+  beginFlip();
 }
 
 void SpriteSmoothMove::onDisable() {
@@ -35,7 +35,9 @@ Routine SpriteSmoothMove::SetLeft(float seconds) {
   co_await waitSeconds(seconds);
   left = !left;
   // A chain of one-shot waits; the id follows the link that is waiting now.
-  flip_ = startRoutine(SetLeft(static_cast<float>(time)));
+  beginFlip();
 }
+
+void SpriteSmoothMove::beginFlip() { flip_ = startRoutine(SetLeft(static_cast<float>(time))); }
 
 }  // namespace twofold

@@ -25,6 +25,7 @@ class SpriteSmoothMove : public Component {
 
  private:
   Routine SetLeft(float seconds);
+  void beginFlip();  // the next link of the flip chain
 
   Ref<SpriteRenderer> _sprite;  // unused
   bool _move = false;

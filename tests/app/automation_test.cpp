@@ -91,7 +91,7 @@ TEST(ScriptPlayer, PressesInItsFrameAndLetsGoAfter) {
   EXPECT_EQ(player.lastFrame(), 9);
   std::vector<std::string> seen;
   for (long f = 1; f <= 9; ++f) {
-    h.step(1.0f / 60.0f, [&](Input& in) { player.feed(h.engine(), f); });
+    h.step(1.0f / 60.0f, [&](Input&) { player.feed(h.engine(), f); });
     Input& in = h.input();
     std::string s;
     if (in.getKeyDown(Key::Up)) s += "up ";

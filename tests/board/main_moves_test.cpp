@@ -66,7 +66,7 @@ TEST(MainMoves, LineExamplesInAllFourDirections) {
       clearBoard(m);
       for (int l = 0; l < n; ++l)
         for (int i = 0; i < n; ++i) {
-          int x, y;
+          int x = 0, y = 0;
           cellOf(d, l, i, n, x, y);
           int v = l == line ? c.fromWall[i] : (64 << i);
           if (v) m.plateAt(x, y)->setNumber(v);
@@ -77,7 +77,7 @@ TEST(MainMoves, LineExamplesInAllFourDirections) {
       EXPECT_EQ(m.getScore() - before, c.points);
       int spawned = 0;
       for (int i = 0; i < n; ++i) {
-        int x, y;
+        int x = 0, y = 0;
         cellOf(d, line, i, n, x, y);
         int got = m.plateAt(x, y)->number;
         if (c.expected[i] == 0 && got != 0) {

@@ -13,7 +13,7 @@ namespace twofold::testing {
 class Headless {
  public:
   struct Options {
-    std::filesystem::path dataDir;  // empty: in-memory store
+    std::filesystem::path dataDir{};  // empty: in-memory store
     uint32_t seed = 1;
     bool withGameScenes = false;    // register the game's real scenes
     std::filesystem::path resources = TWOFOLD_RESOURCES;
