@@ -21,13 +21,14 @@ void Invariants::check(Engine& engine) {
 void Invariants::checkMainBoard(Engine& engine) {
   Main* main = engine.world().findObjectOfType<Main>();
   if (!main || !main->inited()) return;
-  const long long frame = engine.frame();
+  // Slides run on game time, which stands still while the app is hidden.
+  const double now = engine.time().time;
   if (game_.get() != main) {
     game_ = main;
     ++mainGames;
     wasOver_ = false;
     lastScore_ = main->getScore();
-    lastMoveFrame_ = frame;
+    lastChange_ = now;
   }
   int n = main->boardSide();
   ASSERT_TRUE(n == 4 || n == 6 || n == 8) << "board side " << n;
@@ -47,10 +48,11 @@ void Invariants::checkMainBoard(Engine& engine) {
     }
   if (board != lastBoard_) {
     lastBoard_ = board;
-    lastMoveFrame_ = frame;
+    lastChange_ = now;
   }
-  // Slides last a fraction of a second; a board that has been still for a second sits in place.
-  if (frame - lastMoveFrame_ > 60) {
+  // Slides last a fraction of a second; a board that has been still for a second of game time
+  // sits in place.
+  if (now - lastChange_ > 1.0) {
     for (int x = 0; x < n; ++x)
       for (int y = 0; y < n; ++y) {
         glm::vec3 at = main->tileAt(x, y)->transform().position();

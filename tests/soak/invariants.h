@@ -22,7 +22,7 @@ class Invariants {
 
   Ref<Main> game_;  // the board of the game being played; a new one starts a new game
   int lastScore_ = 0;
-  long long lastMoveFrame_ = 0;
+  double lastChange_ = 0.0;  // game time of the board's last change
   std::string lastBoard_;
   bool wasOver_ = false;
 };
