@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/e2e_support.h"
 #include "platform/storage/json.h"
 
 namespace {
@@ -18,14 +19,10 @@ namespace {
 namespace fs = std::filesystem;
 using twofold::Json;
 
-class AdsE2e : public ::testing::Test {
+class AdsE2e : public e2e::BinaryTest {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    dir_ = fs::temp_directory_path() / ("twofold_ads_e2e_" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    BinaryTest::SetUp();
     // From the menu into a classic 4x4 game, once the test network has its advertisements ready
     // (the reward button keeps the readiness it saw when the game began), then random moves
     // until long after the game ends.
@@ -34,22 +31,16 @@ class AdsE2e : public ::testing::Test {
     moves_ << "60 click PlayClassicBtn\n";
     for (int f = 80; f < 8000; f += 2) moves_ << f << " key " << keys[rng() % 4] << "\n";
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   // Runs the game on a fresh data folder; returns the trace.
-  std::vector<Json> run(const std::string& name, const std::string& script, long frames,
-                        const std::string& screenshot = "") {
-    fs::path s = dir_ / (name + ".txt"), trace = dir_ / (name + ".jsonl"), data = dir_ / (name + "-data");
-    std::ofstream(s) << script;
-    std::string cmd = std::string("'") + TWOFOLD_BINARY + "' --headless --resources '" + TWOFOLD_RESOURCES +
-                      "' --data-dir '" + data.string() + "' --scene Menu --seed 5 --frames " + std::to_string(frames) +
-                      " --script '" + s.string() + "' --trace '" + trace.string() + "'" +
-                      (screenshot.empty() ? "" : " --screenshot '" + screenshot + "'") + " >/dev/null 2>&1";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    std::vector<Json> lines;
-    std::ifstream in(trace);
-    for (std::string line; std::getline(in, line);) lines.push_back(Json::parse(line));
-    return lines;
+  std::vector<Json> play(const std::string& name, const std::string& script, long frames,
+                         const std::string& screenshot = "") {
+    fs::path s = write(name + ".txt", script), trace = dir_ / (name + ".jsonl"), data = dir_ / (name + "-data");
+    Outcome r = run("--headless --data-dir '" + data.string() + "' --scene Menu --seed 5 --frames " +
+                    std::to_string(frames) + " --script '" + s.string() + "' --trace '" + trace.string() + "'" +
+                    (screenshot.empty() ? "" : " --screenshot '" + screenshot + "'"));
+    EXPECT_EQ(r.code, 0) << name << "\n" << r.err;
+    return readTrace(trace);
   }
 
   // The script's moves up to and including `frame`.
@@ -68,13 +59,12 @@ class AdsE2e : public ::testing::Test {
     return n;
   }
 
-  fs::path dir_;
   std::ostringstream moves_;
 };
 
 TEST_F(AdsE2e, GameOverThenTheRewardedAdvertisementContinuesTheGame) {
   // First find the frame at which the game ends with these moves.
-  std::vector<Json> first = run("find", moves_.str(), 8000);
+  std::vector<Json> first = play("find", moves_.str(), 8000);
   long over = -1;
   for (const auto& line : first)
     if (line.at("scene") == "Game" && line.value("gameOver", false)) {
@@ -92,9 +82,9 @@ TEST_F(AdsE2e, GameOverThenTheRewardedAdvertisementContinuesTheGame) {
   for (long f = close + 20, k = 0; f < end - 20; f += 12, ++k) script << f << " key " << keys[k % 4] << "\n";
 
   fs::path panelShot = dir_ / "panel.png", adShot = dir_ / "ad.png", afterShot = dir_ / "after.png";
-  run("panel", movesUntil(over), over + 5, panelShot.string());
-  run("ad", script.str(), reward + 120, adShot.string());
-  std::vector<Json> trace = run("continue", script.str(), end, afterShot.string());
+  play("panel", movesUntil(over), over + 5, panelShot.string());
+  play("ad", script.str(), reward + 120, adShot.string());
+  std::vector<Json> trace = play("continue", script.str(), end, afterShot.string());
   for (const auto& shot : {panelShot, adShot, afterShot}) EXPECT_GT(fs::file_size(shot), 10000u) << shot;
   if (const char* keep = std::getenv("TWOFOLD_KEEP_SHOTS"))
     for (const auto& shot : {panelShot, adShot, afterShot}) fs::copy_file(shot, fs::path(keep) / shot.filename(), fs::copy_options::overwrite_existing);

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/e2e_support.h"
 #include "platform/core/log.h"
 #include "platform/storage/json.h"
 #include "platform/storage/pref_store.h"
@@ -26,31 +27,16 @@ namespace {
 namespace fs = std::filesystem;
 using twofold::Json;
 
-class KillTest : public ::testing::Test {
+class KillTest : public e2e::BinaryTest {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("twofold_kill_" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    BinaryTest::SetUp();
     // Random keys, one every other frame, play a 4x4 board to its end in a few hundred moves.
     std::mt19937 rng(7);
     std::ofstream script(dir_ / "play.txt");
     const char* keys[] = {"Left", "Down", "Right", "Up"};
     for (int f = 2; f < 20000; f += 2) script << f << " key " << keys[rng() % 4] << "\n";
   }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  // Every whole line of the trace so far; a line cut by the kill is left out.
-  std::vector<Json> trace(const fs::path& file) {
-    std::vector<Json> lines;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);) {
-      Json j = Json::parse(line, nullptr, false);
-      if (!j.is_discarded()) lines.push_back(std::move(j));
-    }
-    return lines;
-  }
-
   // Starts a game on `data`, kills it once `stop` says so, and returns what it traced.
   template <class Stop>
   std::vector<Json> playAndKill(const fs::path& data, int seed, Stop stop) {
@@ -71,15 +57,15 @@ class KillTest : public ::testing::Test {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     int status = 0;
     while (std::chrono::steady_clock::now() < deadline) {
-      if (waitpid(pid, &status, WNOHANG) == pid) return trace(traceFile);  // ended by itself
-      std::vector<Json> lines = trace(traceFile);
+      if (waitpid(pid, &status, WNOHANG) == pid) return readTrace(traceFile);  // ended by itself
+      std::vector<Json> lines = readTrace(traceFile);
       if (!lines.empty() && stop(lines)) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFSIGNALED(status)) << "the game ended before it could be killed";
-    return trace(traceFile);
+    return readTrace(traceFile);
   }
 
   // The store opens cleanly and holds at least every high score the second-last frame showed.
@@ -98,7 +84,6 @@ class KillTest : public ::testing::Test {
     }
   }
 
-  fs::path dir_;
 };
 
 TEST_F(KillTest, KilledAtRandomFramesTheStoreOpensAndKeepsItsScores) {

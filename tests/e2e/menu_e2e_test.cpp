@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "e2e/e2e_support.h"
 #include "platform/storage/json.h"
 
 namespace fs = std::filesystem;
@@ -19,35 +20,16 @@ using twofold::Json;
 
 namespace {
 
-class MenuE2e : public ::testing::Test {
+class MenuE2e : public e2e::BinaryTest {
  protected:
-  void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ =
-        fs::temp_directory_path() / ("twofold_menu_e2e_" + std::string(info->name()) + "_" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "data");
-  }
-  void TearDown() override {
-    // TWOFOLD_KEEP_E2E=1 leaves the screenshots for a look.
-    if (!std::getenv("TWOFOLD_KEEP_E2E")) fs::remove_all(dir_);
-  }
-
   // Runs the binary from the Menu with `script`; returns the dump and leaves `<name>.png`.
   Json play(const std::string& name, const std::string& script) {
-    fs::path scriptFile = dir_ / (name + ".txt");
-    std::ofstream(scriptFile) << script;
-    fs::path err = dir_ / (name + ".err");
-    std::string cmd = std::string("'") + TWOFOLD_BINARY + "' --resources '" + TWOFOLD_RESOURCES +
-                      "' --headless --data-dir '" + (dir_ / "data").string() + "' --scene Menu --script '" +
-                      scriptFile.string() + "' --dump '" + (dir_ / (name + ".json")).string() + "' --screenshot '" +
-                      shot(name).string() + "' >/dev/null 2>'" + err.string() + "'";
-    int status = std::system(cmd.c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd << "\n" << slurp(err);
-    std::ifstream in(dir_ / (name + ".json"));
+    fs::path scriptFile = write(name + ".txt", script);
+    fs::path dump = dir_ / (name + ".json");
+    Outcome r = run("--headless " + data() + " --scene Menu --script '" + scriptFile.string() + "' --dump '" +
+                    dump.string() + "' --screenshot '" + shot(name).string() + "'");
+    EXPECT_EQ(r.code, 0) << name << "\n" << r.err;
+    std::ifstream in(dump);
     if (!in) {
       ADD_FAILURE() << "no dump from " << name;
       return Json();
@@ -55,14 +37,6 @@ class MenuE2e : public ::testing::Test {
     return Json::parse(in);
   }
   fs::path shot(const std::string& name) const { return dir_ / (name + ".png"); }
-  static std::string slurp(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
-
-  fs::path dir_;
 };
 
 // How many distinct colours a coarse sampling of the picture shows: a blank or failed frame has one.

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/e2e_support.h"
 #include "platform/storage/json.h"
 
 namespace fs = std::filesystem;
@@ -23,52 +24,7 @@ using twofold::Json;
 
 namespace {
 
-struct Outcome {
-  int code = -1;
-  std::string err;
-};
-
-class E2e : public ::testing::Test {
- protected:
-  void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / ("twofold_e2e_" + std::string(info->name()) + "_" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "data");
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  Outcome run(const std::string& args) {
-    fs::path err = dir_ / "stderr.txt";
-    std::string cmd = std::string("'") + TWOFOLD_BINARY + "' --resources '" + TWOFOLD_RESOURCES + "' " + args +
-                      " >/dev/null 2>'" + err.string() + "'";
-    int status = std::system(cmd.c_str());
-    Outcome r;
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(err);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    r.err = ss.str();
-    return r;
-  }
-  fs::path write(const std::string& name, const std::string& text) {
-    fs::path p = dir_ / name;
-    std::ofstream(p) << text;
-    return p;
-  }
-  std::vector<Json> readTrace(const fs::path& file) {
-    std::vector<Json> lines;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);) lines.push_back(Json::parse(line));
-    return lines;
-  }
-  std::string data() const { return "--data-dir '" + (dir_ / "data").string() + "'"; }
-
-  fs::path dir_;
-};
+class E2e : public e2e::BinaryTest {};
 
 using Board = std::vector<std::vector<int>>;  // [x][y], y up
 enum class Dir { Left, Right, Up, Down };
