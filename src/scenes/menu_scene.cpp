@@ -102,9 +102,7 @@ void buildMenuScene(Engine& engine) {
   World& w = engine.world();
   Resources& res = engine.resources();
 
-  GameObject& camera = w.createObject("Main Camera");
-  camera.transform().setPosition({0.0f, 0.0f, -10.0f});
-  camera.addComponent<Camera>().backgroundColor = {0.96f, 0.93f, 0.88f, 1.0f};
+  screenCamera(engine);
 
   GameObject& music = w.createObject("MainMusicDontDestroy");
   auto& source = music.addComponent<AudioSource>();
@@ -121,10 +119,7 @@ void buildMenuScene(Engine& engine) {
   auto& click = canvas.addComponent<AudioSource>();
   click.clip = res.loadClip("Sounds/button");
 
-  int skin = engine.prefs().getInt("currentSkin", 0);
-  if (skin < 0 || skin > 3) skin = 0;
-  image(stretched(engine, "Background", canvas), res.loadSprite("Backgrounds/bg_" + std::to_string(skin)), kWhite,
-        false);
+  skinBackdrop(engine, canvas);
   image(element(engine, "Logo", canvas, {0.5f, 1.0f}, {0.0f, -330.0f}, {900.0f, 300.0f}), res.loadSprite("UI/logo"),
         kWhite, false)
       .preserveAspect = true;

@@ -20,9 +20,7 @@ void buildOptionsScene(Engine& engine) {
   World& w = engine.world();
   Resources& res = engine.resources();
 
-  GameObject& camera = w.createObject("Main Camera");
-  camera.transform().setPosition({0.0f, 0.0f, -10.0f});
-  camera.addComponent<Camera>().backgroundColor = {0.96f, 0.93f, 0.88f, 1.0f};
+  screenCamera(engine);
 
   // The entry screen finds its field by this tag and the names "InputField" and "Text".
   GameObject& canvas = w.createObject("OptionsCanvas");
@@ -34,10 +32,7 @@ void buildOptionsScene(Engine& engine) {
   auto& click = canvas.addComponent<AudioSource>();
   click.clip = res.loadClip("Sounds/button");
 
-  int skin = engine.prefs().getInt("currentSkin", 0);
-  if (skin < 0 || skin > 3) skin = 0;
-  image(stretched(engine, "Background", canvas), res.loadSprite("Backgrounds/bg_" + std::to_string(skin)), kWhite,
-        false);
+  skinBackdrop(engine, canvas);
   label(engine, "OptionsTitle", canvas, {0.5f, 1.0f}, {0.0f, -260.0f}, {900.0f, 140.0f}, "Options", 110.0f, kInk);
 
   GameObject& card = element(engine, "GridBoardCard", canvas, {0.5f, 0.5f}, {0.0f, 180.0f}, {900.0f, 860.0f});

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine.h"
+#include "platform/render/renderers.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/ui_build.h"
 
@@ -24,6 +25,20 @@ Image& image(GameObject& go, SpriteRef sprite, glm::vec4 color, bool raycast) {
 Text& label(Engine& e, const std::string& name, GameObject& parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
             const std::string& text, float fontSize, glm::vec4 color, bool bold) {
   return ui::label(e.world(), name, parent, anchor, pos, size, text, fontSize, color, bold);
+}
+
+GameObject& screenCamera(Engine& e) {
+  GameObject& camera = e.world().createObject("Main Camera");
+  camera.transform().setPosition({0.0f, 0.0f, -10.0f});
+  camera.addComponent<Camera>().backgroundColor = {0.96f, 0.93f, 0.88f, 1.0f};
+  return camera;
+}
+
+Image& skinBackdrop(Engine& e, GameObject& canvas) {
+  int skin = e.prefs().getInt("currentSkin", 0);
+  if (skin < 0 || skin > 3) skin = 0;
+  return image(stretched(e, "Background", canvas), e.resources().loadSprite("Backgrounds/bg_" + std::to_string(skin)),
+               kWhite, false);
 }
 
 Button& button(Engine& e, const std::string& name, GameObject& parent, glm::vec2 anchor, glm::vec2 pos,

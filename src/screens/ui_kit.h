@@ -32,6 +32,10 @@ Text& label(Engine& e, const std::string& name, GameObject& parent, glm::vec2 an
 Button& button(Engine& e, const std::string& name, GameObject& parent, glm::vec2 anchor, glm::vec2 pos,
                glm::vec2 size, const std::string& text, glm::vec4 tint, glm::vec4 ink, const std::string& icon = "",
                std::function<void()> onClick = {});
+// The camera of a screen made only of UI: it shows nothing but the menus' paper colour.
+GameObject& screenCamera(Engine& e);
+// The backdrop of the chosen skin, covering the canvas behind everything else on it.
+Image& skinBackdrop(Engine& e, GameObject& canvas);
 // A full-screen dimmer that takes the pointer, with a titled card; returns the card.
 GameObject& overlay(Engine& e, const std::string& name, GameObject& parent, const std::string& title,
                     glm::vec2 cardSize, GameObject*& outPanel);
