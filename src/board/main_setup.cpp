@@ -196,7 +196,10 @@ void Main::setLabel(const Ref<GameObject>& label, const std::string& text) {
 
 void Main::update() {
   Input& in = engine().input();
-  if (gamePlayed && !isProcessingInput && CheckForMovesLeft()) {
+  // The board is scanned for a move left only in a frame that has an arrow key in it.
+  const bool arrow = in.getKeyDown(Key::Left) || in.getKeyDown(Key::Right) || in.getKeyDown(Key::Up) ||
+                     in.getKeyDown(Key::Down);
+  if (arrow && gamePlayed && !isProcessingInput && CheckForMovesLeft()) {
     if (in.getKeyDown(Key::Left)) StackLeft();
     if (in.getKeyDown(Key::Right)) StackRight();
     if (in.getKeyDown(Key::Up)) StackUp();
