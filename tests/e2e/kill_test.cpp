@@ -10,6 +10,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -26,6 +28,30 @@ namespace {
 
 namespace fs = std::filesystem;
 using twofold::Json;
+
+// Reads a trace as it grows and hands back its newest whole line.
+class TraceFollower {
+ public:
+  explicit TraceFollower(fs::path file) : file_(std::move(file)) {}
+  std::optional<Json> newestLine() {
+    std::ifstream in(file_, std::ios::binary);
+    if (!in) return std::nullopt;
+    in.seekg(static_cast<std::streamoff>(read_));
+    std::string chunk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t end = chunk.rfind('\n');
+    if (end == std::string::npos) return std::nullopt;  // no whole new line yet
+    read_ += end + 1;
+    size_t start = chunk.rfind('\n', end == 0 ? 0 : end - 1);
+    start = start == std::string::npos || start >= end ? 0 : start + 1;
+    Json j = Json::parse(chunk.substr(start, end - start), nullptr, false);
+    if (j.is_discarded()) return std::nullopt;
+    return j;
+  }
+
+ private:
+  fs::path file_;
+  size_t read_ = 0;
+};
 
 class KillTest : public e2e::BinaryTest {
  protected:
@@ -54,12 +80,13 @@ class KillTest : public e2e::BinaryTest {
     pid_t pid = 0;
     EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
+    TraceFollower follower(traceFile);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     int status = 0;
     while (std::chrono::steady_clock::now() < deadline) {
       if (waitpid(pid, &status, WNOHANG) == pid) return readTrace(traceFile);  // ended by itself
-      std::vector<Json> lines = readTrace(traceFile);
-      if (!lines.empty() && stop(lines)) break;
+      // Only what the game wrote since the last look is read, so watching keeps up with a fast game.
+      if (std::optional<Json> last = follower.newestLine(); last && stop(*last)) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     kill(pid, SIGKILL);
@@ -92,7 +119,7 @@ TEST_F(KillTest, KilledAtRandomFramesTheStoreOpensAndKeepsItsScores) {
   int kills = 0;
   for (int round = 0; round < 8; ++round) {
     long at = 30 + static_cast<long>(rng() % 1500);
-    auto lines = playAndKill(data, 100 + round, [&](const std::vector<Json>& l) { return l.back().at("frame") >= at; });
+    auto lines = playAndKill(data, 100 + round, [&](const Json& last) { return last.at("frame") >= at; });
     expectStoreKeeps(data, lines);
     ++kills;
   }
@@ -102,7 +129,7 @@ TEST_F(KillTest, KilledAtRandomFramesTheStoreOpensAndKeepsItsScores) {
 TEST_F(KillTest, KilledRightAfterAGameOverTheScoreIsStored) {
   fs::path data = dir_ / "data";
   for (int round = 0; round < 3; ++round) {
-    auto lines = playAndKill(data, 300 + round, [](const std::vector<Json>& l) { return l.back().value("gameOver", false); });
+    auto lines = playAndKill(data, 300 + round, [](const Json& last) { return last.value("gameOver", false); });
     ASSERT_TRUE(lines.back().value("gameOver", false)) << "no game over within the script";
     expectStoreKeeps(data, lines);
     twofold::Log log;
