@@ -85,6 +85,8 @@ class Main : public Component {
   void GameOverProcess();
   void TryRemoveRandomTiles(int count);
   void GameOverReturn();
+  // A stored game's score takes the place of this one's, and the score label shows it.
+  void ResumeScore(int score);
 
   // --- scores ---
   void CheckScores();
@@ -97,6 +99,7 @@ class Main : public Component {
   int getScore() const { return Score; }
   bool gameOver() const { return isDeathChecked; }
   bool inited() const { return _isInited; }
+  bool movesLeft() const { return CheckForMovesLeft(); }
   const std::array<int, 11>& highscores() const { return HighscoreArray; }
   int boardSide() const { return static_cast<int>(tiles.size()); }
   GameObject* tileAt(int x, int y) const;

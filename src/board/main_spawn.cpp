@@ -2,6 +2,7 @@
 #include <string>
 
 #include "ads/ads_controller.h"
+#include "board/board_resume.h"
 #include "board/main.h"
 #include "board/plate.h"
 #include "platform/engine.h"
@@ -77,6 +78,8 @@ void Main::GameOverProcess() {
   setLabel(ScoreTextInGameEnd, "Your score: " + std::to_string(Score));
   SortHighScoreArray();
   HighscoreSaver();
+  // The score is in the table now; the next visit starts a new game.
+  if (BoardResume* resume = getComponent<BoardResume>()) resume->forgetGame();
   // The game also runs without its menu (a bare board scene): then there is no panel to show.
   if (GameMenuController* menu = GameMenuController::instance(engine()))
     if (menu->gameOverPanel) menu->gameOverPanel->setActive(true);
@@ -107,6 +110,13 @@ void Main::GameOverReturn() {
   setLabel(ScoreTextInGameEnd, "Your score: " + std::to_string(Score));
   if (GameMenuController* menu = GameMenuController::instance(engine()))
     if (menu->gameOverPanel) menu->gameOverPanel->setActive(false);
+  // The continued game, with the numbers the reward took away, is the one to come back to.
+  if (BoardResume* resume = getComponent<BoardResume>()) resume->storeGame();
+}
+
+void Main::ResumeScore(int score) {
+  Score = score;
+  setLabel(ScoreOnSceneText, std::to_string(Score) + " Points");
 }
 
 }  // namespace twofold

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "board/board_resume.h"
 #include "board/grid_size_handler.h"
 #include "board/main.h"
 #include "board/plate.h"
@@ -274,6 +275,7 @@ void buildGameScene(Engine& engine) {
   auto& sizes = manager.addComponent<GridSizeHandler>();
   sizes.TileBacground = tileBackgrounds;
   auto& main = manager.addComponent<Main>();
+  manager.addComponent<BoardResume>();  // after Main: restores onto the board Main has built
   manager.addComponent<TouchManager>();
   for (int i = 1; i <= 3; ++i) {
     auto& click = manager.addComponent<AudioSource>();

@@ -1,0 +1,91 @@
+#include "board/board_resume.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "board/main.h"
+#include "board/plate.h"
+#include "board/saved_game.h"
+#include "persistence/player_keys.h"
+#include "persistence/save_manager.h"
+#include "platform/engine.h"
+
+namespace twofold {
+
+namespace {
+std::string keyFor(const Main& main) { return player_keys::resumeBoard(main.boardSide()); }
+
+// The largest number every cell can show: 2^(k+1) for its last sprite.
+int largestNumber(const Main& main) {
+  const int n = main.boardSide();
+  size_t sprites = 0;
+  for (int x = 0; x < n; ++x)
+    for (int y = 0; y < n; ++y)
+      if (const Plate* plate = main.plateAt(x, y))
+        sprites = sprites == 0 ? plate->arraySprite.size() : std::min(sprites, plate->arraySprite.size());
+  return sprites == 0 ? 0 : 1 << std::min<size_t>(sprites, 30);
+}
+}  // namespace
+
+void BoardResume::awake() {
+  Main* main = getComponent<Main>();
+  if (!main || !main->inited()) return;
+  PrefStore& prefs = engine().prefs();
+  const std::string key = keyFor(*main);
+  if (!prefs.hasKey(key)) return;
+  std::string why;
+  std::optional<SavedGame> game =
+      SavedGame::fromText(prefs.getString(key), main->boardSide(), largestNumber(*main), why);
+  if (!game) {
+    // The record is left as it is; the first move of the fresh game replaces it.
+    engine().log().info("Stored game " + key + " is not usable (" + why + "), starting a new one");
+    return;
+  }
+  const int n = game->side;
+  for (int x = 0; x < n; ++x)
+    for (int y = 0; y < n; ++y) {
+      Plate* plate = main->plateAt(x, y);
+      if (!plate) continue;
+      const int v = game->numbers[static_cast<size_t>(x * n + y)];
+      if (v == 0)
+        plate->deleteNumber();
+      else
+        plate->setNumber(v);
+    }
+  main->ResumeScore(game->score);
+  resumed_ = true;
+  engine().log().info("Resumed " + key + " at " + std::to_string(game->score) + " points");
+  // Killed while the end-of-game check waited: it starts over as if the last move had just ended.
+  if (!main->movesLeft()) main->CheckDeathInMain();
+}
+
+void BoardResume::storeGame() {
+  if (leaving_) return;
+  Main* main = getComponent<Main>();
+  if (!main || !main->inited()) return;
+  SavedGame game;
+  game.side = main->boardSide();
+  game.score = main->getScore();
+  game.numbers.reserve(static_cast<size_t>(game.side * game.side));
+  for (int x = 0; x < game.side; ++x)
+    for (int y = 0; y < game.side; ++y) {
+      const Plate* plate = main->plateAt(x, y);
+      game.numbers.push_back(plate && !plate->empty ? plate->number : 0);
+    }
+  // Committed with the rest of the frame's writes, in one transaction.
+  engine().prefs().setString(keyFor(*main), game.toText());
+}
+
+void BoardResume::forgetGame() {
+  if (Main* main = getComponent<Main>(); main && main->inited()) engine().prefs().deleteKey(keyFor(*main));
+}
+
+void BoardResume::forgetStoredGame(Engine& engine) {
+  if (Main* main = Main::instance(engine))
+    if (BoardResume* resume = main->getComponent<BoardResume>()) resume->leaving_ = true;
+  const int side = Main::tileCountFor(SaveManager::Load(engine, SaveManager::SaveParameters::GameSize));
+  engine.prefs().deleteKey(player_keys::resumeBoard(side));
+}
+
+}  // namespace twofold
