@@ -27,7 +27,7 @@ void BestScoreDisplay::show(int score, bool over) {
   shownOver_ = over;
   const bool passed = score > bestBefore_;
   if (bestLabel) {
-    bestLabel->text = passed ? std::string("New best!") : "Best " + std::to_string(bestBefore_);
+    bestLabel->text = passed ? "New best\n" + std::to_string(score) : "Best\n" + std::to_string(bestBefore_);
     bestLabel->color = passed ? passedColor : bestColor;
   }
   if (newBestLine) newBestLine->setActive(over && passed);
