@@ -17,16 +17,15 @@ Main* Main::instance(Engine& engine) { return findInstance(engine, _instance); }
 
 int Main::tileCountFor(int gameSize) {
   switch (gameSize) {
-    case 1:
-      return 6;
-    case 2:
-      return 8;
-    default:
-      return 4;
+    case 1: return 6;
+    case 2: return 8;
+    default: return 4;
   }
 }
 
-int Main::tileCount() const { return tileCountFor(SaveManager::Load(engine(), SaveManager::SaveParameters::GameSize)); }
+int Main::tileCount() const {
+  return tileCountFor(SaveManager::Load(engine(), SaveManager::SaveParameters::GameSize));
+}
 
 float Main::numberSize() const {
   int n = tileCount();
@@ -198,8 +197,8 @@ void Main::setLabel(const Ref<GameObject>& label, const std::string& text) {
 void Main::update() {
   Input& in = engine().input();
   // The board is scanned for a move left only in a frame that has an arrow key in it.
-  const bool arrow =
-      in.getKeyDown(Key::Left) || in.getKeyDown(Key::Right) || in.getKeyDown(Key::Up) || in.getKeyDown(Key::Down);
+  const bool arrow = in.getKeyDown(Key::Left) || in.getKeyDown(Key::Right) || in.getKeyDown(Key::Up) ||
+                     in.getKeyDown(Key::Down);
   if (arrow && gamePlayed && !isProcessingInput && CheckForMovesLeft()) {
     if (in.getKeyDown(Key::Left)) StackLeft();
     if (in.getKeyDown(Key::Right)) StackRight();

@@ -12,9 +12,9 @@
 #include "platform/render/cover_view.h"
 #include "platform/render/keep_width_in_view.h"
 #include "platform/render/renderers.h"
+#include "platform/ui/ui_build.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/keyboard_navigator.h"
-#include "platform/ui/ui_build.h"
 #include "platform/ui/widgets.h"
 #include "scenes/player_widgets.h"
 #include "scenes/scene_list.h"
@@ -171,14 +171,7 @@ void buildGameScene(Engine& engine) {
     backs.push_back(s ? s : res.loadSprite("Boards/board_" + std::to_string(side)));
   }
   auto boardMaterial = std::make_shared<Material>();
-  boardMaterial->mainTexture = backs[n == 6   ? 1
-                                     : n == 8 ? 2
-                                              : 0]
-                                   ? backs[n == 6   ? 1
-                                           : n == 8 ? 2
-                                                    : 0]
-                                         ->texture
-                                   : nullptr;
+  boardMaterial->mainTexture = backs[n == 6 ? 1 : n == 8 ? 2 : 0] ? backs[n == 6 ? 1 : n == 8 ? 2 : 0]->texture : nullptr;
 
   GameObject& tileGrid = w.createObject("TileGridBackground");
   tileGrid.transform().setPosition({0.0f, -0.2f, 0.0f});
@@ -205,12 +198,12 @@ void buildGameScene(Engine& engine) {
   SpriteRef cellBack = skin.cell ? skin.cell : cellSprite(res.loadSprite("Tiles/cell_back"));
   std::vector<TemplateRef> tileBackgrounds;
   for (int side : {4, 6, 8})
-    tileBackgrounds.push_back(
-        std::make_shared<Template>(Template{"TileBackground" + std::to_string(side), [=](GameObject& go) {
-                                              auto& sr = go.addComponent<SpriteRenderer>();
-                                              sr.sprite = cellBack;
-                                              sr.sortingOrder = 1;
-                                            }}));
+    tileBackgrounds.push_back(std::make_shared<Template>(Template{"TileBackground" + std::to_string(side),
+                                                                  [=](GameObject& go) {
+                                                                    auto& sr = go.addComponent<SpriteRenderer>();
+                                                                    sr.sprite = cellBack;
+                                                                    sr.sortingOrder = 1;
+                                                                  }}));
 
   // The board picture once more, as a quad on the shared material; one unit across, so the
   // board's scale tileSize * n * backgroundBuffer makes it n + 0.5 cells wide.
@@ -231,13 +224,11 @@ void buildGameScene(Engine& engine) {
   image(badge, res.loadSprite("UI/button"), kBadge, false);
   GameObject& trophy = ui::element(w, "ScoreTrophy", badge, {0.0f, 0.5f}, {85.0f, 4.0f}, {80.0f, 80.0f});
   image(trophy, res.loadSprite("UI/icon_trophy"), {1.0f, 0.82f, 0.40f, 1.0f}, false).preserveAspect = true;
-  Text& scoreText =
-      label(w, "ScoreText", badge, {0.5f, 0.5f}, {35.0f, 4.0f}, {460.0f, 120.0f}, "0 Points", 72.0f, kWhite);
+  Text& scoreText = label(w, "ScoreText", badge, {0.5f, 0.5f}, {35.0f, 4.0f}, {460.0f, 120.0f}, "0 Points", 72.0f, kWhite);
   Text& skinText = label(w, "SkinNameText", canvasObject, {0.5f, 1.0f}, {0.0f, -345.0f}, {700.0f, 70.0f}, "", 46.0f,
                          kInk * glm::vec4(1.0f, 1.0f, 1.0f, 0.8f), true);
 
-  GameObject& menuButtonObject =
-      ui::element(w, "MenuButton", canvasObject, {1.0f, 1.0f}, {-115.0f, -200.0f}, {150.0f, 150.0f});
+  GameObject& menuButtonObject = ui::element(w, "MenuButton", canvasObject, {1.0f, 1.0f}, {-115.0f, -200.0f}, {150.0f, 150.0f});
   image(menuButtonObject, res.loadSprite("UI/button_round"), kBadge);
   GameObject& menuIcon = ui::element(w, "MenuButtonIcon", menuButtonObject, {0.5f, 0.5f}, {0.0f, 4.0f}, {80.0f, 80.0f});
   image(menuIcon, res.loadSprite("UI/icon_menu"), kWhite, false).preserveAspect = true;

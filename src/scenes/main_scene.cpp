@@ -40,12 +40,13 @@ namespace twofold {
 namespace {
 using namespace ui_kit;
 
-constexpr int kPowers = 11;  // 2 .. 2048; a 2048 never merges
+constexpr int kPowers = 11;          // 2 .. 2048; a 2048 never merges
 constexpr float kTileCollider = 0.9f;
 constexpr float kWallFace = 2.25f;
 constexpr float kWallThickness = 1.0f;
 const glm::vec4 kSoftInk{0.20f, 0.18f, 0.26f, 0.75f};
 const glm::vec4 kStrip{0.12f, 0.11f, 0.17f, 0.86f};
+
 
 GameObject& worldSprite(World& w, const std::string& name, SpriteRef sprite, glm::vec3 at, float scale, int order) {
   GameObject& go = w.createObject(name);
@@ -111,8 +112,8 @@ void buildMainScene(Engine& engine) {
   for (int y = 0; y < GridManager::rows; ++y)
     for (int x = 0; x < GridManager::cols; ++x) {
       glm::vec2 p = GridManager::GridToWorldPoint(x, y);
-      GameObject& c =
-          worldSprite(w, "Cell[" + std::to_string(x) + "][" + std::to_string(y) + "]", cellArt, {p, 0.1f}, 1.07f, -4);
+      GameObject& c = worldSprite(w, "Cell[" + std::to_string(x) + "][" + std::to_string(y) + "]", cellArt,
+                                  {p, 0.1f}, 1.07f, -4);
       c.transform().setParent(&cells.transform());
     }
 
@@ -131,19 +132,18 @@ void buildMainScene(Engine& engine) {
     SpriteRef art = res.loadSprite("Skin_0/image_" + std::to_string(k + 1));
     const int power = k + 1;
     prefabs.push_back(std::make_shared<Template>(Template{"Tile" + std::to_string(1 << power), [=](GameObject& go) {
-                                                            go.setTag("Tile");
-                                                            auto& sr = go.addComponent<SpriteRenderer>();
-                                                            sr.sprite = art;
-                                                            sr.sortingOrder = 2;
-                                                            auto& tile = go.addComponent<Tile>();
-                                                            tile.value = 1 << power;
-                                                            tile.power = power;
-                                                            auto& anim = go.addComponent<TileAnimationHandler>();
-                                                            anim.scaleSpeed = 5.0f;
-                                                            anim.growSize = 0.15f;
-                                                            go.addComponent<BoxCollider2D>().size =
-                                                                glm::vec2(kTileCollider);
-                                                          }}));
+      go.setTag("Tile");
+      auto& sr = go.addComponent<SpriteRenderer>();
+      sr.sprite = art;
+      sr.sortingOrder = 2;
+      auto& tile = go.addComponent<Tile>();
+      tile.value = 1 << power;
+      tile.power = power;
+      auto& anim = go.addComponent<TileAnimationHandler>();
+      anim.scaleSpeed = 5.0f;
+      anim.growSize = 0.15f;
+      go.addComponent<BoxCollider2D>().size = glm::vec2(kTileCollider);
+    }}));
   }
 
   // --- UI ---
@@ -211,8 +211,8 @@ void buildMainScene(Engine& engine) {
   const char* lines[] = {"Swipe, or press the arrow keys:", "every tile slides to that wall.",
                          "Two equal tiles merge into one."};
   for (int i = 0; i < 3; ++i)
-    label(engine, "HowToLine" + std::to_string(i + 1), card, {0.5f, 1.0f}, {0.0f, -230.0f - 62.0f * i}, {820.0f, 60.0f},
-          lines[i], 42.0f, kSoftInk, false);
+    label(engine, "HowToLine" + std::to_string(i + 1), card, {0.5f, 1.0f}, {0.0f, -230.0f - 62.0f * i},
+          {820.0f, 60.0f}, lines[i], 42.0f, kSoftInk, false);
   label(engine, "HowToCaption", card, {0.5f, 0.5f}, {0.0f, 190.0f}, {820.0f, 60.0f}, "A new board:", 42.0f, kInk);
   GameObject& mini = element(engine, "HowToBoard", card, {0.5f, 0.5f}, {0.0f, -110.0f}, {540.0f, 540.0f});
   image(mini, boardArt, kWhite, false);
@@ -228,8 +228,8 @@ void buildMainScene(Engine& engine) {
     image(c, cellArt, kWhite, false);
     *fields[i] = &c;
   }
-  SpriteRef* numbers[kPowers] = {&fixed.Image2,   &fixed.Image4,    &fixed.Image8,   &fixed.Image16,
-                                 &fixed.Image32,  &fixed.Image64,   &fixed.Image128, &fixed.Image256,
+  SpriteRef* numbers[kPowers] = {&fixed.Image2,   &fixed.Image4,   &fixed.Image8,   &fixed.Image16,
+                                 &fixed.Image32,  &fixed.Image64,  &fixed.Image128, &fixed.Image256,
                                  &fixed.Image512, &fixed.Image1024, &fixed.Image2048};
   for (int k = 0; k < kPowers; ++k) *numbers[k] = res.loadSprite("Skin_0/image_" + std::to_string(k + 1));
 
@@ -251,8 +251,8 @@ void buildMainScene(Engine& engine) {
   GameObject& overCard = overlay(engine, "GridGameOverPanel", canvas, "No moves left", {860.0f, 700.0f}, over);
   button(engine, "TryAgainButton", overCard, {0.5f, 0.5f}, {0.0f, 20.0f}, {600.0f, 150.0f}, "Try again", kAccent,
          kWhite, "UI/icon_restart", listenerTo(grid, &GridManager::Reset));
-  button(engine, "GameOverMenuButton", overCard, {0.5f, 0.5f}, {0.0f, -170.0f}, {600.0f, 150.0f}, "Menu", kCalm, kWhite,
-         "UI/icon_home", [&engine] { engine.loadScene("Menu"); });
+  button(engine, "GameOverMenuButton", overCard, {0.5f, 0.5f}, {0.0f, -170.0f}, {600.0f, 150.0f}, "Menu", kCalm,
+         kWhite, "UI/icon_home", [&engine] { engine.loadScene("Menu"); });
   over->setActive(false);
 
   // --- the board ---

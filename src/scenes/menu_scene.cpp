@@ -24,6 +24,7 @@ using namespace ui_kit;
 
 constexpr int kSkinButtons = 4;  // one per shipped pack; the configuration enables them
 
+
 // A round icon button with a caption under it.
 Button& iconButton(Engine& e, const std::string& name, GameObject& parent, glm::vec2 pos, const std::string& icon,
                    const std::string& caption, std::function<void()> onClick) {
@@ -41,13 +42,13 @@ void buildHowTo(Engine& e, GameObject& canvas, mainMenuBtnHandler& handler) {
   GameObject* panel = nullptr;
   GameObject& card = overlay(e, "HowToCanvas", canvas, "How to play", {900.0f, 1180.0f}, panel);
   const char* lines[] = {"Swipe or press an arrow key:", "every number slides to that wall.",
-                         "Two equal numbers merge",      "into their sum, once a move.",
-                         "A 2 or a 4 appears after",     "every move that changes the board.",
+                         "Two equal numbers merge", "into their sum, once a move.",
+                         "A 2 or a 4 appears after", "every move that changes the board.",
                          "No move left: the game ends.", "Watch an ad to clear a few cells."};
   float y = 310.0f;
   for (int i = 0; i < 8; ++i, y -= (i % 2 == 0) ? 110.0f : 66.0f)
-    label(e, "HowToLine" + std::to_string(i + 1), card, {0.5f, 0.5f}, {0.0f, y}, {800.0f, 70.0f}, lines[i], 44.0f, kInk,
-          i % 2 == 0);
+    label(e, "HowToLine" + std::to_string(i + 1), card, {0.5f, 0.5f}, {0.0f, y}, {800.0f, 70.0f}, lines[i], 44.0f,
+          kInk, i % 2 == 0);
   button(e, "HowToBackBtn", card, {0.5f, 0.0f}, {0.0f, 150.0f}, {560.0f, 150.0f}, "Got it", kAccent, kWhite,
          "UI/icon_back", listenerTo(handler, &mainMenuBtnHandler::HowToBackBtn));
   panel->setActive(false);
@@ -63,12 +64,12 @@ void buildSkinChooser(Engine& e, GameObject& canvas, mainMenuBtnHandler& handler
     float y = 285.0f - (n - 1) * 190.0f;
     Button& b = button(e, std::to_string(n), parent, {0.5f, 0.5f}, {0.0f, y}, {720.0f, 165.0f}, "", kWhite, kInk);
     GameObject& go = b.gameObject();
-    GameObject& preview =
-        element(e, "SkinPreview" + std::to_string(n), go, {0.0f, 0.5f}, {100.0f, 4.0f}, {120.0f, 120.0f});
+    GameObject& preview = element(e, "SkinPreview" + std::to_string(n), go, {0.0f, 0.5f}, {100.0f, 4.0f},
+                                  {120.0f, 120.0f});
     image(preview, e.resources().loadSprite("Skin_" + std::to_string(n - 1) + "/image_11"), kWhite, false)
         .preserveAspect = true;
-    Text& name =
-        label(e, "SkinLabel" + std::to_string(n), go, {0.5f, 0.5f}, {60.0f, 4.0f}, {480.0f, 110.0f}, "", 58.0f, kInk);
+    Text& name = label(e, "SkinLabel" + std::to_string(n), go, {0.5f, 0.5f}, {60.0f, 4.0f}, {480.0f, 110.0f}, "",
+                       58.0f, kInk);
     name.gameObject().addComponent<textSkinInList>();
     go.addComponent<SkinChsBtnHandler>();
     go.setActive(false);
@@ -128,18 +129,18 @@ void buildMenuScene(Engine& engine) {
   // A dark tray, so the chosen size stands out from the two dimmed ones.
   image(element(engine, "BoardSizeTray", canvas, {0.5f, 0.5f}, {0.0f, 270.0f}, {1020.0f, 200.0f}),
         res.loadSprite("UI/button"), kBadge, false);
-  Button& small =
-      button(engine, "SmallBtn", canvas, {0.5f, 0.5f}, {-330.0f, 270.0f}, {300.0f, 150.0f}, "4 x 4", kWhite, kInk);
-  Button& medium =
-      button(engine, "MediumBtn", canvas, {0.5f, 0.5f}, {0.0f, 270.0f}, {300.0f, 150.0f}, "6 x 6", kWhite, kInk);
-  Button& big =
-      button(engine, "BigBtn", canvas, {0.5f, 0.5f}, {330.0f, 270.0f}, {300.0f, 150.0f}, "8 x 8", kWhite, kInk);
+  Button& small = button(engine, "SmallBtn", canvas, {0.5f, 0.5f}, {-330.0f, 270.0f}, {300.0f, 150.0f}, "4 x 4",
+                         kWhite, kInk);
+  Button& medium = button(engine, "MediumBtn", canvas, {0.5f, 0.5f}, {0.0f, 270.0f}, {300.0f, 150.0f}, "6 x 6",
+                          kWhite, kInk);
+  Button& big = button(engine, "BigBtn", canvas, {0.5f, 0.5f}, {330.0f, 270.0f}, {300.0f, 150.0f}, "8 x 8", kWhite,
+                       kInk);
   Button& classic = button(engine, "PlayClassicBtn", canvas, {0.5f, 0.5f}, {0.0f, 60.0f}, {760.0f, 170.0f},
                            "Play classic", kAccent, kWhite, "UI/icon_play");
-  Button& bonus = button(engine, "PlayBonusBtn", canvas, {0.5f, 0.5f}, {0.0f, -140.0f}, {760.0f, 170.0f}, "Play bonus",
-                         kCalm, kWhite, "UI/icon_play");
-  button(engine, "NewGameBtn", canvas, {0.5f, 0.5f}, {0.0f, -340.0f}, {760.0f, 170.0f}, "Choose a skin", kGreen, kWhite,
-         "UI/icon_palette", listenerTo(handler, &mainMenuBtnHandler::OpenNewGame));
+  Button& bonus = button(engine, "PlayBonusBtn", canvas, {0.5f, 0.5f}, {0.0f, -140.0f}, {760.0f, 170.0f},
+                         "Play bonus", kCalm, kWhite, "UI/icon_play");
+  button(engine, "NewGameBtn", canvas, {0.5f, 0.5f}, {0.0f, -340.0f}, {760.0f, 170.0f}, "Choose a skin", kGreen,
+         kWhite, "UI/icon_palette", listenerTo(handler, &mainMenuBtnHandler::OpenNewGame));
 
   const float row = -620.0f;
   iconButton(engine, "HighscoresBtn", canvas, {-360.0f, row}, "UI/icon_trophy", "Scores",

@@ -41,10 +41,10 @@ void buildOptionsScene(Engine& engine) {
   label(engine, "GridBoardTitle", card, {0.5f, 1.0f}, {0.0f, -110.0f}, {800.0f, 100.0f}, "Grid board", 80.0f, kInk);
   label(engine, "TileCountCaption", card, {0.5f, 1.0f}, {0.0f, -215.0f}, {800.0f, 60.0f}, "Tile count for the grid",
         44.0f, kInk, false);
-  label(engine, "LastTileCountCaption", card, {0.5f, 1.0f}, {-150.0f, -300.0f}, {400.0f, 60.0f}, "Last count:", 44.0f,
-        kInk, false);
-  Text& last = label(engine, "LastTileCount", card, {0.5f, 1.0f}, {160.0f, -300.0f}, {300.0f, 60.0f}, "none yet", 44.0f,
-                     kAccent);
+  label(engine, "LastTileCountCaption", card, {0.5f, 1.0f}, {-150.0f, -300.0f}, {400.0f, 60.0f}, "Last count:",
+        44.0f, kInk, false);
+  Text& last = label(engine, "LastTileCount", card, {0.5f, 1.0f}, {160.0f, -300.0f}, {300.0f, 60.0f}, "none yet",
+                     44.0f, kAccent);
   starter.LastTileCount = &last;
 
   GameObject& fieldObject = element(engine, "InputField", canvas, {0.5f, 0.5f}, {0.0f, 180.0f}, {620.0f, 140.0f});

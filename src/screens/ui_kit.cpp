@@ -41,8 +41,8 @@ Image& skinBackdrop(Engine& e, GameObject& canvas) {
                kWhite, false);
 }
 
-Button& button(Engine& e, const std::string& name, GameObject& parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
-               const std::string& text, glm::vec4 tint, glm::vec4 ink, const std::string& icon,
+Button& button(Engine& e, const std::string& name, GameObject& parent, glm::vec2 anchor, glm::vec2 pos,
+               glm::vec2 size, const std::string& text, glm::vec4 tint, glm::vec4 ink, const std::string& icon,
                std::function<void()> onClick) {
   GameObject& go = element(e, name, parent, anchor, pos, size);
   image(go, e.resources().loadSprite("UI/button"), tint);
