@@ -142,6 +142,8 @@ bool Session::runFrame() {
     std::string line = dump().dump();
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), trace_);
+    // Line by line, so a killed game leaves a trace that ends at its last whole frame.
+    std::fflush(trace_);
   }
   if (!options_.headless) backend_.present(engine.drawList(size.x, size.y));
   if (engine.quitRequested()) return false;
