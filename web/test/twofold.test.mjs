@@ -315,3 +315,45 @@ test('a game played to its end on a desktop enters the table, which survives a r
   assert.deepEqual(page.errors, []);
   await context.close();
 });
+
+const inGameMenuOpen = (s) => Object.keys(s.buttons).some((k) => k.endsWith('SoundSwitch'));
+
+test('a game in progress comes back after a reload, and so do the sound switches', async () => {
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true });
+  context.touch = true;
+  let page = await open(context, '?seed=5');
+  await until(page, 'the Menu', (s) => s.scene === 'Menu');
+  let d = await startClassic4(page);
+  for (let i = 0; i < 5; ++i) {
+    const dir = directions.find((k) => !same(slide(d.board.cells, k), d.board.cells));
+    d = await move(page, dir, i % 2 ? 'key' : 'touch');
+  }
+  const syncs = await page.evaluate(() => Module.twofoldSyncs);
+  await tap(page, 'MenuButton');
+  await until(page, 'the in-game menu', inGameMenuOpen);
+  await tap(page, 'SoundSwitch');
+  await until(page, 'the switch turned off', (s) => Object.entries(s.labels).some(([k, v]) => k.endsWith('SoundSwitchLabel') && v === 'Sound: off'));
+  const played = { cells: d.board.cells, score: d.score };
+  assert.ok(played.score > 0);
+  // The page saves what the game stored, by itself; the test only waits for it to be done.
+  await page.waitForFunction((n) => Module.twofoldSyncs > n && Module.twofoldSyncIdle(), syncs, { timeout: 10000 });
+
+  // A reload is what a phone does to a discarded tab.
+  await page.reload();
+  await page.waitForFunction(() => window.Module && Module.times && Module.times.firstFrame > 0, null, { timeout: 60000 });
+  await until(page, 'the Menu after a reload', (s) => s.scene === 'Menu');
+  await tap(page, 'SmallBtn');
+  await tap(page, 'PlayClassicBtn');
+  d = await until(page, 'the game brought back', (s) => s.scene === 'Game' && s.board && s.board.size === 4);
+  assert.deepEqual(d.board.cells, played.cells, 'the board where it stood');
+  assert.equal(d.score, played.score, 'and its score');
+  await page.screenshot({ path: path.join(shots, 'phone-resumed.png') });
+  const dir = directions.find((k) => !same(slide(d.board.cells, k), d.board.cells));
+  d = await move(page, dir, 'touch');
+  assert.ok(d.score > played.score, 'the resumed game plays on by the rules');
+  await tap(page, 'MenuButton');
+  await until(page, 'the in-game menu', inGameMenuOpen);
+  await until(page, 'the switch still off', (s) => Object.entries(s.labels).some(([k, v]) => k.endsWith('SoundSwitchLabel') && v === 'Sound: off'));
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
