@@ -4,12 +4,13 @@
 
 #include "board/main.h"
 #include "board/plate.h"
+#include "persistence/pref_keys.h"
 #include "platform/engine.h"
 
 namespace twofold {
 
 namespace {
-std::string key(int i) { return "Highscore" + std::to_string(i); }
+std::string key(int i) { return PrefKey::HighscoreAt(i); }
 
 std::string vec3Text(glm::vec3 v) {
   char buf[96];
@@ -20,7 +21,7 @@ std::string vec3Text(glm::vec3 v) {
 
 void Main::CheckScores() {
   PrefStore& prefs = engine().prefs();
-  if (!prefs.hasKey("Highscore1")) {
+  if (!prefs.hasKey(PrefKey::HighscoreAt(1))) {
     for (int i = 0; i <= 10; ++i) {
       HighscoreArray[i] = 0;
       prefs.setInt(key(i), 0);
@@ -28,12 +29,12 @@ void Main::CheckScores() {
   } else {
     for (int i = 0; i <= 9; ++i) HighscoreArray[i] = prefs.getInt(key(i), 0);
   }
-  setLabel(SkinNameOnSceneText, prefs.getString("CurrentSkinName", ""));
+  setLabel(SkinNameOnSceneText, prefs.getString(PrefKey::CurrentSkinName, ""));
   setLabel(ScoreOnSceneText, std::to_string(Score) + " Points");
 }
 
 void Main::SortHighScoreArray() {
-  HighscoreArray[10] = engine().prefs().getInt("CurrentScore", 0);
+  HighscoreArray[10] = engine().prefs().getInt(PrefKey::CurrentScore, 0);
   for (int i = 0; i < 10; ++i)
     for (int j = i + 1; j <= 10; ++j)
       if (HighscoreArray[i] < HighscoreArray[j]) std::swap(HighscoreArray[i], HighscoreArray[j]);
@@ -44,7 +45,7 @@ void Main::HighscoreSaver() {
   for (int i = 0; i <= 10; ++i) prefs.setInt(key(i), HighscoreArray[i]);
 }
 
-void Main::SaveScore() { engine().prefs().setInt("CurrentScore", Score); }
+void Main::SaveScore() { engine().prefs().setInt(PrefKey::CurrentScore, Score); }
 
 std::string Main::printList() {
   std::string out;

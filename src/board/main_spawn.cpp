@@ -5,6 +5,7 @@
 #include "board/board_resume.h"
 #include "board/main.h"
 #include "board/plate.h"
+#include "persistence/pref_keys.h"
 #include "platform/engine.h"
 #include "screens/game_menu_controller.h"
 
@@ -74,7 +75,7 @@ Routine Main::checkDeath() {
 void Main::GameOverProcess() {
   gamePlayed = false;
   isDeathChecked = true;
-  engine().prefs().setInt("CurrentScore", Score);
+  engine().prefs().setInt(PrefKey::CurrentScore, Score);
   setLabel(ScoreTextInGameEnd, "Your score: " + std::to_string(Score));
   SortHighScoreArray();
   HighscoreSaver();
@@ -106,7 +107,7 @@ void Main::TryRemoveRandomTiles(int count) {
 void Main::GameOverReturn() {
   gamePlayed = true;
   isDeathChecked = false;
-  engine().prefs().setInt("CurrentScore", Score);
+  engine().prefs().setInt(PrefKey::CurrentScore, Score);
   setLabel(ScoreTextInGameEnd, "Your score: " + std::to_string(Score));
   if (GameMenuController* menu = GameMenuController::instance(engine()))
     if (menu->gameOverPanel) menu->gameOverPanel->setActive(false);

@@ -58,15 +58,15 @@ namespace {
 // The reader would keep the last of two equal keys; the table must refuse the second one.
 class DuplicateKeyGuard {
  public:
-  bool operator()(int depth, Json::parse_event_t event, Json& parsed) {
+  bool operator()(int depth, OrderedJson::parse_event_t event, OrderedJson& parsed) {
     switch (event) {
-      case Json::parse_event_t::object_start:
+      case OrderedJson::parse_event_t::object_start:
         open_.emplace_back();
         break;
-      case Json::parse_event_t::object_end:
+      case OrderedJson::parse_event_t::object_end:
         if (!open_.empty()) open_.pop_back();
         break;
-      case Json::parse_event_t::key:
+      case OrderedJson::parse_event_t::key:
         if (depth == 1 && !open_.empty() && !open_.back().insert(parsed.get<std::string>()).second)
           throw std::runtime_error("the key '" + parsed.get<std::string>() + "' occurs twice");
         break;
@@ -80,11 +80,11 @@ class DuplicateKeyGuard {
   std::vector<std::unordered_set<std::string>> open_;
 };
 
-std::optional<ConfigLoader::Table> tableOf(const Json& value) {
+std::optional<ConfigLoader::Table> tableOf(const OrderedJson& value) {
   if (!value.is_object()) return std::nullopt;
   ConfigLoader::Table table;
   for (auto it = value.begin(); it != value.end(); ++it) {
-    const Json& v = it.value();
+    const OrderedJson& v = it.value();
     if (v.is_string())
       table.emplace(it.key(), v.get<std::string>());
     else if (v.is_number() || v.is_boolean())
@@ -103,9 +103,11 @@ bool ConfigLoader::JsonToDict(Engine& engine, const std::string& json) {
       s.configDict.emplace();
     // Shared so the guard keeps its stack while the reader copies the callback around.
     auto guard = std::make_shared<DuplicateKeyGuard>();
-    Json parsed = Json::parse(
-        json, [guard](int depth, Json::parse_event_t event, Json& v) { return (*guard)(depth, event, v); },
-        /*allow_exceptions=*/true, /*ignore_comments=*/true);
+    // Read in the file's own member order, so the table (and a saved file) keeps it.
+    auto callback = [guard](int depth, OrderedJson::parse_event_t event, OrderedJson& v) {
+      return (*guard)(depth, event, v);
+    };
+    OrderedJson parsed = OrderedJson::parse(json, callback, /*allow_exceptions=*/true, /*ignore_comments=*/true);
     s.configDict = tableOf(parsed);
     checkIsFinalVersion(engine);
     return true;

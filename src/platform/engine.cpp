@@ -2,6 +2,8 @@
 
 #include <cassert>
 
+#include "platform/frame_drawing.h"
+
 namespace twofold {
 
 namespace {

@@ -7,6 +7,7 @@
 #include "board/main.h"
 #include "board/plate.h"
 #include "input/touch_manager.h"
+#include "persistence/pref_keys.h"
 #include "persistence/save_manager.h"
 #include "platform/engine.h"
 #include "platform/render/cover_view.h"
@@ -84,7 +85,7 @@ bool loadPack(Resources& res, int pack, SkinArt& out) {
 
 SkinArt loadSkin(Engine& engine) {
   SkinArt art;
-  int chosen = engine.prefs().getInt("currentSkin", 0);
+  int chosen = engine.prefs().getInt(PrefKey::currentSkin, 0);
   if (chosen >= 0 && loadPack(engine.resources(), chosen, art)) return art;
   engine.log().info("Skin pack Skin_" + std::to_string(chosen) + " is missing or incomplete, using Skin_0");
   loadPack(engine.resources(), 0, art);
@@ -136,7 +137,7 @@ void buildGameScene(Engine& engine) {
   const int sizeIndex = SaveManager::Load(engine, SaveManager::SaveParameters::GameSize);
   const int n = Main::tileCountFor(sizeIndex);
   const float boardSpan = (static_cast<float>(n) + 0.5f) * kTileSize;
-  const int skinPack = engine.prefs().getInt("currentSkin", 0);
+  const int skinPack = engine.prefs().getInt(PrefKey::currentSkin, 0);
   SkinArt skin = loadSkin(engine);
 
   // --- camera and world art ---

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "board/main.h"
+#include "persistence/pref_keys.h"
 #include "platform/engine.h"
 #include "platform/ui/widgets.h"
 
@@ -11,7 +12,7 @@ namespace twofold {
 void BestScoreDisplay::start() {
   // The board has loaded its table by now; slot 0 is the best of every game before this one.
   Main* main = Main::instance(engine());
-  bestBefore_ = main ? main->highscores()[0] : engine().prefs().getInt("Highscore0", 0);
+  bestBefore_ = main ? main->highscores()[0] : engine().prefs().getInt(PrefKey::HighscoreAt(0), 0);
   show(main ? main->getScore() : 0, main && main->gameOver());
 }
 

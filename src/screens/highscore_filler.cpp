@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "persistence/pref_keys.h"
 #include "platform/engine.h"
 #include "platform/ui/widgets.h"
 
@@ -11,7 +12,7 @@ void HighscoreFiller::Init() {
   for (int i = 0; i < 10 && i < static_cast<int>(Highscores.size()); ++i) {
     Text* line = Highscores[i] ? Highscores[i]->getComponent<Text>() : nullptr;
     if (!line) continue;
-    int score = engine().prefs().getInt("Highscore" + std::to_string(i), 0);
+    int score = engine().prefs().getInt(PrefKey::HighscoreAt(i), 0);
     line->text = std::to_string(i + 1) + ". " + std::to_string(score) + " Points";
   }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "persistence/pref_keys.h"
 #include "platform/engine.h"
 #include "platform/render/renderers.h"
 #include "platform/ui/canvas.h"
@@ -35,7 +36,7 @@ GameObject& screenCamera(Engine& e) {
 }
 
 Image& skinBackdrop(Engine& e, GameObject& canvas) {
-  int skin = e.prefs().getInt("currentSkin", 0);
+  int skin = e.prefs().getInt(PrefKey::currentSkin, 0);
   if (skin < 0 || skin > 3) skin = 0;
   return image(stretched(e, "Background", canvas), e.resources().loadSprite("Backgrounds/bg_" + std::to_string(skin)),
                kWhite, false);

@@ -4,6 +4,7 @@
 
 #include "persistence/config_loader.h"
 #include "persistence/decimal.h"
+#include "persistence/pref_keys.h"
 #include "platform/engine.h"
 
 namespace twofold {
@@ -34,6 +35,6 @@ void SkinsDictionary::onEnable() {
   for (int i = 0; i < n; ++i) parent.child(i).gameObject().setActive(true);
 }
 
-void SkinsDictionary::start() { engine().prefs().setInt("ActualSkinsSize", ActualSkinsSize()); }
+void SkinsDictionary::start() { engine().prefs().setInt(PrefKey::ActualSkinsSize, ActualSkinsSize()); }
 
 }  // namespace twofold

@@ -34,6 +34,8 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(o.prefs[1].second, "a=b");
   EXPECT_FALSE(parseCommandLine({}).options.seed.has_value());
   EXPECT_TRUE(parseCommandLine({"--help"}).options.help);
+  EXPECT_TRUE(parseCommandLine({"--version"}).options.version);
+  EXPECT_FALSE(parseCommandLine({}).options.version);
 }
 
 TEST(CommandLine, RejectsWithOneLineNamingTheProblem) {

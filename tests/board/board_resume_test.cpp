@@ -11,6 +11,7 @@
 #include "board/board_dump.h"
 #include "board/main.h"
 #include "board/saved_game.h"
+#include "platform/ui/widgets.h"
 #include "screens/game_menu_controller.h"
 #include "support/headless.h"
 

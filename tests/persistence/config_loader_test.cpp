@@ -107,6 +107,22 @@ TEST(ConfigLoader, SaveThenLoadGivesBackTheTableAsTexts) {
   EXPECT_EQ(ConfigLoader::GetParameter(reread.engine(), "useSkinsCountHandicap"), "true");
 }
 
+// Printing or saving the table must not reorder the file: members stay in the file's order.
+TEST(ConfigLoader, TheTableKeepsTheFilesMemberOrder) {
+  const std::string file = R"({"skinsInResorces":"4","SkinsCountHamdicap":"2","isFinalVersion":"0",)"
+                           R"("AdmobAdsId":"x","skinName_1":"Ink","skinName_0":"Sand"})";
+  ConfigFolder folder(file);
+  ConfigLoader::GetParameter(folder.engine(), "skinsInResorces");
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : *ConfigLoader::configDict(folder.engine())) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"skinsInResorces", "SkinsCountHamdicap", "isFinalVersion", "AdmobAdsId",
+                                            "skinName_1", "skinName_0"}));
+  EXPECT_EQ(ConfigLoader::GenerateJsonObj(folder.engine()), file);
+  ConfigLoader::SaveToConfigFile(folder.engine());
+  std::ifstream in(folder.root() / "data" / "Resources" / "ProjectConfig.txt");
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), file);
+}
+
 TEST(ConfigLoader, SaveWithoutATableWritesAnEmptyObject) {
   ConfigFolder folder(std::nullopt);
   ConfigLoader::SaveToConfigFile(folder.engine());

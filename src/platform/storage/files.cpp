@@ -7,6 +7,12 @@
 
 namespace twofold::files {
 
+std::filesystem::path runningProgram(const std::filesystem::path& argv0) {
+  std::error_code ec;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec || self.empty() ? argv0 : self;
+}
+
 bool readAllText(const std::filesystem::path& file, std::string& out) {
   out.clear();
   std::error_code ec;

@@ -5,6 +5,10 @@
 
 namespace twofold::files {
 
+// The running program's file: what the system says (so a start through PATH still finds the
+// real folder), else `argv0` as given.
+std::filesystem::path runningProgram(const std::filesystem::path& argv0);
+
 // Whole-file helpers. Each returns false (and leaves `out` empty) when the file cannot be used;
 // callers decide what to log.
 bool readAllText(const std::filesystem::path& file, std::string& out);

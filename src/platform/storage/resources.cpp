@@ -96,7 +96,12 @@ std::filesystem::path Resources::locate(const std::filesystem::path& explicitRoo
   if (!explicitRoot.empty()) return explicitRoot;
   std::error_code ec;
   std::filesystem::path dir = binary.empty() ? std::filesystem::path() : std::filesystem::absolute(binary, ec).parent_path();
-  // The binary lives in build/<preset>/... during development and next to resources/ when installed.
+  // Installed: <prefix>/bin/twofold reads <prefix>/share/twofold, wherever the prefix was unpacked.
+  if (!dir.empty()) {
+    std::filesystem::path installed = dir.parent_path() / "share" / "twofold";
+    if (std::filesystem::is_regular_file(installed / "ProjectConfig.txt", ec)) return installed;
+  }
+  // In a checkout the binary lives in build/<preset>/..., below the repository's resources/.
   for (std::filesystem::path d = dir; !d.empty(); d = d.parent_path()) {
     if (std::filesystem::is_directory(d / "resources", ec)) return d / "resources";
     if (d == d.parent_path()) break;

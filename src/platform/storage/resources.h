@@ -34,7 +34,8 @@ class Resources {
   // Forgets cached things that nobody uses any more.
   void unloadUnused();
 
-  // Finds the resource folder: an explicit one, else next to the binary, else ./resources.
+  // Finds the resource folder: an explicit one, else <binary's folder>/../share/twofold (an
+  // installed copy), else resources/ in the binary's folder or one above it, else ./resources.
   static std::filesystem::path locate(const std::filesystem::path& explicitRoot, const std::filesystem::path& binary);
 
  private:
