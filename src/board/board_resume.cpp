@@ -29,10 +29,10 @@ int largestNumber(const Main& main) {
 }  // namespace
 
 void BoardResume::awake() {
-  Main* main = getComponent<Main>();
-  if (!main || !main->inited()) return;
+  Main* main = board();
+  if (!main) return;
   PrefStore& prefs = engine().prefs();
-  const std::string key = keyFor(*main);
+  const std::string& key = key_;
   if (!prefs.hasKey(key)) return;
   std::string why;
   std::optional<SavedGame> game =
@@ -60,25 +60,34 @@ void BoardResume::awake() {
   if (!main->movesLeft()) main->CheckDeathInMain();
 }
 
+Main* BoardResume::board() {
+  if (!main_) main_ = getComponent<Main>();
+  Main* main = main_.get();
+  if (!main || !main->inited()) return nullptr;
+  if (key_.empty()) key_ = keyFor(*main);
+  return main;
+}
+
 void BoardResume::storeGame() {
   if (leaving_) return;
-  Main* main = getComponent<Main>();
-  if (!main || !main->inited()) return;
-  SavedGame game;
+  Main* main = board();
+  if (!main) return;
+  SavedGame& game = scratch_;
   game.side = main->boardSide();
   game.score = main->getScore();
-  game.numbers.reserve(static_cast<size_t>(game.side * game.side));
+  game.numbers.clear();
   for (int x = 0; x < game.side; ++x)
     for (int y = 0; y < game.side; ++y) {
       const Plate* plate = main->plateAt(x, y);
       game.numbers.push_back(plate && !plate->empty ? plate->number : 0);
     }
+  game.writeText(text_);
   // Committed with the rest of the frame's writes, in one transaction.
-  engine().prefs().setString(keyFor(*main), game.toText());
+  engine().prefs().setString(key_, text_);
 }
 
 void BoardResume::forgetGame() {
-  if (Main* main = getComponent<Main>(); main && main->inited()) engine().prefs().deleteKey(keyFor(*main));
+  if (board()) engine().prefs().deleteKey(key_);
 }
 
 void BoardResume::forgetStoredGame(Engine& engine) {

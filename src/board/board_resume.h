@@ -1,9 +1,13 @@
 #pragma once
+#include <string>
+
+#include "board/saved_game.h"
 #include "platform/core/component.h"
 
 namespace twofold {
 
 class Engine;
+class Main;
 
 // Keeps the game in progress of each board size in the preference store, so a quit, a kill or
 // a trip to the menu never costs more than the move in flight. Sits on "GameManager" after
@@ -24,8 +28,15 @@ class BoardResume : public Component {
   bool resumed() const { return resumed_; }
 
  private:
+  Main* board();
+
+  Ref<Main> main_;
+  std::string key_;
   bool resumed_ = false;
   bool leaving_ = false;
+  // Kept between moves, so storing one allocates as little as it can.
+  SavedGame scratch_;
+  std::string text_;
 };
 
 }  // namespace twofold

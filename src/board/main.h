@@ -13,6 +13,7 @@
 
 namespace twofold {
 
+class BoardResume;
 class Engine;
 class Plate;
 
@@ -50,6 +51,8 @@ class Main : public Component {
   float SecondsToGameOverShow = 1.8f;
   float outLinePercent = 0.0f;
   float backgroundBuffer = 1.0f;
+  // Keeps the game in progress between runs; a board without one simply does not.
+  Ref<BoardResume> resume;
 
   static Main* instance(Engine& engine);
 

@@ -95,7 +95,7 @@ void Main::finishMove(bool moved) {
   EndTurn();
   // The new number is already placed, so what is kept is exactly what the player sees.
   if (moved)
-    if (BoardResume* resume = getComponent<BoardResume>()) resume->storeGame();
+    if (BoardResume* keeper = resume.get()) keeper->storeGame();
 }
 
 void Main::processStack(glm::vec2 newPos, int x, int y, bool advance) {

@@ -80,7 +80,7 @@ void Main::GameOverProcess() {
   SortHighScoreArray();
   HighscoreSaver();
   // The score is in the table now; the next visit starts a new game.
-  if (BoardResume* resume = getComponent<BoardResume>()) resume->forgetGame();
+  if (BoardResume* keeper = resume.get()) keeper->forgetGame();
   // The game also runs without its menu (a bare board scene): then there is no panel to show.
   if (GameMenuController* menu = GameMenuController::instance(engine()))
     if (menu->gameOverPanel) menu->gameOverPanel->setActive(true);
@@ -112,7 +112,7 @@ void Main::GameOverReturn() {
   if (GameMenuController* menu = GameMenuController::instance(engine()))
     if (menu->gameOverPanel) menu->gameOverPanel->setActive(false);
   // The continued game, with the numbers the reward took away, is the one to come back to.
-  if (BoardResume* resume = getComponent<BoardResume>()) resume->storeGame();
+  if (BoardResume* keeper = resume.get()) keeper->storeGame();
 }
 
 void Main::ResumeScore(int score) {

@@ -1,5 +1,6 @@
 #include "board/saved_game.h"
 
+#include <charconv>
 #include <limits>
 #include <sstream>
 
@@ -11,9 +12,28 @@ constexpr int kLayout = 1;
 bool isTileNumber(long long v, int largest) { return v >= 2 && v <= largest && (v & (v - 1)) == 0; }
 }  // namespace
 
+void SavedGame::writeText(std::string& out) const {
+  // Written after every move, so it formats in place rather than through temporaries.
+  out.clear();
+  char digits[16];
+  auto put = [&](int v) {
+    auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+    out.append(digits, end);
+  };
+  put(kLayout);
+  out += ' ';
+  put(side);
+  out += ' ';
+  put(score);
+  for (int v : numbers) {
+    out += ' ';
+    put(v);
+  }
+}
+
 std::string SavedGame::toText() const {
-  std::string out = std::to_string(kLayout) + " " + std::to_string(side) + " " + std::to_string(score);
-  for (int v : numbers) out += " " + std::to_string(v);
+  std::string out;
+  writeText(out);
   return out;
 }
 

@@ -14,6 +14,8 @@ struct SavedGame {
 
   // "1 <side> <score> <n0> <n1> ..." (the leading 1 is the layout of the record).
   std::string toText() const;
+  // The same into `out`, reusing its storage.
+  void writeText(std::string& out) const;
   // The record stored for a board of `side`; nothing, with the reason in `why`, when the text is
   // not one (another side, a count that does not fit, a number that is not a power of two up to
   // `largest`, a negative score, no number at all).

@@ -279,7 +279,7 @@ void buildGameScene(Engine& engine) {
   auto& sizes = manager.addComponent<GridSizeHandler>();
   sizes.TileBacground = tileBackgrounds;
   auto& main = manager.addComponent<Main>();
-  manager.addComponent<BoardResume>();  // after Main: restores onto the board Main has built
+  main.resume = &manager.addComponent<BoardResume>();  // after Main: restores onto the board Main built
   manager.addComponent<TouchManager>();
   for (int i = 1; i <= 3; ++i) {
     auto& click = manager.addComponent<AudioSource>();

@@ -99,10 +99,11 @@ class ResumeKillTest : public e2e::BinaryTest {
   // Every change of board within a run is one move by the rules, resumed or fresh.
   static void expectMovesFollowTheRules(const std::vector<Json>& trace) {
     for (size_t i = 1; i < trace.size(); ++i)
-      if (boardOf(trace[i]) != boardOf(trace[i - 1]))
+      if (boardOf(trace[i]) != boardOf(trace[i - 1])) {
         ASSERT_TRUE(oneMoveAfter(trace[i - 1], trace[i]))
             << "frame " << trace[i].at("frame") << ": " << trace[i - 1].at("board").dump() << " at "
             << trace[i - 1].at("score") << " became " << trace[i].at("board").dump() << " at " << trace[i].at("score");
+      }
   }
 
   // The relaunch shows the last traced frame, or the frame in flight when it was killed: one
