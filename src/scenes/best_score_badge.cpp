@@ -14,7 +14,7 @@ void buildBestScore(Engine& engine, GameObject& scoreBadge, GameObject& gameOver
   GameObject& tag = element(engine, "BestScoreTag", scoreBadge, {0.0f, 0.5f}, {-122.0f, 0.0f}, {220.0f, 150.0f});
   image(tag, res.loadSprite("UI/button"), kBadge, false);
   Text& value =
-      label(engine, "BestScoreText", tag, {0.5f, 0.5f}, {0.0f, 4.0f}, {206.0f, 120.0f}, "Best\n0", 38.0f, kWhite);
+      label(engine, "BestScoreText", tag, {0.5f, 0.5f}, {0.0f, 4.0f}, {206.0f, 120.0f}, "Best\n0", 34.0f, kWhite);
 
   // A ribbon across the top edge of the game-over card.
   GameObject& ribbon = element(engine, "NewBestRibbon", gameOverCard, {0.5f, 1.0f}, {0.0f, 0.0f}, {600.0f, 120.0f});
