@@ -7,14 +7,14 @@
 #include "board/main.h"
 #include "board/plate.h"
 #include "board/saved_game.h"
-#include "persistence/player_keys.h"
+#include "persistence/pref_keys.h"
 #include "persistence/save_manager.h"
 #include "platform/engine.h"
 
 namespace twofold {
 
 namespace {
-std::string keyFor(const Main& main) { return player_keys::resumeBoard(main.boardSide()); }
+std::string keyFor(const Main& main) { return PrefKey::ResumeBoardOf(main.boardSide()); }
 
 // The largest number every cell can show: 2^(k+1) for its last sprite.
 int largestNumber(const Main& main) {
@@ -94,7 +94,7 @@ void BoardResume::forgetStoredGame(Engine& engine) {
   if (Main* main = Main::instance(engine))
     if (BoardResume* resume = main->getComponent<BoardResume>()) resume->leaving_ = true;
   const int side = Main::tileCountFor(SaveManager::Load(engine, SaveManager::SaveParameters::GameSize));
-  engine.prefs().deleteKey(player_keys::resumeBoard(side));
+  engine.prefs().deleteKey(PrefKey::ResumeBoardOf(side));
 }
 
 }  // namespace twofold

@@ -5,8 +5,7 @@ namespace twofold::PrefKey {
 
 // Every key the game keeps in the preference store, each named as it is spelled on disk. Keys
 // are case-sensitive: `currentSkin` (the chosen skin) and `CurrentSkin` (a setting nothing
-// writes) are two different keys. The player's own state (the games in progress, the sound
-// switches) has its keys in persistence/player_keys.h.
+// writes) are two different keys.
 
 // Settings, stored through SaveManager.
 inline constexpr const char* isNotFirstRun = "isNotFirstRun";
@@ -28,5 +27,13 @@ inline constexpr const char* Highscore = "Highscore";  // followed by an index, 
 
 // "Highscore" followed by `index` in decimal.
 inline std::string HighscoreAt(int index) { return Highscore + std::to_string(index); }
+
+// The player's own state, beside the older keys and never reusing one of them.
+inline constexpr const char* SoundOn = "SoundOn";  // 1 (or absent) plays the clicks; 0 keeps them silent
+inline constexpr const char* MusicOn = "MusicOn";  // likewise for the music
+inline constexpr const char* ResumeBoard = "ResumeBoard_";  // followed by the board side: 4, 6 or 8
+
+// The game in progress on a board of `side` cells a side, as a text record.
+inline std::string ResumeBoardOf(int side) { return ResumeBoard + std::to_string(side); }
 
 }  // namespace twofold::PrefKey

@@ -1,6 +1,6 @@
 #include "screens/sound_settings.h"
 
-#include "persistence/player_keys.h"
+#include "persistence/pref_keys.h"
 #include "platform/audio/audio.h"
 #include "platform/engine.h"
 
@@ -15,16 +15,16 @@ void store(Engine& engine, const char* key, bool on) {
 }
 }  // namespace
 
-bool soundOn(Engine& engine) { return stored(engine, player_keys::kSoundOn); }
-bool musicOn(Engine& engine) { return stored(engine, player_keys::kMusicOn); }
+bool soundOn(Engine& engine) { return stored(engine, PrefKey::SoundOn); }
+bool musicOn(Engine& engine) { return stored(engine, PrefKey::MusicOn); }
 
 void setSoundOn(Engine& engine, bool on) {
-  store(engine, player_keys::kSoundOn, on);
+  store(engine, PrefKey::SoundOn, on);
   apply(engine);
 }
 
 void setMusicOn(Engine& engine, bool on) {
-  store(engine, player_keys::kMusicOn, on);
+  store(engine, PrefKey::MusicOn, on);
   apply(engine);
 }
 
