@@ -29,30 +29,6 @@ namespace {
 namespace fs = std::filesystem;
 using twofold::Json;
 
-// Reads a trace as it grows and hands back its newest whole line.
-class TraceFollower {
- public:
-  explicit TraceFollower(fs::path file) : file_(std::move(file)) {}
-  std::optional<Json> newestLine() {
-    std::ifstream in(file_, std::ios::binary);
-    if (!in) return std::nullopt;
-    in.seekg(static_cast<std::streamoff>(read_));
-    std::string chunk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    size_t end = chunk.rfind('\n');
-    if (end == std::string::npos) return std::nullopt;  // no whole new line yet
-    read_ += end + 1;
-    size_t start = chunk.rfind('\n', end == 0 ? 0 : end - 1);
-    start = start == std::string::npos || start >= end ? 0 : start + 1;
-    Json j = Json::parse(chunk.substr(start, end - start), nullptr, false);
-    if (j.is_discarded()) return std::nullopt;
-    return j;
-  }
-
- private:
-  fs::path file_;
-  size_t read_ = 0;
-};
-
 class KillTest : public e2e::BinaryTest {
  protected:
   void SetUp() override {
@@ -80,7 +56,7 @@ class KillTest : public e2e::BinaryTest {
     pid_t pid = 0;
     EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
-    TraceFollower follower(traceFile);
+    e2e::TraceFollower follower(traceFile);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     int status = 0;
     while (std::chrono::steady_clock::now() < deadline) {

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
 #include <system_error>
 
 #include "platform/core/log.h"
@@ -33,9 +34,12 @@ struct Statement {
 bool isDamaged(int code) { return (code & 0xff) == SQLITE_NOTADB || (code & 0xff) == SQLITE_CORRUPT; }
 bool isBusy(int code) { return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED; }
 
+// SQLite's words, its code, and what the system said underneath ("disk I/O error" can be a full disk).
 std::string errorText(sqlite3* db, int code) {
   std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
-  return text + " [SQLite code " + std::to_string(code) + "]";
+  text += " [SQLite code " + std::to_string(code);
+  if (int sys = db ? sqlite3_system_errno(db) : 0) text += std::string(", ") + std::strerror(sys);
+  return text + "]";
 }
 
 int64_t dataVersion(sqlite3* db) {
@@ -54,7 +58,7 @@ void PrefStore::closeDb() {
 }
 
 void PrefStore::close() {
-  if (hasPending() && !db_ && wantFile_) nextRetry_ = {};  // one last try
+  if (hasPending() && !db_ && wantFile_) retryFramesLeft_ = 0;  // one last try
   flush();
   if (hasPending())
     log_.warning("Preference store " + file_.string() + ": " + std::to_string(ops_.size()) +
@@ -186,7 +190,7 @@ void PrefStore::connect() {
   }
   bool read = !loaded_ && openReadOnly(rows);
   if (read) adopt(std::move(rows));
-  nextRetry_ = std::chrono::steady_clock::now() + retryInterval_;
+  holdOff();
   if (rc == reportedCode_) return;
   reportedCode_ = rc;
   log_.warning("Preference store " + file_.string() + " cannot be written (" + lastError_ + "); the file is kept as it is" +
@@ -352,7 +356,7 @@ bool PrefStore::commit() {
   reportedCode_ = rc;
   // Open afresh on the next try: after an I/O error the connection itself is not trusted.
   closeDb();
-  nextRetry_ = std::chrono::steady_clock::now() + retryInterval_;
+  holdOff();
   return false;
 }
 
@@ -363,7 +367,7 @@ void PrefStore::flush() {
       ops_.clear();  // in-memory store: the values are all there is
       return;
     }
-    if (std::chrono::steady_clock::now() < nextRetry_) return;
+    if (retryFramesLeft_ > 0 && std::chrono::steady_clock::now() < nextRetry_) return;
     connect();
     if (!db_) return;
   }
@@ -381,7 +385,13 @@ void PrefStore::noticeOtherWriters() {
   if (readRows(rows) == SQLITE_OK) refreshShared(rows);
 }
 
+void PrefStore::holdOff() {
+  nextRetry_ = std::chrono::steady_clock::now() + retryInterval_;
+  retryFramesLeft_ = retryInterval_.count() > 0 ? kRetryFrames : 0;
+}
+
 void PrefStore::endFrame() {
+  if (retryFramesLeft_ > 0) --retryFramesLeft_;
   if (hasPending())
     flush();
   else

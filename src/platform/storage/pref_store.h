@@ -56,8 +56,8 @@ class PrefStore {
   // overwritten. A change should touch shared keys only: it may run more than once.
   void update(Change change);
 
-  // Writes everything pending now; a file that did not take writes is tried again at most once
-  // per retry interval.
+  // Writes everything pending now; a file that did not take writes is tried again once a
+  // retry interval or `kRetryFrames` frames have passed, whichever comes first.
   void flush();
   // End of a frame: flushes what is pending and notices what other games wrote.
   void endFrame();
@@ -93,6 +93,7 @@ class PrefStore {
   void closeDb();
   bool moveAside();
   void noticeOtherWriters();
+  void holdOff();
 
   Log& log_;
   sqlite3* db_ = nullptr;
@@ -111,6 +112,8 @@ class PrefStore {
   int reportedCode_ = 0;  // the failure last logged, so a retry that fails alike stays quiet
   std::chrono::milliseconds retryInterval_{1000};
   std::chrono::steady_clock::time_point nextRetry_{};
+  int retryFramesLeft_ = 0;
+  static constexpr int kRetryFrames = 60;
   std::chrono::steady_clock::time_point nextPoll_{};
 };
 
