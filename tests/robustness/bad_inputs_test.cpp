@@ -39,14 +39,16 @@ class BadResources : public ::testing::Test {
   }
 
   // The menu comes up and a game can be played on it; returns the played board controller.
-  Main* menuThenPlay(testing::Headless& h, const std::string& skinButton = "1") {
+  Main* menuThenPlay(testing::Headless& h, const std::string& skinButton = "1", bool skinOffered = false) {
     EXPECT_TRUE(h.loadScene("Menu"));
     h.steps(10);
     // The skin chooser reads the configuration for its names and count; a skin is chosen
     // when one is offered, else the player backs out and plays the classic board.
     EXPECT_TRUE(h.click("NewGameBtn"));
     h.steps(5);
-    if (!h.click(skinButton)) {
+    bool chose = h.click(skinButton);
+    EXPECT_TRUE(chose || !skinOffered) << "skin button " << skinButton << " is not offered";
+    if (!chose) {
       EXPECT_TRUE(h.click("SkinsBackBtn"));
       h.steps(2);
       EXPECT_TRUE(h.click("PlayClassicBtn"));
@@ -75,23 +77,29 @@ class BadResources : public ::testing::Test {
 struct ConfigCase {
   const char* name;
   std::function<void(const fs::path&)> spoil;
-  const char* expectedLine;  // a warning that names the problem; null when the file is usable
+  const char* expectedLine;  // the one warning that names the problem
+  bool builtIn;              // the file gives no table: the built-in configuration offers every skin
 };
 
 TEST_F(BadResources, AnyProjectConfigurationStillGivesAPlayableGame) {
   const ConfigCase cases[] = {
-      {"missing", [](const fs::path& f) { fs::remove(f); }, "is missing or empty"},
-      {"empty", [](const fs::path& f) { std::ofstream(f, std::ios::trunc); }, "is missing or empty"},
-      {"not JSON", [](const fs::path& f) { std::ofstream(f) << "skinsInResorces = 4\n{{{"; }, "is not valid JSON"},
-      {"an array", [](const fs::path& f) { std::ofstream(f) << "[1, 2, 3]"; }, "is not a JSON object"},
+      {"missing", [](const fs::path& f) { fs::remove(f); }, "is missing or empty", true},
+      {"empty", [](const fs::path& f) { std::ofstream(f, std::ios::trunc); }, "is missing or empty", true},
+      {"not JSON", [](const fs::path& f) { std::ofstream(f) << "skinsInResorces = 4\n{{{"; }, "is not valid JSON", true},
+      {"an array", [](const fs::path& f) { std::ofstream(f) << "[1, 2, 3]"; }, "is not a JSON object", true},
       {"huge", [](const fs::path& f) { std::ofstream(f) << "{\"x\": \"" << std::string(3 << 20, 'a') << "\"}"; },
-       "is larger than 1 MiB"},
+       "is larger than 1 MiB", true},
+      {"a key twice", [](const fs::path& f) { std::ofstream(f) << R"({"skinsInResorces": "2", "skinsInResorces": "3"})"; },
+       "is not valid JSON", true},
       {"odd types",
        [](const fs::path& f) {
          std::ofstream(f) << R"({"skinsInResorces": [4], "skinName_0": {"a": 1}, "skinName_1": null,
                                  "useSkinsCountHandicap": true, "SkinsCountHamdicap": -3})";
        },
-       nullptr},
+       "SkinsCountHamdicap = -3 is out of range", false},
+      {"a negative skin count",
+       [](const fs::path& f) { std::ofstream(f) << R"({"skinsInResorces": "4", "useSkinsCountHandicap": "1", "SkinsCountHamdicap": "-5", "skinName_0": "Sandstone"})"; },
+       "SkinsCountHamdicap = -5 is out of range", false},
   };
   fs::path config = root / "resources" / "ProjectConfig.txt";
   std::string original;
@@ -105,17 +113,26 @@ TEST_F(BadResources, AnyProjectConfigurationStillGivesAPlayableGame) {
     fs::remove_all(root / "data");
     c.spoil(config);
     auto h = launch();
-    menuThenPlay(*h);
-    if (c.expectedLine) {
-      EXPECT_TRUE(h->log().contains(c.expectedLine)) << [&] {
-        std::string all;
-        for (const auto& line : h->log().lines()) all += line.text + "\n";
-        return all;
-      }();
-      int reports = 0;
-      for (const auto& line : h->log().lines()) reports += line.text.find("Project configuration") != std::string::npos;
-      EXPECT_EQ(reports, 1) << "reported once, not at every lookup";
+    menuThenPlay(*h, "1", c.builtIn);
+    EXPECT_TRUE(h->log().contains(c.expectedLine)) << [&] {
+      std::string all;
+      for (const auto& line : h->log().lines()) all += line.text + "\n";
+      return all;
+    }();
+    int reports = 0;
+    for (const auto& line : h->log().lines()) reports += line.text.find("Project configuration") != std::string::npos;
+    EXPECT_EQ(reports, 1) << "reported once, not at every lookup";
+    EXPECT_GE(h->engine().prefs().getInt("ActualSkinsSize", -1), 0) << "a count below zero was stored";
+    if (c.builtIn) {
+      EXPECT_EQ(h->engine().prefs().getString("CurrentSkinName"), "Sandstone");
+      EXPECT_EQ(h->engine().prefs().getInt("ActualSkinsSize", -1), 4);
     }
+    // Started again on the same data: what the player chose is still there.
+    std::string skinName = h->engine().prefs().getString("CurrentSkinName");
+    h.reset();
+    auto again = launch();
+    EXPECT_EQ(again->engine().prefs().getString("CurrentSkinName"), skinName);
+    EXPECT_TRUE(again->engine().prefs().hasKey("Highscore1"));
   }
 }
 
