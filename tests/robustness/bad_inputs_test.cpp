@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -136,24 +138,132 @@ TEST_F(BadResources, AnyProjectConfigurationStillGivesAPlayableGame) {
   }
 }
 
-TEST_F(BadResources, ABrokenSkinPackFallsBackToTheFirstOne) {
-  const std::pair<const char*, std::function<void(const fs::path&)>> cases[] = {
-      {"missing image", [](const fs::path& f) { fs::remove(f); }},
-      {"not a PNG", [](const fs::path& f) { std::ofstream(f, std::ios::trunc) << "GIF89a not really a picture"; }},
+// The number a cell picture shows, read from the file it came from; 0 for a plain one.
+int numberShownBy(const std::string& picture) {
+  int k = 0, value = 0;
+  if (std::sscanf(picture.c_str(), "Skin_%*d/image_%d", &k) == 1) return k == 13 ? 4096 : k <= 11 ? 1 << k : -1;
+  if (picture.find("/plain") != std::string::npos) return 0;
+  if (std::sscanf(picture.c_str(), "Tiles/tile_%d", &value) == 1) return value;
+  return -1;
+}
+
+void truncate(const fs::path& f) { fs::resize_file(f, fs::file_size(f) / 2); }
+
+// The header of a 20000 x 20000 picture, whole but far too large to decode.
+void oversize(const fs::path& f) {
+  std::string png("\x89PNG\r\n\x1a\n", 8);
+  auto chunk = [&](const char* type, const std::string& data) {
+    uint32_t n = static_cast<uint32_t>(data.size());
+    png += {char(n >> 24), char(n >> 16), char(n >> 8), char(n)};
+    std::string body = std::string(type, 4) + data;
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char c : body) {
+      crc ^= c;
+      for (int b = 0; b < 8; ++b) crc = crc & 1 ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+    }
+    crc ^= 0xFFFFFFFFu;
+    png += body;
+    png += {char(crc >> 24), char(crc >> 16), char(crc >> 8), char(crc)};
   };
-  for (const auto& [name, spoil] : cases) {
-    SCOPED_TRACE(name);
-    fs::remove_all(root / "resources" / "Skin_2");
-    fs::copy(fs::path(TWOFOLD_RESOURCES) / "Skin_2", root / "resources" / "Skin_2", fs::copy_options::recursive);
+  const uint32_t side = 20000;
+  std::string ihdr = {char(side >> 24), char(side >> 16), char(side >> 8), char(side),
+                      char(side >> 24), char(side >> 16), char(side >> 8), char(side), 8, 6, 0, 0, 0};
+  chunk("IHDR", ihdr);
+  chunk("IDAT", std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8));
+  chunk("IEND", "");
+  std::ofstream(f, std::ios::binary | std::ios::trunc) << png;
+}
+
+struct PictureCase {
+  const char* name;
+  const char* button;  // the skin button clicked: its pack is the one chosen
+  std::vector<std::string> spoiled;
+  std::function<void(const fs::path&)> spoil;
+  const char* shownPack;  // "Skin_3", or "Tiles" for the generic art, or "plain"
+  const char* logged;     // the picture the one log line names
+};
+
+// A broken picture in the chosen pack: the next complete pack, else the generic tiles, else
+// plain cells; never a picture of another number than the cell's.
+TEST_F(BadResources, ABrokenPictureNeverShowsAWrongNumber) {
+  auto remove = [](const fs::path& f) { fs::remove(f); };
+  std::vector<std::string> everyPack = {"Skin_0/image_4.png", "Skin_1/image_4.png", "Skin_2/image_4.png",
+                                        "Skin_3/image_4.png"};
+  std::vector<std::string> everything = everyPack;
+  for (int v = 2; v <= 4096; v *= 2) everything.push_back("Tiles/tile_" + std::to_string(v) + ".png");
+  const PictureCase cases[] = {
+      {"missing picture", "3", {"Skin_2/image_5.png"}, remove, "Skin_3", "Skin_2/image_5"},
+      {"not a PNG", "3", {"Skin_2/image_3.png"},
+       [](const fs::path& f) { std::ofstream(f, std::ios::trunc) << "GIF89a not really a picture"; }, "Skin_3",
+       "Skin_2/image_3"},
+      {"truncated", "3", {"Skin_2/image_1.png"}, truncate, "Skin_3", "Skin_2/image_1"},
+      {"20000 x 20000", "3", {"Skin_2/image_2.png"}, oversize, "Skin_3", "Skin_2/image_2"},
+      {"the last pack wraps round to the first", "4", {"Skin_3/image_7.png"}, remove, "Skin_0", "Skin_3/image_7"},
+      {"every pack broken", "3", everyPack, remove, "Tiles", "Skin_2/image_4"},
+      {"every pack and the generic tiles broken", "3", everything, remove, "plain", "Skin_2/image_4"},
+  };
+  for (const PictureCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(root / "resources");
+    fs::copy(TWOFOLD_RESOURCES, root / "resources", fs::copy_options::recursive);
     fs::remove_all(root / "data");
-    spoil(root / "resources" / "Skin_2" / "image_5.png");
+    for (const std::string& f : c.spoiled) c.spoil(root / "resources" / f);
     auto h = launch();
-    Main* main = menuThenPlay(*h, "3");  // the third button offers Skin_2
+    Main* main = menuThenPlay(*h, c.button, true);
     ASSERT_NE(main, nullptr);
-    EXPECT_TRUE(h->log().contains("Skin_2 is missing or incomplete"));
-    ASSERT_TRUE(main->arrayCurrentSkin[0]);
-    EXPECT_EQ(main->arrayCurrentSkin[0]->name, "Skin_0/image_1");
+    const int chosen = h->engine().prefs().getInt("currentSkin", -1);
+    int lines = 0;
+    for (const auto& line : h->log().lines()) lines += line.text.find(c.logged) != std::string::npos;
+    EXPECT_EQ(lines, 1) << "one line names " << c.logged;
+
+    // Every picture a cell can take, and every cell on the board, shows its own number.
+    Plate* first = main->plateAt(0, 0);
+    ASSERT_EQ(first->arraySprite.size(), 17u);
+    for (size_t k = 0; k < first->arraySprite.size(); ++k) {
+      ASSERT_TRUE(first->arraySprite[k]) << k;
+      const std::string& name = first->arraySprite[k]->name;
+      int shown = numberShownBy(name);
+      EXPECT_TRUE(shown == 2 << k || (shown == 0 && std::string(c.shownPack) == "plain")) << name << " at " << k;
+      if (k < 12) {
+        EXPECT_NE(name.find(c.shownPack), std::string::npos) << name << " is not from " << c.shownPack;
+      }
+    }
+    for (int x = 0; x < main->boardSide(); ++x)
+      for (int y = 0; y < main->boardSide(); ++y) {
+        Plate* plate = main->plateAt(x, y);
+        if (plate->number == 0) continue;
+        const SpriteRef& drawn = plate->getComponent<SpriteRenderer>()->sprite;
+        ASSERT_TRUE(drawn);
+        int shown = numberShownBy(drawn->name);
+        EXPECT_TRUE(shown == plate->number || shown == 0) << drawn->name << " on a cell of " << plate->number;
+      }
+
+    // Started again: the player's choice of skin is kept, whatever was drawn instead.
+    h.reset();
+    auto again = launch();
+    EXPECT_EQ(again->engine().prefs().getInt("currentSkin", -1), chosen);
   }
+}
+
+// A backdrop and board pictures that cannot load are drawn plain, never left out.
+TEST_F(BadResources, ABrokenBackdropOrBoardPictureIsDrawnPlain) {
+  for (const char* f : {"Backgrounds/bg_0.png", "Boards/Skin_0/board_4.png", "Boards/board_4.png"})
+    truncate(root / "resources" / f);
+  auto h = launch();
+  ASSERT_NE(menuThenPlay(*h, "1", true), nullptr);
+  GameObject* backdrop = h->engine().world().find("GameBackground");
+  ASSERT_NE(backdrop, nullptr);
+  const SpriteRef& sprite = backdrop->getComponent<SpriteRenderer>()->sprite;
+  ASSERT_TRUE(sprite);
+  EXPECT_TRUE(sprite->texture && sprite->texture->path.empty()) << "a plain rectangle, not the broken file";
+  GameObject* board = h->engine().world().find("TileGridBackground");
+  ASSERT_NE(board, nullptr);
+  const MaterialRef& material = board->getComponent<MeshRenderer>()->sharedMaterial;
+  ASSERT_TRUE(material && material->mainTexture);
+  EXPECT_TRUE(material->mainTexture->path.empty());
+  EXPECT_TRUE(h->log().contains("Boards/board_4"));
+  h.reset();
+  EXPECT_EQ(launch()->engine().prefs().getInt("currentSkin", -1), 0);
 }
 
 TEST_F(BadResources, APictureOfTheWrongSizeIsDrawnAtTheRightSize) {
