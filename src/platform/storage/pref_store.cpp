@@ -121,7 +121,23 @@ int PrefStore::readRows(Rows& rows) {
   return rc == SQLITE_DONE ? SQLITE_OK : sqlite3_extended_errcode(db_);
 }
 
+// SQLite makes the side files with the store's permissions at the time: made while the store
+// was read-only, they would keep it from being written after it is writable again.
+void PrefStore::matchSideFiles() {
+  std::error_code ec;
+  fs::file_status main = fs::status(file_, ec);
+  if (ec || (main.permissions() & fs::perms::owner_write) == fs::perms::none) return;
+  for (const char* suffix : {"-wal", "-shm"}) {
+    fs::path side = file_;
+    side += suffix;
+    fs::file_status status = fs::symlink_status(side, ec);
+    if (!ec && fs::is_regular_file(status) && (status.permissions() & fs::perms::owner_write) == fs::perms::none)
+      fs::permissions(side, main.permissions(), ec);
+  }
+}
+
 int PrefStore::openWritable(Rows& rows) {
+  matchSideFiles();
   // A link is refused in `open`; this also refuses one put in its place since.
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | (path_.vfs() ? 0 : SQLITE_OPEN_NOFOLLOW);
   int rc = sqlite3_open_v2(path_.path().c_str(), &db_, flags, path_.vfs());
@@ -133,7 +149,11 @@ int PrefStore::openWritable(Rows& rows) {
       if ((rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr)) != SQLITE_OK) break;
   }
   if (rc == SQLITE_OK) rc = readRows(rows);
-  if (rc == SQLITE_OK && sqlite3_db_readonly(db_, "main") == 1) rc = SQLITE_READONLY;
+  if (rc == SQLITE_OK && sqlite3_db_readonly(db_, "main") == 1) {
+    closeDb();
+    lastError_ = "the file is read-only [SQLite code " + std::to_string(SQLITE_READONLY) + "]";
+    return SQLITE_READONLY;
+  }
   if (rc != SQLITE_OK) {
     lastError_ = errorText(db_, rc);
     closeDb();

@@ -84,6 +84,7 @@ class PrefStore {
   void set(const std::string& key, std::optional<Value> value);
   void connect();
   int openWritable(Rows& rows);
+  void matchSideFiles();
   bool openReadOnly(Rows& rows);
   int readRows(Rows& rows);
   void adopt(Rows rows);
