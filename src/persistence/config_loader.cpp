@@ -66,7 +66,8 @@ void ConfigLoader::LoadFile(Engine& engine) {
   State& s = state(engine);
   // Whatever is wrong with the file, the game goes on with the configuration it was built with.
   auto useBuiltIn = [&](const std::string& why) {
-    if (!s.reportedBadFile) engine.log().warning(std::string("Project configuration ") + fileName + " " + why + "; using defaults");
+    if (!s.reportedBadFile)
+      engine.log().warning(std::string("Project configuration ") + fileName + " " + why + "; using defaults");
     s.reportedBadFile = true;
     JsonToDict(engine, kBuiltIn);
   };

@@ -1,14 +1,13 @@
 // The real binary on a disk that misbehaves (full, I/O errors, read-only, locked by another
 // game) and with other games on the same data folder: the player's stored values must all be
 // there when the game is started again, and the scores of every game that ended must be kept.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -35,11 +34,13 @@ using twofold::Json;
 class Game {
  public:
   Game(const fs::path& dir, const fs::path& data, const fs::path& script, int seed, const fs::path& control)
-      : trace_(dir / ("trace-" + std::to_string(seed) + ".jsonl")), err_(dir / ("err-" + std::to_string(seed) + ".txt")),
+      : trace_(dir / ("trace-" + std::to_string(seed) + ".jsonl")),
+        err_(dir / ("err-" + std::to_string(seed) + ".txt")),
         follower_(trace_) {
-    std::vector<std::string> args = {TWOFOLD_BINARY, "--headless", "--resources", TWOFOLD_RESOURCES, "--data-dir",
-                                     data.string(), "--scene", "Game", "--seed", std::to_string(seed), "--script",
-                                     script.string(), "--frames", "20000", "--trace", trace_.string()};
+    std::vector<std::string> args = {
+        TWOFOLD_BINARY, "--headless", "--resources", TWOFOLD_RESOURCES,    "--data-dir", data.string(),
+        "--scene",      "Game",       "--seed",      std::to_string(seed), "--script",   script.string(),
+        "--frames",     "20000",      "--trace",     trace_.string()};
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) env.emplace_back(*e);
     env.push_back("LD_PRELOAD=" TWOFOLD_IO_FAULT_SHIM);
@@ -104,7 +105,9 @@ std::vector<int> tableOf(const twofold::PrefStore& store) {
   return table;
 }
 
-bool holds(const std::vector<int>& table, int score) { return std::find(table.begin(), table.end(), score) != table.end(); }
+bool holds(const std::vector<int>& table, int score) {
+  return std::find(table.begin(), table.end(), score) != table.end();
+}
 
 class StoreFaultTest : public e2e::BinaryTest {
  protected:
@@ -152,8 +155,8 @@ struct FaultCase {
   const char* atStart;  // the fault while the game starts
   const char* inPlay;   // the fault from frame 100 on, through the game over
   const char* later;    // the fault from 100 frames after the game over on
-  bool scoreKept;          // whether the game's score can be on disk afterwards
-  const char* logged;      // what the log must say
+  bool scoreKept;       // whether the game's score can be on disk afterwards
+  const char* logged;   // what the log must say
 };
 
 // Each case: the game starts on the seeded store under one fault, plays under a second one
@@ -231,7 +234,8 @@ TEST_F(StoreFaultTest, AStoreLockedByAnotherGameIsReadAndWrittenLater) {
   fs::path data = dir_ / "data";
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open((data / "prefs.sqlite").c_str(), &other), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr),
+            SQLITE_OK);
   Game game(dir_, data, script(), 42, control());
   int score = -1;
   ASSERT_TRUE(game.waitFor([&](const Json& j) {

@@ -1,10 +1,11 @@
+#include "persistence/config_loader.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
-#include "persistence/config_loader.h"
 #include "persistence/config_folder.h"
 #include "platform/storage/json.h"
 
@@ -68,11 +69,12 @@ struct CountCase {
 };
 
 TEST(ConfigLoader, CountsOutsideTheirRangeAreClampedWithOneWarning) {
-  const CountCase cases[] = {{"\"3\"", 3, false}, {"\"-5\"", 0, true}, {"-5", 0, true},
+  const CountCase cases[] = {{"\"3\"", 3, false},      {"\"-5\"", 0, true}, {"-5", 0, true},
                              {"\"100000\"", 64, true}, {"\"x\"", 0, false}, {"\"64\"", 64, false}};
   for (const CountCase& c : cases) {
     ConfigFolder folder(std::string(R"({"SkinsCountHamdicap": )") + c.text + "}");
-    for (int i = 0; i < 2; ++i) EXPECT_EQ(ConfigLoader::GetCount(folder.engine(), "SkinsCountHamdicap"), c.expected) << c.text;
+    for (int i = 0; i < 2; ++i)
+      EXPECT_EQ(ConfigLoader::GetCount(folder.engine(), "SkinsCountHamdicap"), c.expected) << c.text;
     EXPECT_EQ(folder.log().warnings(), c.warned ? 1 : 0) << c.text;
   }
 }

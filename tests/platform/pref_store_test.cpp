@@ -1,5 +1,8 @@
+#include "platform/storage/pref_store.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,10 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include <sqlite3.h>
-
 #include "platform/core/log.h"
-#include "platform/storage/pref_store.h"
 #include "support/headless.h"
 
 namespace twofold {
@@ -139,7 +139,7 @@ TEST_F(PrefStoreTest, AFolderThatCannotBeMadeGivesAnInMemoryStore) {
 struct UnwritableCase {
   const char* name;
   bool needsPermissions;  // root writes through permission bits
-  std::function<void(const fs::path& dir)> block, unblock;
+  std::function<void(const fs::path&dir)> block, unblock;
 };
 
 // The file is the player's: it is shown, kept as it is, and gets the game's writes once it can.

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -87,11 +87,13 @@ TEST_F(BadResources, AnyProjectConfigurationStillGivesAPlayableGame) {
   const ConfigCase cases[] = {
       {"missing", [](const fs::path& f) { fs::remove(f); }, "is missing or empty", true},
       {"empty", [](const fs::path& f) { std::ofstream(f, std::ios::trunc); }, "is missing or empty", true},
-      {"not JSON", [](const fs::path& f) { std::ofstream(f) << "skinsInResorces = 4\n{{{"; }, "is not valid JSON", true},
+      {"not JSON", [](const fs::path& f) { std::ofstream(f) << "skinsInResorces = 4\n{{{"; }, "is not valid JSON",
+       true},
       {"an array", [](const fs::path& f) { std::ofstream(f) << "[1, 2, 3]"; }, "is not a JSON object", true},
       {"huge", [](const fs::path& f) { std::ofstream(f) << "{\"x\": \"" << std::string(3 << 20, 'a') << "\"}"; },
        "is larger than 1 MiB", true},
-      {"a key twice", [](const fs::path& f) { std::ofstream(f) << R"({"skinsInResorces": "2", "skinsInResorces": "3"})"; },
+      {"a key twice",
+       [](const fs::path& f) { std::ofstream(f) << R"({"skinsInResorces": "2", "skinsInResorces": "3"})"; },
        "is not valid JSON", true},
       {"odd types",
        [](const fs::path& f) {
@@ -100,7 +102,10 @@ TEST_F(BadResources, AnyProjectConfigurationStillGivesAPlayableGame) {
        },
        "SkinsCountHamdicap = -3 is out of range", false},
       {"a negative skin count",
-       [](const fs::path& f) { std::ofstream(f) << R"({"skinsInResorces": "4", "useSkinsCountHandicap": "1", "SkinsCountHamdicap": "-5", "skinName_0": "Sandstone"})"; },
+       [](const fs::path& f) {
+         std::ofstream(f)
+             << R"({"skinsInResorces": "4", "useSkinsCountHandicap": "1", "SkinsCountHamdicap": "-5", "skinName_0": "Sandstone"})";
+       },
        "SkinsCountHamdicap = -5 is out of range", false},
   };
   fs::path config = root / "resources" / "ProjectConfig.txt";
@@ -166,8 +171,9 @@ void oversize(const fs::path& f) {
     png += {char(crc >> 24), char(crc >> 16), char(crc >> 8), char(crc)};
   };
   const uint32_t side = 20000;
-  std::string ihdr = {char(side >> 24), char(side >> 16), char(side >> 8), char(side),
-                      char(side >> 24), char(side >> 16), char(side >> 8), char(side), 8, 6, 0, 0, 0};
+  std::string ihdr;
+  for (int i = 0; i < 2; ++i) ihdr += {char(side >> 24), char(side >> 16), char(side >> 8), char(side)};
+  ihdr += {8, 6, 0, 0, 0};  // 8-bit colour with alpha
   chunk("IHDR", ihdr);
   chunk("IDAT", std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8));
   chunk("IEND", "");
@@ -193,8 +199,11 @@ TEST_F(BadResources, ABrokenPictureNeverShowsAWrongNumber) {
   for (int v = 2; v <= 4096; v *= 2) everything.push_back("Tiles/tile_" + std::to_string(v) + ".png");
   const PictureCase cases[] = {
       {"missing picture", "3", {"Skin_2/image_5.png"}, remove, "Skin_3", "Skin_2/image_5"},
-      {"not a PNG", "3", {"Skin_2/image_3.png"},
-       [](const fs::path& f) { std::ofstream(f, std::ios::trunc) << "GIF89a not really a picture"; }, "Skin_3",
+      {"not a PNG",
+       "3",
+       {"Skin_2/image_3.png"},
+       [](const fs::path& f) { std::ofstream(f, std::ios::trunc) << "GIF89a not really a picture"; },
+       "Skin_3",
        "Skin_2/image_3"},
       {"truncated", "3", {"Skin_2/image_1.png"}, truncate, "Skin_3", "Skin_2/image_1"},
       {"20000 x 20000", "3", {"Skin_2/image_2.png"}, oversize, "Skin_3", "Skin_2/image_2"},

@@ -97,7 +97,8 @@ void PrefStore::open(const fs::path& file) {
     return;
   }
   if (!path_.reset(file)) {
-    log_.warning("Preference store " + file.string() + ": its folder cannot be opened; playing with an in-memory store");
+    log_.warning("Preference store " + file.string() +
+                 ": its folder cannot be opened; playing with an in-memory store");
     return;
   }
   wantFile_ = true;
@@ -213,8 +214,9 @@ void PrefStore::connect() {
   holdOff();
   if (rc == reportedCode_) return;
   reportedCode_ = rc;
-  log_.warning("Preference store " + file_.string() + " cannot be written (" + lastError_ + "); the file is kept as it is" +
-               (read ? ", its values are shown" : "") + ", and the game's writes wait in memory until it takes them");
+  log_.warning("Preference store " + file_.string() + " cannot be written (" + lastError_ +
+               "); the file is kept as it is" + (read ? ", its values are shown" : "") +
+               ", and the game's writes wait in memory until it takes them");
 }
 
 bool PrefStore::moveAside() {
@@ -225,8 +227,8 @@ bool PrefStore::moveAside() {
   std::error_code ec;
   fs::rename(file_, aside, ec);
   if (ec) {
-    log_.warning("Preference store " + file_.string() + " is damaged (" + lastError_ + ") and could not be moved aside (" +
-                 ec.message() + "); playing with an in-memory store");
+    log_.warning("Preference store " + file_.string() + " is damaged (" + lastError_ +
+                 ") and could not be moved aside (" + ec.message() + "); playing with an in-memory store");
     return false;
   }
   for (const char* suffix : {"-wal", "-shm"}) {

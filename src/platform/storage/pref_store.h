@@ -104,7 +104,7 @@ class PrefStore {
   bool loaded_ = false;
   std::map<std::string, Value> values_;
   std::vector<Op> ops_;
-  bool replaying_ = false;        // sets go to `touched_` instead of becoming new pending writes
+  bool replaying_ = false;         // sets go to `touched_` instead of becoming new pending writes
   std::set<std::string> touched_;  // keys the transaction being built writes
   std::string lastError_;
   std::vector<std::string> shared_;

@@ -55,10 +55,13 @@ int fault() {
     memcpy(last, text, sizeof last);
     failed = 0;
   }
+  static const struct {
+    const char* name;
+    int code;
+  } kFaults[] = {{"ENOSPC", ENOSPC}, {"EIO", EIO}, {"EROFS", EROFS}};
   int code = 0;
-  if (strncmp(text, "ENOSPC", 6) == 0) code = ENOSPC;
-  else if (strncmp(text, "EIO", 3) == 0) code = EIO;
-  else if (strncmp(text, "EROFS", 5) == 0) code = EROFS;
+  for (const auto& f : kFaults)
+    if (strncmp(text, f.name, strlen(f.name)) == 0) code = f.code;
   if (!code) return 0;
   const char* count = strchr(text, ' ');
   if (count && failed >= atol(count + 1)) return 0;
