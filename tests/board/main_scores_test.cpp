@@ -9,6 +9,7 @@
 #include "board_fixture.h"
 #include "platform/core/log.h"
 #include "platform/storage/pref_store.h"
+#include "platform/ui/widgets.h"
 
 namespace twofold {
 namespace {
@@ -128,6 +129,37 @@ TEST(MainScores, AnotherGamesScoresAreKeptAndShown) {
   EXPECT_EQ(again.getInt("Highscore1"), 650);
   EXPECT_EQ(again.getInt("Highscore2"), 600);
   again.close();
+  fs::remove_all(dir);
+}
+
+// The best-scores list on the menu follows the stored table while it is on screen.
+TEST(MainScores, TheMenuListFollowsScoresAnotherGameStores) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("twofold-menu-scores-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  {
+    testing::Headless::Options o;
+    o.dataDir = dir;
+    o.withGameScenes = true;
+    testing::Headless h(o);
+    ASSERT_TRUE(h.loadScene("Menu"));
+    h.step();
+    ASSERT_TRUE(h.click("HighscoresBtn"));
+    h.step();
+    Text* first = h.world().find("HighscoreLine1")->getComponent<Text>();
+    EXPECT_EQ(first->text, "1. 0 Points");
+
+    Log log;
+    log.setEcho(false);
+    PrefStore other(log);
+    other.open(dir / "prefs.sqlite");
+    other.setInt("Highscore0", 4321);
+    other.flush();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    h.step();
+    h.step();
+    EXPECT_EQ(first->text, "1. 4321 Points");
+  }
   fs::remove_all(dir);
 }
 
