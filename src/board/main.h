@@ -104,6 +104,8 @@ class Main : public Component {
   bool inited() const { return _isInited; }
   bool movesLeft() const { return CheckForMovesLeft(); }
   const std::array<int, 11>& highscores() const { return HighscoreArray; }
+  // Reads the table again when another game changed the stored one.
+  void refreshScoresIfChanged();
   int boardSide() const { return static_cast<int>(tiles.size()); }
   GameObject* tileAt(int x, int y) const;
   Plate* plateAt(int x, int y) const;
@@ -140,6 +142,7 @@ class Main : public Component {
   int SkinsCount = 0;
   int Score = 0;
   std::array<int, 11> HighscoreArray{};
+  uint64_t scoresRevision_ = 0;  // the store's revision the table was last read at
   std::vector<std::vector<Ref<GameObject>>> tiles;
   // The Plate of each grid position, kept in step with `tiles` so a move needs no lookups.
   std::vector<std::vector<Ref<Plate>>> plates;

@@ -196,6 +196,7 @@ void Main::setLabel(const Ref<GameObject>& label, const std::string& text) {
 }
 
 void Main::update() {
+  refreshScoresIfChanged();
   Input& in = engine().input();
   // The board is scanned for a move left only in a frame that has an arrow key in it.
   const bool arrow = in.getKeyDown(Key::Left) || in.getKeyDown(Key::Right) || in.getKeyDown(Key::Up) ||

@@ -1,13 +1,36 @@
 #include "persistence/config_loader.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <unordered_set>
 
+#include "persistence/decimal.h"
 #include "platform/engine.h"
 #include "platform/storage/files.h"
 #include "platform/storage/json.h"
 
 namespace twofold {
+
+namespace {
+// The configuration the game ships with, kept in the binary for when the packaged file cannot
+// give a table: without it there would be no skins and no way into a game. A test keeps it
+// equal to resources/ProjectConfig.txt.
+constexpr const char* kBuiltIn = R"({
+  "isFinalVersion": "0",
+  "skinsInResorces": "4",
+  "useSkinsCountHandicap": "0",
+  "SkinsCountHamdicap": "4",
+  "skinName_0": "Sandstone",
+  "skinName_1": "Nightfall",
+  "skinName_2": "Seafoam",
+  "skinName_3": "Bubblegum"
+})";
+
+// More skins than this is not a configuration of ours.
+constexpr int kMaxCount = 64;
+}  // namespace
+
+const char* ConfigLoader::builtInText() { return kBuiltIn; }
 
 ConfigLoader::State::State(Engine& engine) {
   if (!engine.dataDir().empty()) pathToConfig = (engine.dataDir() / "Resources").string();
@@ -41,17 +64,29 @@ void ConfigLoader::LoadFile(Engine& engine) {
   if (path.size() >= 4 && path.compare(path.size() - 4, 4, ".txt") == 0) path.resize(path.size() - 4);
   std::optional<std::string> text = engine.resources().loadText(path);
   State& s = state(engine);
-  auto reportOnce = [&](const std::string& why) {
-    if (!s.reportedBadFile) engine.log().warning(std::string("Project configuration ") + fileName + " " + why + "; using defaults");
+  // Whatever is wrong with the file, the game goes on with the configuration it was built with.
+  auto useBuiltIn = [&](const std::string& why) {
+    if (!s.reportedBadFile)
+      engine.log().warning(std::string("Project configuration ") + fileName + " " + why + "; using defaults");
     s.reportedBadFile = true;
+    JsonToDict(engine, kBuiltIn);
   };
-  if (!text || text->empty()) return reportOnce("is missing or empty");
+  if (!text || text->empty()) return useBuiltIn("is missing or empty");
   // A configuration is a few hundred bytes; anything this large is not ours.
   constexpr size_t kMaxBytes = 1 << 20;
-  if (text->size() > kMaxBytes) return reportOnce("is larger than 1 MiB");
+  if (text->size() > kMaxBytes) return useBuiltIn("is larger than 1 MiB");
   s.isLoadedConfig = JsonToDict(engine, *text);
-  if (!s.isLoadedConfig) return reportOnce("is not valid JSON");
-  if (!s.configDict) reportOnce("is not a JSON object");
+  if (!s.isLoadedConfig) return useBuiltIn("is not valid JSON");
+  if (!s.configDict) useBuiltIn("is not a JSON object");
+}
+
+int ConfigLoader::GetCount(Engine& engine, const std::string& key) {
+  int value = parseIntOrZero(GetParameter(engine, key));
+  int clamped = std::clamp(value, 0, kMaxCount);
+  if (clamped != value && state(engine).reportedRange.insert(key).second)
+    engine.log().warning(std::string("Project configuration ") + fileName + ": " + key + " = " + std::to_string(value) +
+                         " is out of range (0 to " + std::to_string(kMaxCount) + "); using " + std::to_string(clamped));
+  return clamped;
 }
 
 namespace {

@@ -116,7 +116,7 @@ void Engine::step(float realDeltaTime) {
   w.endFrame();
   runHooks(endOfFrame_);
   // Whatever the frame wrote reaches disk as one transaction.
-  if (prefs_.hasPending()) prefs_.flush();
+  prefs_.endFrame();
   if (pendingScene_ >= 0) applySceneLoad(pendingScene_);
 }
 

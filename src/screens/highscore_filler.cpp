@@ -8,7 +8,13 @@
 
 namespace twofold {
 
+void HighscoreFiller::update() {
+  if (engine().prefs().revision() != shownRevision_) Init();
+}
+
 void HighscoreFiller::Init() {
+  engine().prefs().share(PrefKey::Highscore);
+  shownRevision_ = engine().prefs().revision();
   for (int i = 0; i < 10 && i < static_cast<int>(Highscores.size()); ++i) {
     Text* line = Highscores[i] ? Highscores[i]->getComponent<Text>() : nullptr;
     if (!line) continue;

@@ -18,11 +18,11 @@ bool SkinsDictionary::useSkinsHandicapInProject() const {
 }
 
 int SkinsDictionary::skinsDirsInResources() const {
-  return parseIntOrZero(ConfigLoader::GetParameter(engine(), ConfigLoader::skinsInResources));
+  return ConfigLoader::GetCount(engine(), ConfigLoader::skinsInResources);
 }
 
 int SkinsDictionary::ActualSkinsSize() const {
-  return parseIntOrZero(ConfigLoader::GetParameter(engine(), ConfigLoader::skinsCountHandicap));
+  return ConfigLoader::GetCount(engine(), ConfigLoader::skinsCountHandicap);
 }
 
 void SkinsDictionary::onEnable() {

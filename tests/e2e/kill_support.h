@@ -16,35 +16,12 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/e2e_support.h"
 #include "platform/storage/json.h"
 
 extern char** environ;
 
 namespace e2e {
-
-// Reads a trace as it grows and hands back its newest whole line.
-class TraceFollower {
- public:
-  explicit TraceFollower(std::filesystem::path file) : file_(std::move(file)) {}
-  std::optional<twofold::Json> newestLine() {
-    std::ifstream in(file_, std::ios::binary);
-    if (!in) return std::nullopt;
-    in.seekg(static_cast<std::streamoff>(read_));
-    std::string chunk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    size_t end = chunk.rfind('\n');
-    if (end == std::string::npos) return std::nullopt;  // no whole new line yet
-    read_ += end + 1;
-    size_t start = chunk.rfind('\n', end == 0 ? 0 : end - 1);
-    start = start == std::string::npos || start >= end ? 0 : start + 1;
-    twofold::Json j = twofold::Json::parse(chunk.substr(start, end - start), nullptr, false);
-    if (j.is_discarded()) return std::nullopt;
-    return j;
-  }
-
- private:
-  std::filesystem::path file_;
-  size_t read_ = 0;
-};
 
 // Starts `args` (the binary first, writing its trace to `traceFile`) and kills it once `stop`
 // holds for the newest traced line; returns whether it was killed rather than ending by itself.

@@ -22,10 +22,14 @@ class Resources {
 
   // A text asset (.txt, .json or .bytes); empty when there is none.
   std::optional<std::string> loadText(const std::string& path);
-  // A PNG picture as a sprite one world unit across its longer side; null when missing or
-  // not a PNG (logged once).
+  // A PNG picture as a sprite one world unit across its longer side; null when missing, not a
+  // PNG, or not whole (logged once).
   SpriteRef loadSprite(const std::string& path);
   TextureRef loadTexture(const std::string& path);
+  // The same without a log line: a caller with a fallback says what it did, and `why` (when
+  // given) says what is wrong with the picture ("is missing or ...", "is damaged: ...").
+  SpriteRef tryLoadSprite(const std::string& path, std::string* why = nullptr);
+  TextureRef tryLoadTexture(const std::string& path, std::string* why = nullptr);
   // A sound (.wav or .ogg); null when missing.
   AudioClipRef loadClip(const std::string& path);
   // A file below the root with its extension, for fonts and the like.
@@ -39,6 +43,7 @@ class Resources {
   static std::filesystem::path locate(const std::filesystem::path& explicitRoot, const std::filesystem::path& binary);
 
  private:
+  SpriteRef spriteOf(const std::string& path, TextureRef texture);
   std::optional<std::filesystem::path> resolve(const std::string& path, std::initializer_list<const char*> extensions) const;
 
   Log& log_;
