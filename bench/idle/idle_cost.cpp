@@ -45,8 +45,8 @@ int main(int argc, char** argv) {
   const double resolution = 100.0 / static_cast<double>(sysconf(_SC_CLK_TCK)) / kMeasureSeconds;
   std::printf("idle in a real window (default renderer), %.0f s measured after %.0f s to settle, %dx%d\n",
               kMeasureSeconds, kSettleSeconds, bench::kWidth, bench::kHeight);
-  std::printf("  %-10s %12s %12s   %12s %12s   %s\n", "screen", "game %core", "presents/s", "floor %core",
-              "presents/s", "ratio (%core)");
+  std::printf("  %-10s %12s %12s   %12s %12s   %s\n", "screen", "game %core", "presents/s", "floor %core", "presents/s",
+              "ratio (%core)");
   int failures = 0;
   const auto& cases = bench::screenCases();
   for (size_t i = 0; i < cases.size(); ++i) {
@@ -61,11 +61,11 @@ int main(int argc, char** argv) {
     bool floorBelow = floor.corePercent < resolution;
     double ratio = game.corePercent / (floorBelow ? resolution : floor.corePercent);
     std::printf("  %-10s %12.2f %12.1f   %12.2f %12.1f   %s%.1f\n", cases[i].label.c_str(), game.corePercent,
-                game.presentsPerSecond, floor.corePercent, floor.presentsPerSecond, floorBelow ? "<= " : "",
-                ratio);
+                game.presentsPerSecond, floor.corePercent, floor.presentsPerSecond, floorBelow ? "<= " : "", ratio);
   }
-  std::printf("  goal for Menu and Game: at most 1 %% of a core and 0 presents/s; MainScene's backdrop drifts "
-              "every frame by design\n");
+  std::printf(
+      "  goal for Menu and Game: at most 1 %% of a core and 0 presents/s; MainScene's backdrop drifts "
+      "every frame by design\n");
   std::filesystem::remove_all(paths.scratch);
   return failures == 0 ? 0 : 1;
 }

@@ -38,8 +38,9 @@ inline std::vector<std::string> gameArgs(const Paths& p, const ScreenCase& c, co
   std::filesystem::path data = p.scratch / dataName;
   std::filesystem::remove_all(data);
   std::filesystem::create_directories(data);
-  std::vector<std::string> a = {p.binary, "--resources", p.resources, "--data-dir", data.string(), "--seed", "1",
-                                "--size", std::to_string(kWidth) + "x" + std::to_string(kHeight)};
+  std::vector<std::string> a = {p.binary,     "--resources", p.resources,
+                                "--data-dir", data.string(), "--seed",
+                                "1",          "--size",      std::to_string(kWidth) + "x" + std::to_string(kHeight)};
   a.insert(a.end(), c.args.begin(), c.args.end());
   return a;
 }

@@ -1,10 +1,11 @@
 #include "platform/core/world.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <cxxabi.h>
 #include <typeinfo>
 
 namespace twofold {

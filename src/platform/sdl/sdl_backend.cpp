@@ -161,8 +161,12 @@ void SdlBackend::handle(const SDL_Event& e, Engine& engine) {
         case SDL_WINDOWEVENT_MAXIMIZED: setShown(engine, true); break;
         case SDL_WINDOWEVENT_FOCUS_LOST: in.releaseAll(); break;
         case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED: redraw_ = true; break;
-        case SDL_WINDOWEVENT_DISPLAY_CHANGED: readRefreshRate(); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          redraw_ = true;
+          break;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+          readRefreshRate();
+          break;
         default: break;
       }
       break;
