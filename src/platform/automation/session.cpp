@@ -191,8 +191,9 @@ void Session::planSleep() {
   }
   const Input& in = engine.input();
   bool pointerHeld = in.touchCount() > 0 || in.getMouseButton(0) || in.getMouseButton(1) || in.getMouseButton(2);
-  bool scriptPlaying = engine.frame() < script_.lastFrame();
-  if (stillFrames_ < kStillFramesBeforeSleep || pointerHeld || scriptPlaying) return;
+  // A run that counts frames (a frame limit, a script) is automation: it gets every frame.
+  bool counted = frameLimit_ > 0 || engine.frame() < script_.lastFrame();
+  if (stillFrames_ < kStillFramesBeforeSleep || pointerHeld || counted) return;
   double due = engine.secondsUntilDue();
   if (due <= backend_.frameInterval()) return;
   asleep_ = true;
@@ -201,8 +202,12 @@ void Session::planSleep() {
 
 double Session::secondsUntilNextFrame() {
   if (options_.headless) return 0.0;
-  double next = asleep_ ? wakeAt_ : lastTime_ + backend_.frameInterval();
-  return std::max(0.0, next - backend_.seconds());
+  double now = backend_.seconds();
+  if (asleep_) return std::max(0.0, wakeAt_ - now);
+  // A backend may round a wait up to its clock's grain (a millisecond): aim that much early,
+  // so animations keep the display's rate rather than losing a frame now and then.
+  constexpr double kGrain = 0.001;
+  return std::max(0.0, lastTime_ + backend_.frameInterval() - kGrain - now);
 }
 
 int Session::finish() {
