@@ -176,7 +176,6 @@ void Session::presentIfChanged(glm::ivec2 size) {
     return;
   }
   backend_.present(list);
-  ++presents_;
   stillFrames_ = 0;
   presented_ = std::move(list);
 }

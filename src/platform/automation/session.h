@@ -42,7 +42,6 @@ class Session {
   const std::string& error() const { return error_; }
   Engine& engine() { return *engine_; }
   long framesRun() const { return framesRun_; }
-  long presents() const { return presents_; }
   Json dump();
 
  private:
@@ -63,7 +62,6 @@ class Session {
   double lastTime_ = -1.0;  // backend seconds at the start of the last frame
   std::optional<DrawList> presented_;
   int stillFrames_ = 0;  // frames in a row whose picture was the one presented
-  long presents_ = 0;
   bool asleep_ = false;  // the last frame let the loop sleep until `wakeAt_`
   double wakeAt_ = 0.0;
   bool backendUp_ = false;
