@@ -6,6 +6,7 @@
 
 #include "child_process.h"
 #include "screen_cases.h"
+#include "x_window.h"
 
 namespace {
 
@@ -17,12 +18,20 @@ struct Idle {
   double presentsPerSecond = -1.0;
 };
 
-Idle measure(const bench::Paths& p, const std::vector<std::string>& argv) {
+// `hide`: the window is unmapped a second after start, as when it is minimised.
+Idle measure(const bench::Paths& p, const std::vector<std::string>& argv, bool hide = false) {
   bench::Probe probe((p.scratch / "probe").string());
   // The default renderer of a real window: nothing forced.
   pid_t pid = bench::start(argv, probe, p.probeLibrary, {"SDL_VIDEODRIVER=x11", "SDL_RENDER_DRIVER"});
   Idle r;
   if (pid < 0) return r;
+  if (hide) {
+    bench::sleepSeconds(1.0);
+    if (!bench::unmapWindowOf(pid)) {
+      bench::stop(pid);
+      return r;
+    }
+  }
   bench::sleepSeconds(kSettleSeconds);
   double cpu0 = bench::cpuSeconds(pid), t0 = bench::monotonicSeconds();
   long long presents0 = probe.presents();
@@ -45,22 +54,26 @@ int main(int argc, char** argv) {
   const double resolution = 100.0 / static_cast<double>(sysconf(_SC_CLK_TCK)) / kMeasureSeconds;
   std::printf("idle in a real window (default renderer), %.0f s measured after %.0f s to settle, %dx%d\n",
               kMeasureSeconds, kSettleSeconds, bench::kWidth, bench::kHeight);
-  std::printf("  %-10s %12s %12s   %12s %12s   %s\n", "screen", "game %core", "presents/s", "floor %core", "presents/s",
+  std::printf("  %-15s %12s %12s   %12s %12s   %s\n", "screen", "game %core", "presents/s", "floor %core", "presents/s",
               "ratio (%core)");
   int failures = 0;
   const auto& cases = bench::screenCases();
-  for (size_t i = 0; i < cases.size(); ++i) {
+  // Every screen as shown, then the Game with its window hidden.
+  for (size_t row = 0; row <= cases.size(); ++row) {
+    bool hidden = row == cases.size();
+    size_t i = hidden ? 1 : row;
+    std::string label = hidden ? cases[i].label + " hidden" : cases[i].label;
     std::string png = bench::floorPicture(paths, cases[i], static_cast<int>(i));
-    Idle game = measure(paths, bench::gameArgs(paths, cases[i], "idle"));
-    Idle floor = png.empty() ? Idle{} : measure(paths, bench::floorArgs(paths, png));
+    Idle game = measure(paths, bench::gameArgs(paths, cases[i], "idle"), hidden);
+    Idle floor = png.empty() ? Idle{} : measure(paths, bench::floorArgs(paths, png), hidden);
     if (game.corePercent < 0 || floor.corePercent < 0) {
-      std::printf("  %-10s could not be measured (the game or the floor did not run)\n", cases[i].label.c_str());
+      std::printf("  %-15s could not be measured (the game or the floor did not run)\n", label.c_str());
       ++failures;
       continue;
     }
     bool floorBelow = floor.corePercent < resolution;
     double ratio = game.corePercent / (floorBelow ? resolution : floor.corePercent);
-    std::printf("  %-10s %12.2f %12.1f   %12.2f %12.1f   %s%.1f\n", cases[i].label.c_str(), game.corePercent,
+    std::printf("  %-15s %12.2f %12.1f   %12.2f %12.1f   %s%.1f\n", label.c_str(), game.corePercent,
                 game.presentsPerSecond, floor.corePercent, floor.presentsPerSecond, floorBelow ? "<= " : "", ratio);
   }
   std::printf(
