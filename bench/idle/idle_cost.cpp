@@ -77,8 +77,8 @@ int main(int argc, char** argv) {
                 game.presentsPerSecond, floor.corePercent, floor.presentsPerSecond, floorBelow ? "<= " : "", ratio);
   }
   std::printf(
-      "  goal for Menu and Game: at most 1 %% of a core and 0 presents/s; MainScene's backdrop drifts "
-      "every frame by design\n");
+      "  goal for Menu, Game and a hidden window: at most 1 %% of a core and 0 presents/s; MainScene's "
+      "backdrop drifts every frame by design\n");
   std::filesystem::remove_all(paths.scratch);
   return failures == 0 ? 0 : 1;
 }
