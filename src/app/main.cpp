@@ -55,14 +55,13 @@ int main(int argc, char** argv) {
   const std::filesystem::path binary = files::runningProgram(argv[0]);
   std::unique_ptr<Backend> backend = makeBackend(cl.options, binary);
   // The browser build has its own entry point (web/main_web.cpp) that drives runFrame() from
-  // the page's animation frames; here the desktop simply loops.
+  // the page's animation frames; here the desktop loops, sleeping between frames on events.
   auto session = std::make_unique<Session>(cl.options, *backend, gameHooks(), binary);
   if (!session->start()) {
     std::fprintf(stderr, "twofold: %s\n", session->error().c_str());
     return 2;
   }
-  while (session->runFrame()) {
-  }
+  while (session->runFrame()) backend->waitEvents(session->secondsUntilNextFrame());
   int code = session->finish();
   session.reset();
   return code;

@@ -130,8 +130,15 @@ TEST_F(ResumeKillTest, KilledMidPlayTheRelaunchShowsTheLastMoveOnEveryBoardSizeS
   for (int round = 0; round < 9; ++round) {
     const int size = round % 3;
     SCOPED_TRACE("round " + std::to_string(round) + ", GameSize " + std::to_string(size));
-    const long at = 20 + static_cast<long>(rng() % 1500);
-    auto trace = playAndKill(size, 500 + round, [&](const Json& last) { return last.at("frame") >= at; });
+    const long at = 20 + static_cast<long>(rng() % 600);
+    // A small board can block within a few hundred paced frames; such a game is killed during
+    // its wait at the latest, before the game over forgets it.
+    std::optional<Board> first;
+    auto trace = playAndKill(size, 500 + round, [&](const Json& last) {
+      if (!first) first = boardOf(last);
+      const bool movedHere = boardOf(last) != *first;
+      return last.at("frame") >= at || (movedHere && !last.at("gameOver").get<bool>() && blocked(boardOf(last)));
+    });
     ASSERT_GE(trace.size(), 2u);
     ASSERT_EQ(trace[0].at("board").at("size"), 4 + 2 * size);
     // The game this size left at its last kill is where this run began, untouched by the others.

@@ -22,11 +22,16 @@ struct DrawItem {
   float fontSize = 0.0f;         // pixels
   TextAlign align = TextAlign::Center;
   bool bold = false;
+
+  bool operator==(const DrawItem&) const = default;
 };
 
 struct DrawList {
   glm::vec4 clearColor{0.0f, 0.0f, 0.0f, 1.0f};
   std::vector<DrawItem> items;
+
+  // Equal lists paint the same picture: a loop presents only when the list changed.
+  bool operator==(const DrawList&) const = default;
 };
 
 }  // namespace twofold
