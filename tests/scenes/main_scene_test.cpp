@@ -97,6 +97,24 @@ TEST(MainScene, TheDiagnosticsStripShowsWhatEachReaderSaw) {
   EXPECT_NE(h.world().find("NewGameButton"), nullptr);
 }
 
+TEST(MainScene, AQuickTapIsNotASwipeFromTheLastPress) {
+  Headless h(gameScenes());
+  ASSERT_TRUE(h.loadScene("MainScene"));
+  h.input().setMouseAsTouch(true);
+  h.step();
+  ASSERT_TRUE(h.click("DiagnosticsButton"));  // shows the words the board writes for each move
+  h.step(1.0f / 60.0f, [](Input& in) { in.pressMouse(0, {200.0f, 1000.0f}); });
+  h.step(1.0f / 60.0f, [](Input& in) { in.releaseMouse(0, {200.0f, 1000.0f}); });
+  // A trackpad tap far from that press: down and up between the same two frames.
+  h.step(1.0f / 60.0f, [](Input& in) {
+    in.pressMouse(0, {800.0f, 1000.0f});
+    in.releaseMouse(0, {800.0f, 1000.0f});
+  });
+  h.steps(2);
+  EXPECT_EQ(textOf(h.world(), "GridInfoText"), "-");
+  EXPECT_EQ(textOf(h.world(), "SwipeControllerText"), "-");
+}
+
 TEST(MainScene, TheBackdropDriftsOutOfTheBoardCamerasSight) {
   Headless h(gameScenes());
   ASSERT_TRUE(h.loadScene("MainScene"));
