@@ -76,6 +76,21 @@ void makeIcons(const std::string& dir, const Font& font) {
         saveIcon(c, dir, "quit");
     }
     {
+        // What the swipe readers saw: a plain "i".
+        Canvas c(I, I);
+        cairo_new_sub_path(c.cr);
+        cairo_arc(c.cr, 64, 30, 10, 0, 2 * M_PI);
+        cairo_set_source_rgba(c.cr, 1, 1, 1, 1);
+        cairo_fill(c.cr);
+        cairo_move_to(c.cr, 52, 56);
+        cairo_line_to(c.cr, 64, 56);
+        cairo_line_to(c.cr, 64, 100);
+        cairo_move_to(c.cr, 50, 100);
+        cairo_line_to(c.cr, 78, 100);
+        strokeRound(c.cr, 13);
+        saveIcon(c, dir, "info");
+    }
+    {
         Canvas c(I, I);
         // Clockwise arc with a gap at the top, arrow head on the trailing end.
         const double r = 38, cx = 64, cy = 66;
