@@ -148,14 +148,16 @@ TEST(Input, APressAndReleaseInOneFrameAreSeenAsBeganThenEnded) {
     EXPECT_EQ(in.touchCount(), 0);
     EXPECT_FALSE(in.getMouseButtonUp(0));
   }
-  // A touch cancelled in the frame it began is cancelled in the next one.
+  // A cancel is never held back: whoever cancels (an advertisement taking the input) means now,
+  // and a release waiting behind it is dropped with the touch.
   Input in;
   in.beginFrame();
   in.touchDown(1, {5, 5});
+  in.touchUp(1, {6, 5});
   in.touchCancel(1);
-  EXPECT_EQ(in.getTouch(0).phase, TouchPhase::Began);
-  in.beginFrame();
   EXPECT_EQ(in.getTouch(0).phase, TouchPhase::Cancelled);
+  in.beginFrame();
+  EXPECT_EQ(in.touchCount(), 0);
 }
 
 TEST(Input, KeysAndVirtualButtons) {

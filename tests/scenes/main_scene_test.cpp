@@ -82,7 +82,8 @@ TEST(MainScene, TheDiagnosticsStripShowsWhatEachReaderSaw) {
   h.step();
   ASSERT_TRUE(h.click("DiagnosticsButton"));
   ASSERT_NE(h.world().find("Diagnostics"), nullptr);
-  EXPECT_EQ(h.world().find("NewGameButton"), nullptr) << "the strip takes the bottom bar's place";
+  EXPECT_EQ(h.world().find("GridTitle"), nullptr) << "the strip takes the title's place";
+  EXPECT_NE(h.world().find("NewGameButton"), nullptr) << "a new game stays at hand";
   h.step(1.0f / 60.0f, [](Input& in) { in.pressMouse(0, {300.0f, 700.0f}); });
   h.step(1.0f / 60.0f, [](Input& in) { in.moveMouse({450.0f, 700.0f}); });
   h.step(1.0f / 60.0f, [](Input& in) { in.releaseMouse(0, {600.0f, 700.0f}); });
@@ -94,7 +95,7 @@ TEST(MainScene, TheDiagnosticsStripShowsWhatEachReaderSaw) {
   EXPECT_TRUE(centred);
   ASSERT_TRUE(h.click("DiagnosticsButton"));
   EXPECT_EQ(h.world().find("Diagnostics"), nullptr);
-  EXPECT_NE(h.world().find("NewGameButton"), nullptr);
+  EXPECT_NE(h.world().find("GridTitle"), nullptr);
 }
 
 TEST(MainScene, AQuickTapIsNotASwipeFromTheLastPress) {

@@ -76,12 +76,7 @@ void Input::beginFrame() {
 void Input::applyDeferredReleases() {
   std::vector<DeferredTouch> touches = std::move(deferredTouches_);
   deferredTouches_.clear();
-  for (const DeferredTouch& d : touches) {
-    if (d.cancelled)
-      touchCancel(d.fingerId);
-    else
-      touchUp(d.fingerId, d.position);
-  }
+  for (const DeferredTouch& d : touches) touchUp(d.fingerId, d.position);
   for (int b = 0; b < 3; ++b)
     if (deferredMouse_[b]) {
       deferredMouse_[b] = false;
@@ -158,7 +153,7 @@ void Input::touchUp(int fingerId, glm::vec2 position) {
   Touch* t = findTouch(fingerId);
   if (!t) return;
   if (t->phase == TouchPhase::Began) {
-    deferredTouches_.push_back({fingerId, position, false});
+    deferredTouches_.push_back({fingerId, position});
     return;
   }
   t->deltaPosition += position - t->position;
@@ -167,12 +162,9 @@ void Input::touchUp(int fingerId, glm::vec2 position) {
 }
 
 void Input::touchCancel(int fingerId) {
-  Touch* t = findTouch(fingerId);
-  if (!t) return;
-  if (t->phase == TouchPhase::Began)
-    deferredTouches_.push_back({fingerId, t->position, true});
-  else
-    t->phase = TouchPhase::Cancelled;
+  // At once, even in the frame the touch began: a cancelled touch is one to ignore, so folding
+  // it loses nothing, and whoever cancels (an advertisement taking the input) means now.
+  if (Touch* t = findTouch(fingerId)) t->phase = TouchPhase::Cancelled;
 }
 
 void Input::releaseAll() {

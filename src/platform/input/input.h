@@ -87,7 +87,6 @@ class Input {
   struct DeferredTouch {
     int fingerId;
     glm::vec2 position;
-    bool cancelled;
   };
 
   static constexpr int kKeys = static_cast<int>(Key::Count);
