@@ -129,6 +129,8 @@ class ScreenCheck : public BinaryTest, public ::testing::WithParamInterface<Scre
         continue;
       const Rect b(dump[board]["rect"]);
       EXPECT_TRUE(b.inside(shape)) << board << " is clipped";
+      if (dump[board].contains("picture"))
+        EXPECT_TRUE(Rect(dump[board]["picture"]).inside(shape)) << board << "'s picture is clipped";
       if (shape.w > shape.h) EXPECT_GE(b.h, 0.8f * shape.h) << board << " is small in landscape";
       if (modal > 0) continue;  // a card over the board is meant to be
       for (const Json& e : layout)
