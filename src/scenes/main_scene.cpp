@@ -167,7 +167,7 @@ GameObject& buildHud(Engine& e, GameObject& canvas, GridManager& grid) {
   label(e, "ScoreCaption", badge, {0.5f, 1.0f}, {0.0f, -40.0f}, {400.0f, 50.0f}, "SCORE", 36.0f, kQuiet);
   grid.scoreText = &label(e, "ScoreText", badge, {0.5f, 0.5f}, {0.0f, -18.0f}, {420.0f, 100.0f}, "0", 78.0f, kWhite);
 
-  GameObject& bottom = element(e, "BottomBar", canvas, {0.5f, 0.0f}, {0.0f, 250.0f}, {1080.0f, 420.0f});
+  GameObject& bottom = element(e, "BottomBar", canvas, {0.5f, 0.0f}, {0.0f, 285.0f}, {1080.0f, 420.0f});
   inColumn(bottom, {kColumn * 0.5f + 40.0f, -800.0f});
   button(e, "NewGameButton", bottom, {0.5f, 0.5f}, {0.0f, 40.0f}, {560.0f, 150.0f}, "New game", kAccent, kWhite,
          "UI/icon_restart", listenerTo(grid, &GridManager::Reset));

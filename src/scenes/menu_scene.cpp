@@ -81,76 +81,90 @@ void buildHighscores(Engine& e, GameObject& canvas, mainMenuBtnHandler& handler)
   handler.HighscoreCanvas = panel;
 }
 
-}  // namespace
-
-void buildMenuScene(Engine& engine) {
-  World& w = engine.world();
-  Resources& res = engine.resources();
-
-  screenCamera(engine);
-
-  GameObject& music = w.createObject("MainMusicDontDestroy");
+// The music that plays on across every scene.
+void buildMusic(Engine& e) {
+  GameObject& music = e.world().createObject("MainMusicDontDestroy");
   auto& source = music.addComponent<AudioSource>();
-  source.clip = res.loadClip("Sounds/music");
+  source.clip = e.resources().loadClip("Sounds/music");
   source.loop = true;
   source.playOnAwake = true;
   source.volume = 0.6f;
   music.addComponent<MainMusicDontDestroy>();
+}
+
+// The buttons `GameController` wires: the three sizes and the two modes.
+struct PlayButtons {
+  Button* small = nullptr;
+  Button* medium = nullptr;
+  Button* big = nullptr;
+  Button* classic = nullptr;
+  Button* bonus = nullptr;
+};
+
+// The size tray, the two play buttons and the skin chooser's button.
+PlayButtons buildPlayButtons(Engine& e, GameObject& canvas, mainMenuBtnHandler& handler, glm::vec4 ink) {
+  label(e, "BoardSizeCaption", canvas, {0.5f, 0.5f}, {0.0f, 420.0f}, {800.0f, 70.0f}, "Board size", 50.0f, ink);
+  // A slate tray, so the chosen size stands out from the two dimmed ones, whose ink stays readable.
+  image(element(e, "BoardSizeTray", canvas, {0.5f, 0.5f}, {0.0f, 270.0f}, {1020.0f, 200.0f}),
+        e.resources().loadSprite("UI/button"), kSlate, false);
+  const glm::vec2 middle{0.5f, 0.5f};
+  PlayButtons b;
+  b.small = &button(e, "SmallBtn", canvas, middle, {-330.0f, 270.0f}, {300.0f, 150.0f}, "4 x 4", kWhite, kInk);
+  b.medium = &button(e, "MediumBtn", canvas, middle, {0.0f, 270.0f}, {300.0f, 150.0f}, "6 x 6", kWhite, kInk);
+  b.big = &button(e, "BigBtn", canvas, middle, {330.0f, 270.0f}, {300.0f, 150.0f}, "8 x 8", kWhite, kInk);
+  b.classic = &button(e, "PlayClassicBtn", canvas, middle, {0.0f, 60.0f}, {760.0f, 170.0f}, "Play classic", kAccent,
+                      kWhite, "UI/icon_play");
+  b.bonus = &button(e, "PlayBonusBtn", canvas, middle, {0.0f, -140.0f}, {760.0f, 170.0f}, "Play bonus", kCalm, kWhite,
+                    "UI/icon_play");
+  button(e, "NewGameBtn", canvas, middle, {0.0f, -340.0f}, {760.0f, 170.0f}, "Choose a skin", kGreen, kWhite,
+         "UI/icon_palette", listenerTo(handler, &mainMenuBtnHandler::OpenNewGame));
+  return b;
+}
+
+// Scores, how to, options and quit, as round buttons with captions on the backdrop.
+void buildIconRow(Engine& e, GameObject& canvas, mainMenuBtnHandler& handler, glm::vec4 ink) {
+  const float row = -620.0f;
+  const glm::vec2 middle{0.5f, 0.5f};
+  roundButton(e, "HighscoresBtn", canvas, middle, {-360.0f, row}, 180.0f, "UI/icon_trophy",
+              listenerTo(handler, &mainMenuBtnHandler::OpenHighscores), "Scores", ink);
+  roundButton(e, "HowToBtn", canvas, middle, {-120.0f, row}, 180.0f, "UI/icon_help",
+              listenerTo(handler, &mainMenuBtnHandler::ShowHowTo), "How to", ink);
+  roundButton(e, "OptionsBtn", canvas, middle, {120.0f, row}, 180.0f, "UI/icon_menu",
+              listenerTo(handler, &mainMenuBtnHandler::OpenOptions), "Options", ink);
+  Engine* quitter = &e;
+  roundButton(
+      e, "QuitBtn", canvas, middle, {360.0f, row}, 180.0f, "UI/icon_quit", [quitter] { quitter->quit(); }, "Quit", ink);
+}
+
+}  // namespace
+
+void buildMenuScene(Engine& engine) {
+  World& w = engine.world();
+  screenCamera(engine);
+  buildMusic(engine);
 
   GameObject& canvas = w.createObject("MenuCanvas");
   canvas.addComponent<Canvas>();
   auto& handler = canvas.addComponent<mainMenuBtnHandler>();
   canvas.addComponent<KeyboardNavigator>();
-
   skinBackdrop(engine, canvas);
   const glm::vec4 ink = backdropInk(storedSkin(engine));
-  image(element(engine, "Logo", canvas, {0.5f, 1.0f}, {0.0f, -330.0f}, {900.0f, 300.0f}), res.loadSprite("UI/logo"),
-        kWhite, false)
+  image(element(engine, "Logo", canvas, {0.5f, 1.0f}, {0.0f, -330.0f}, {900.0f, 300.0f}),
+        engine.resources().loadSprite("UI/logo"), kWhite, false)
       .preserveAspect = true;
-
-  label(engine, "BoardSizeCaption", canvas, {0.5f, 0.5f}, {0.0f, 420.0f}, {800.0f, 70.0f}, "Board size", 50.0f, ink);
-  // A slate tray, so the chosen size stands out from the two dimmed ones, whose ink stays readable.
-  image(element(engine, "BoardSizeTray", canvas, {0.5f, 0.5f}, {0.0f, 270.0f}, {1020.0f, 200.0f}),
-        res.loadSprite("UI/button"), kSlate, false);
-  Button& small =
-      button(engine, "SmallBtn", canvas, {0.5f, 0.5f}, {-330.0f, 270.0f}, {300.0f, 150.0f}, "4 x 4", kWhite, kInk);
-  Button& medium =
-      button(engine, "MediumBtn", canvas, {0.5f, 0.5f}, {0.0f, 270.0f}, {300.0f, 150.0f}, "6 x 6", kWhite, kInk);
-  Button& big =
-      button(engine, "BigBtn", canvas, {0.5f, 0.5f}, {330.0f, 270.0f}, {300.0f, 150.0f}, "8 x 8", kWhite, kInk);
-  Button& classic = button(engine, "PlayClassicBtn", canvas, {0.5f, 0.5f}, {0.0f, 60.0f}, {760.0f, 170.0f},
-                           "Play classic", kAccent, kWhite, "UI/icon_play");
-  Button& bonus = button(engine, "PlayBonusBtn", canvas, {0.5f, 0.5f}, {0.0f, -140.0f}, {760.0f, 170.0f}, "Play bonus",
-                         kCalm, kWhite, "UI/icon_play");
-  button(engine, "NewGameBtn", canvas, {0.5f, 0.5f}, {0.0f, -340.0f}, {760.0f, 170.0f}, "Choose a skin", kGreen, kWhite,
-         "UI/icon_palette", listenerTo(handler, &mainMenuBtnHandler::OpenNewGame));
-
-  const float row = -620.0f;
-  const glm::vec2 middle{0.5f, 0.5f};
-  roundButton(engine, "HighscoresBtn", canvas, middle, {-360.0f, row}, 180.0f, "UI/icon_trophy",
-              listenerTo(handler, &mainMenuBtnHandler::OpenHighscores), "Scores", ink);
-  roundButton(engine, "HowToBtn", canvas, middle, {-120.0f, row}, 180.0f, "UI/icon_help",
-              listenerTo(handler, &mainMenuBtnHandler::ShowHowTo), "How to", ink);
-  roundButton(engine, "OptionsBtn", canvas, middle, {120.0f, row}, 180.0f, "UI/icon_menu",
-              listenerTo(handler, &mainMenuBtnHandler::OpenOptions), "Options", ink);
-  Engine* quitter = &engine;
-  roundButton(
-      engine, "QuitBtn", canvas, middle, {360.0f, row}, 180.0f, "UI/icon_quit", [quitter] { quitter->quit(); }, "Quit",
-      ink);
-
+  const PlayButtons play = buildPlayButtons(engine, canvas, handler, ink);
+  buildIconRow(engine, canvas, handler, ink);
   buildHowTo(engine, canvas, handler);
   buildSkinChooser(engine, canvas, handler);
   buildHighscores(engine, canvas, handler);
-
   clickSounds(engine, canvas);
 
-  GameObject& menu = w.createObject("GameController");
-  auto& controller = menu.addComponent<GameController>();
-  controller.PlayClassicBtn = &classic;
-  controller.PlayBonusBtn = &bonus;
-  controller.SetSmallBtn = &small;
-  controller.SetMediumBtn = &medium;
-  controller.SetBigBtn = &big;
+  auto& controller = w.createObject("GameController").addComponent<GameController>();
+  controller.PlayClassicBtn = play.classic;
+  controller.PlayBonusBtn = play.bonus;
+  controller.SetSmallBtn = play.small;
+  controller.SetMediumBtn = play.medium;
+  controller.SetBigBtn = play.big;
 
   addAdsController(engine);
 }
