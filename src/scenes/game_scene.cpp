@@ -26,7 +26,7 @@
 // height (the board sets it), so on a 9:16 screen it is 1.125 (n + 1) units wide. The board
 // picture spans n + 0.5 cells: 4.95, 7.15 and 9.35 units for n = 4, 6, 8, i.e. 88 to 92 percent
 // of the width, leaving a margin on both sides on every size. In landscape the board fills most
-// of the window's height and the score, the skin name and the menu stand in a column at its left.
+// of the window's height and the score and the skin name stand in a column at its left.
 //
 // The board picture is `tileGridBackground` itself (the board swaps its texture per size), so
 // `showBackgroundTiles` stays off: the optional "Background" would draw the same picture again.
@@ -43,10 +43,6 @@ constexpr float kTileSize = 1.1f;
 constexpr float kOutline = 0.377f;
 
 const glm::quat kFlat = axisAngle(90.0f, glm::vec3(1.0f, 0.0f, 0.0f));
-
-// Canvas units of the landscape column left of the board, and of the banner under it.
-constexpr float kColumn = 720.0f;
-constexpr float kBannerRoom = 140.0f;
 
 using namespace ui_kit;
 
@@ -100,7 +96,7 @@ Camera& buildCamera(Engine& e, int n, int pack, GameObject*& outBackground, std:
   camera.backgroundColor = {0.10f, 0.09f, 0.13f, 1.0f};
   auto& view = cameraObject.addComponent<BoardView>();
   view.span = (static_cast<float>(n) + 0.5f) * kTileSize;
-  view.reserveLeft = kColumn;
+  view.reserveLeft = kLandscapeColumn;
   view.reserveBottom = kBannerRoom;
 
   // The backdrop made for the skin's palette is the only candidate, so the board never sits on a
@@ -177,29 +173,22 @@ void buildTemplates(Engine& e, const SkinArt& skin, const std::shared_ptr<Materi
                                                       }});
 }
 
-// Moves `element` to `pos` in the landscape column (anchored at the window's top-left).
-void inColumn(GameObject& element, glm::vec2 pos) {
-  auto& layout = element.addComponent<LandscapeLayout>();
-  layout.anchor = {0.0f, 1.0f};
-  layout.position = pos;
-}
-
 // Score and skin name above the board (beside it in landscape), and the menu button. The skin
 // name sits on a badge of its own: no backdrop colour can take its readability away.
 void buildHud(Engine& e, GameObject& canvas, GameMenuController& menu, Main& main) {
   Resources& res = e.resources();
   GameObject& badge = element(e, "ScoreBadge", canvas, {0.5f, 1.0f}, {0.0f, -200.0f}, {600.0f, 175.0f});
   image(badge, res.loadSprite("UI/button"), kBadge, false);
-  inColumn(badge, {kColumn * 0.5f, -200.0f});
+  inLandscapeColumn(badge, {kLandscapeColumn * 0.5f, -200.0f});
   GameObject& trophy = element(e, "ScoreTrophy", badge, {0.0f, 0.5f}, {85.0f, 4.0f}, {80.0f, 80.0f});
   image(trophy, res.loadSprite("UI/icon_trophy"), kGold, false).preserveAspect = true;
   Text& score = label(e, "ScoreText", badge, {0.5f, 0.5f}, {35.0f, 4.0f}, {460.0f, 120.0f}, "0 Points", 72.0f, kWhite);
 
   GameObject& nameBadge = element(e, "SkinNameBadge", canvas, {0.5f, 1.0f}, {0.0f, -345.0f}, {440.0f, 80.0f});
   image(nameBadge, res.loadSprite("UI/button"), kBadge, false);
-  inColumn(nameBadge, {kColumn * 0.5f, -345.0f});
+  inLandscapeColumn(nameBadge, {kLandscapeColumn * 0.5f, -345.0f});
   Text& skinName = label(e, "SkinNameText", canvas, {0.5f, 1.0f}, {0.0f, -345.0f}, {400.0f, 60.0f}, "", 40.0f, kWhite);
-  inColumn(skinName.gameObject(), {kColumn * 0.5f, -345.0f});
+  inLandscapeColumn(skinName.gameObject(), {kLandscapeColumn * 0.5f, -345.0f});
   nameBadge.addComponent<TextBadge>().text = &skinName;
 
   roundButton(e, "MenuButton", canvas, {1.0f, 1.0f}, {-115.0f, -200.0f}, 150.0f, "UI/icon_menu",

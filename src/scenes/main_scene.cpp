@@ -49,9 +49,6 @@ constexpr float kTileCollider = 0.9f;
 constexpr float kWallFace = 2.25f;
 constexpr float kWallThickness = 1.0f;
 constexpr float kBoardPicture = 4.95f;  // world units across the board picture
-// Canvas units of the landscape column left of the board, and of the banner under it.
-constexpr float kColumn = 720.0f;
-constexpr float kBannerRoom = 140.0f;
 
 GameObject& worldSprite(World& w, const std::string& name, SpriteRef sprite, glm::vec3 at, float scale, int order) {
   GameObject& go = w.createObject(name);
@@ -71,13 +68,6 @@ GameObject& wall(World& w, const std::string& name, glm::vec2 center, glm::vec2 
   return go;
 }
 
-// Moves `element` to `pos` in the landscape column (anchored at the window's top-left).
-void inColumn(GameObject& element, glm::vec2 pos) {
-  auto& layout = element.addComponent<LandscapeLayout>();
-  layout.anchor = {0.0f, 1.0f};
-  layout.position = pos;
-}
-
 // The board's camera, and the backdrop drifting behind it on a camera of its own.
 void buildCameras(Engine& e) {
   World& w = e.world();
@@ -87,7 +77,7 @@ void buildCameras(Engine& e) {
   auto& view = cameraObject.addComponent<BoardView>();
   view.span = kBoardPicture;
   view.fill = 0.9f;  // the play area inside the walls then fills 82 percent of the height
-  view.reserveLeft = kColumn;
+  view.reserveLeft = kLandscapeColumn;
   view.reserveBottom = kBannerRoom;
 
   GameObject& backdropCamera = w.createObject("BackdropCamera");
@@ -159,16 +149,16 @@ GameObject& buildHud(Engine& e, GameObject& canvas, GridManager& grid) {
               [&e] { e.loadScene("Menu"); });
   Text& title =
       label(e, "GridTitle", canvas, {0.5f, 1.0f}, {0.0f, -130.0f}, {600.0f, 110.0f}, "Grid board", 76.0f, kInk);
-  inColumn(title.gameObject(), {kColumn * 0.5f + 40.0f, -300.0f});
+  inLandscapeColumn(title.gameObject(), {kLandscapeColumn * 0.5f + 40.0f, -300.0f});
 
   GameObject& badge = element(e, "ScoreBadge", canvas, {0.5f, 1.0f}, {0.0f, -330.0f}, {480.0f, 170.0f});
   image(badge, res.loadSprite("UI/button"), kBadge, false);
-  inColumn(badge, {kColumn * 0.5f + 40.0f, -500.0f});
+  inLandscapeColumn(badge, {kLandscapeColumn * 0.5f + 40.0f, -500.0f});
   label(e, "ScoreCaption", badge, {0.5f, 1.0f}, {0.0f, -40.0f}, {400.0f, 50.0f}, "SCORE", 36.0f, kQuiet);
   grid.scoreText = &label(e, "ScoreText", badge, {0.5f, 0.5f}, {0.0f, -18.0f}, {420.0f, 100.0f}, "0", 78.0f, kWhite);
 
   GameObject& bottom = element(e, "BottomBar", canvas, {0.5f, 0.0f}, {0.0f, 285.0f}, {1080.0f, 420.0f});
-  inColumn(bottom, {kColumn * 0.5f + 40.0f, -800.0f});
+  inLandscapeColumn(bottom, {kLandscapeColumn * 0.5f + 40.0f, -800.0f});
   button(e, "NewGameButton", bottom, {0.5f, 0.5f}, {0.0f, 40.0f}, {560.0f, 150.0f}, "New game", kAccent, kWhite,
          "UI/icon_restart", listenerTo(grid, &GridManager::Reset));
   label(e, "HintText", bottom, {0.5f, 0.5f}, {0.0f, -100.0f}, {640.0f, 60.0f}, "Swipe, or press the arrow keys", 40.0f,
@@ -181,7 +171,7 @@ GameObject& buildHud(Engine& e, GameObject& canvas, GridManager& grid) {
 void buildDiagnostics(Engine& e, GameObject& canvas, GridManager& grid, GameObject& title) {
   GameObject& diag = element(e, "Diagnostics", canvas, {0.5f, 1.0f}, {0.0f, -150.0f}, {640.0f, 200.0f});
   image(diag, e.resources().loadSprite("UI/button"), kStrip, false);
-  inColumn(diag, {kColumn * 0.5f + 40.0f, -300.0f});
+  inLandscapeColumn(diag, {kLandscapeColumn * 0.5f + 40.0f, -300.0f});
   auto row = [&](const std::string& name, float y, const std::string& caption) -> GameObject& {
     Text& c =
         label(e, name + "Caption", diag, {0.5f, 0.5f}, {-130.0f, y}, {300.0f, 50.0f}, caption, 28.0f, kQuiet, false);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/game_object.h"
 #include "platform/engine.h"
 #include "platform/render/renderers.h"
 #include "platform/ui/canvas.h"
@@ -10,6 +11,12 @@ namespace twofold {
 
 bool isLandscape(int screenWidth, int screenHeight) {
   return static_cast<float>(screenWidth) >= kLandscapeAspect * static_cast<float>(std::max(1, screenHeight));
+}
+
+void inLandscapeColumn(GameObject& element, glm::vec2 pos) {
+  auto& layout = element.addComponent<LandscapeLayout>();
+  layout.anchor = {0.0f, 1.0f};
+  layout.position = pos;
 }
 
 void LandscapeLayout::awake() {

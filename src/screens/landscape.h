@@ -11,6 +11,15 @@ namespace twofold {
 inline constexpr float kLandscapeAspect = 1.3f;
 bool isLandscape(int screenWidth, int screenHeight);
 
+// Canvas units of the column of labels and buttons left of a board in landscape, and of the
+// banner's strip under the board.
+inline constexpr float kLandscapeColumn = 720.0f;
+inline constexpr float kBannerRoom = 140.0f;
+
+class GameObject;
+// Stands `element` at `pos` in that column (anchored at the window's top-left) in landscape.
+void inLandscapeColumn(GameObject& element, glm::vec2 pos);
+
 // A UI element that stands elsewhere in landscape. Its authored anchor, position and size are
 // the portrait ones; a landscape size of zero keeps the authored size.
 class LandscapeLayout : public Component {
