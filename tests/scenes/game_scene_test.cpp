@@ -83,7 +83,8 @@ TEST(GameScene, TurningTheWindowMovesTheBoardAndTheScoreAndBack) {
   const glm::vec3 portraitBadge = badge->transform().localPosition();
   float half = h->world().find("TileGridBackground")->getComponent<MeshRenderer>()->size.x * 0.5f;
   auto boardOnScreen = [&](int w, int hgt) {
-    glm::vec3 lo = cam->worldToScreen({-half, -0.2f, -half}, w, hgt), hi = cam->worldToScreen({half, -0.2f, half}, w, hgt);
+    glm::vec3 lo = cam->worldToScreen({-half, -0.2f, -half}, w, hgt);
+    glm::vec3 hi = cam->worldToScreen({half, -0.2f, half}, w, hgt);
     return std::make_pair(lo, hi);
   };
 
