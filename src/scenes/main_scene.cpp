@@ -194,12 +194,9 @@ void buildDiagnostics(Engine& e, GameObject& canvas, GridManager& grid, GameObje
   auto& toggle = canvas.addComponent<PanelSwitch>();
   toggle.panel = &diag;
   toggle.replaced.emplace_back(&title);
-  GameObject& button = roundButton(e, "DiagnosticsButton", canvas, {1.0f, 1.0f}, {-120.0f, -330.0f}, 110.0f,
-                                   "UI/icon_info", listenerTo(toggle, &PanelSwitch::Toggle))
-                           .gameObject();
-  auto& layout = button.addComponent<LandscapeLayout>();
-  layout.anchor = {1.0f, 1.0f};
-  layout.position = {-120.0f, -330.0f};
+  // Under the how-to button at the right, in landscape too.
+  roundButton(e, "DiagnosticsButton", canvas, {1.0f, 1.0f}, {-120.0f, -330.0f}, 110.0f, "UI/icon_info",
+              listenerTo(toggle, &PanelSwitch::Toggle));
 }
 
 // How to play, with the fixed tile board as its picture of the tiles. The board rests while the
