@@ -11,10 +11,11 @@
 // world unit is about a screen pixel, and far behind the main camera, which never sees it.
 //
 // UI (canvas 1080 x 1920, y up): the title, score badge and buttons above the board, the
-// new-game button and a hint below it (in landscape all of it in a column left of the board); a
-// how-to card with `TilesController` as its picture of the tiles; a diagnostics strip (toggled
-// beside the score) in the title's place, carrying `SwipeController`, `SwipeDetector` and
-// `SwipeDetector2` beside the board's own diagnostic words; the game-over card.
+// new-game button and a hint below it (in landscape the title, score and new game stand in a
+// column left of the board; the round buttons keep their corners); a how-to card with
+// `TilesController` as its picture of the tiles; a diagnostics strip (toggled beside the score)
+// in the title's place, carrying `SwipeController`, `SwipeDetector` and `SwipeDetector2` beside
+// the board's own diagnostic words; the game-over card.
 // `Utility` (the line store) is not a component and nothing in a scene calls it.
 #include <string>
 #include <vector>
