@@ -65,6 +65,32 @@ void makeIcons(const std::string& dir, const Font& font) {
         saveIcon(c, dir, "back");
     }
     {
+        // Leaving the game: a power sign, so it never reads as the back arrow.
+        Canvas c(I, I);
+        const double r = 38, cx = 64, cy = 68;
+        cairo_arc(c.cr, cx, cy, r, -M_PI / 2 + 0.62, 3 * M_PI / 2 - 0.62);
+        strokeRound(c.cr, 14);
+        cairo_move_to(c.cr, cx, 18);
+        cairo_line_to(c.cr, cx, 62);
+        strokeRound(c.cr, 14);
+        saveIcon(c, dir, "quit");
+    }
+    {
+        // What the swipe readers saw: a plain "i".
+        Canvas c(I, I);
+        cairo_new_sub_path(c.cr);
+        cairo_arc(c.cr, 64, 30, 10, 0, 2 * M_PI);
+        cairo_set_source_rgba(c.cr, 1, 1, 1, 1);
+        cairo_fill(c.cr);
+        cairo_move_to(c.cr, 52, 56);
+        cairo_line_to(c.cr, 64, 56);
+        cairo_line_to(c.cr, 64, 100);
+        cairo_move_to(c.cr, 50, 100);
+        cairo_line_to(c.cr, 78, 100);
+        strokeRound(c.cr, 13);
+        saveIcon(c, dir, "info");
+    }
+    {
         Canvas c(I, I);
         // Clockwise arc with a gap at the top, arrow head on the trailing end.
         const double r = 38, cx = 64, cy = 66;
@@ -312,8 +338,9 @@ void makeUi(const std::string& res, const Font& font) {
         dropShadow(c.cr, c.w, c.h, body, 20, 0, 10, Color{0, 0, 0, 0.22});
         body(c.cr);
         cairo_pattern_t* g = cairo_pattern_create_linear(0, 18, 0, 1070);
-        addStop(g, 0, Color{1, 1, 1, 0.94});
-        addStop(g, 1, Color{0.96, 0.96, 0.98, 0.90});
+        // Opaque: nothing of the screen under a card may show through its text.
+        addStop(g, 0, Color{1, 1, 1, 1});
+        addStop(g, 1, Color{0.96, 0.96, 0.98, 1});
         cairo_set_source(c.cr, g);
         cairo_fill(c.cr);
         cairo_pattern_destroy(g);
