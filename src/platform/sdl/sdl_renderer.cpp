@@ -62,6 +62,7 @@ SdlRenderer::~SdlRenderer() {
 
 SDL_Texture* SdlRenderer::upload(SDL_Surface* s, bool opaque) {
   SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
+  if (t) ++texturesCreated_;
   if (t) SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   return t;
 }
@@ -80,6 +81,7 @@ const SdlRenderer::Picture* SdlRenderer::picture(const std::string& path) {
   SDL_FreeSurface(loaded);
   if (!p.pixels) return nullptr;
   p.texture = upload(p.pixels, p.opaque);
+  distinctPictures_.insert(path);
   return &p;
 }
 
@@ -155,6 +157,8 @@ const SdlRenderer::CachedText* SdlRenderer::text(const DrawItem& item, int pixel
   if (!ct.texture) return nullptr;
   SDL_SetTextureBlendMode(ct.texture, SDL_BLENDMODE_BLEND);
   ++textsRendered_;
+  ++texturesCreated_;
+  distinctTexts_.insert(key);
   return &texts_.emplace(key, ct).first->second;
 }
 

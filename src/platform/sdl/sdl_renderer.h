@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 
@@ -29,6 +30,9 @@ class SdlRenderer {
 
   size_t cachedTexts() const { return texts_.size(); }
   long long textsRendered() const { return textsRendered_; }
+  // For the benchmarks: textures made so far, and how many distinct pictures and texts they showed.
+  long long texturesCreated() const { return texturesCreated_; }
+  size_t distinctShown() const { return distinctPictures_.size() + distinctTexts_.size(); }
 
  private:
   struct CachedText {
@@ -69,6 +73,9 @@ class SdlRenderer {
   std::map<TextKey, CachedText> texts_;
   long long frame_ = 0;
   long long textsRendered_ = 0;
+  long long texturesCreated_ = 0;
+  std::set<std::string> distinctPictures_;
+  std::set<TextKey> distinctTexts_;
   bool fontReported_ = false;
 };
 
