@@ -4,9 +4,9 @@
 // (scripts/bench runs this under the dummy driver, and again in a real window when it can).
 #include <fcntl.h>
 #include <spawn.h>
-#include <unistd.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>

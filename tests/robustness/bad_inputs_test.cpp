@@ -119,21 +119,56 @@ TEST_F(BadResources, AnyProjectConfigurationStillGivesAPlayableGame) {
   }
 }
 
+// A PNG header claiming `w` x `h` pixels and nothing after it: the size alone must refuse it,
+// before anything tries to decode (a real one of 16384x16384 would take gigabytes).
+void writePngHeader(const fs::path& f, uint32_t w, uint32_t h) {
+  const unsigned char head[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+  std::ofstream out(f, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(head), sizeof head);
+  for (uint32_t v : {w, h}) {
+    const char be[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    out.write(be, 4);
+  }
+  out.write("\x08\x06\x00\x00\x00", 5);
+}
+
 TEST_F(BadResources, ABrokenSkinPackFallsBackToTheFirstOne) {
-  const std::pair<const char*, std::function<void(const fs::path&)>> cases[] = {
-      {"missing image", [](const fs::path& f) { fs::remove(f); }},
-      {"not a PNG", [](const fs::path& f) { std::ofstream(f, std::ios::trunc) << "GIF89a not really a picture"; }},
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> spoil;  // given the picture without its extension
+    const char* expectedLine;
   };
-  for (const auto& [name, spoil] : cases) {
-    SCOPED_TRACE(name);
+  const Case cases[] = {
+      {"missing image", [](const fs::path& f) { fs::remove(f.string() + ".webp"); }, "is missing or is not"},
+      {"not a picture",
+       [](const fs::path& f) { std::ofstream(f.string() + ".webp", std::ios::trunc) << "GIF89a not really"; },
+       "is missing or is not"},
+      {"over the pixel cap",
+       [](const fs::path& f) {
+         fs::remove(f.string() + ".webp");
+         writePngHeader(f.string() + ".png", 16384, 16384);
+       },
+       "is 16384x16384 pixels, more than the 4194304"},
+      {"too long a side",
+       [](const fs::path& f) {
+         fs::remove(f.string() + ".webp");
+         writePngHeader(f.string() + ".png", 8192, 2);
+       },
+       "is 8192x2 pixels"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     fs::remove_all(root / "resources" / "Skin_2");
     fs::copy(fs::path(TWOFOLD_RESOURCES) / "Skin_2", root / "resources" / "Skin_2", fs::copy_options::recursive);
     fs::remove_all(root / "data");
-    spoil(root / "resources" / "Skin_2" / "image_5.png");
+    c.spoil(root / "resources" / "Skin_2" / "image_5");
     auto h = launch();
     Main* main = menuThenPlay(*h, "3");  // the third button offers Skin_2
     ASSERT_NE(main, nullptr);
     EXPECT_TRUE(h->log().contains("Skin_2 is missing or incomplete"));
+    int refusals = 0;
+    for (const auto& line : h->log().lines()) refusals += line.text.find(c.expectedLine) != std::string::npos;
+    EXPECT_EQ(refusals, 1) << "one clear line for the picture";
     ASSERT_TRUE(main->arrayCurrentSkin[0]);
     EXPECT_EQ(main->arrayCurrentSkin[0]->name, "Skin_0/image_1");
   }
@@ -141,7 +176,7 @@ TEST_F(BadResources, ABrokenSkinPackFallsBackToTheFirstOne) {
 
 TEST_F(BadResources, APictureOfTheWrongSizeIsDrawnAtTheRightSize) {
   // An 8x8 picture in place of a 256x256 tile still fills its cell like the others.
-  fs::copy_file(root / "resources" / "UI" / "white.png", root / "resources" / "Skin_0" / "image_1.png",
+  fs::copy_file(root / "resources" / "UI" / "white.webp", root / "resources" / "Skin_0" / "image_1.webp",
                 fs::copy_options::overwrite_existing);
   auto h = launch();
   Main* main = menuThenPlay(*h);

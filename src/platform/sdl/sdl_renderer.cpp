@@ -9,6 +9,8 @@
 #include <cstdio>
 
 #include "platform/render/draw_list.h"
+#include "platform/render/sprite.h"
+#include "platform/storage/picture_header.h"
 
 namespace twofold {
 
@@ -51,68 +53,103 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::filesystem::path fontFile)
 }
 
 SdlRenderer::~SdlRenderer() {
-  for (auto& [path, p] : pictures_) {
+  for (auto& [path, p] : pictures_)
     if (p.texture) SDL_DestroyTexture(p.texture);
-    if (p.pixels) SDL_FreeSurface(p.pixels);
-  }
-  for (auto& [key, t] : scaled_) SDL_DestroyTexture(t.texture);
   for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
   for (auto& [size, f] : fonts_) TTF_CloseFont(f);
 }
 
 SDL_Texture* SdlRenderer::upload(SDL_Surface* s, bool opaque) {
   SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
-  if (t) ++texturesCreated_;
-  if (t) SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  if (!t) return nullptr;
+  ++texturesCreated_;
+  SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
   return t;
 }
 
-const SdlRenderer::Picture* SdlRenderer::picture(const std::string& path) {
-  auto it = pictures_.find(path);
-  if (it != pictures_.end()) return it->second.pixels ? &it->second : nullptr;
-  Picture& p = pictures_[path];
+namespace {
+
+// Halvings of `full` that still cover `need`, give or take the last 5 per cent, which no eye
+// tells from a one-to-one copy.
+int halvingsFor(std::pair<int, int> full, std::pair<int, int> need) {
+  auto covers = [](int have, int want) { return have * 20 >= std::max(want, 1) * 19; };
+  int k = 0;
+  while (k < 8 && covers(full.first >> (k + 1), need.first) && covers(full.second >> (k + 1), need.second)) ++k;
+  return k;
+}
+
+}  // namespace
+
+const SdlRenderer::Picture* SdlRenderer::picture(const Texture& texture, PixelSize need) {
+  PixelSize full{texture.width, texture.height};
+  // What pictures of this size have been drawn at lately, this one included.
+  Shown& s = shown_[full];
+  if (frame_ - s.frame > kTextIdleFrames) s = {};
+  s.width = std::max(s.width, std::min(need.first, full.first));
+  s.height = std::max(s.height, std::min(need.second, full.second));
+  s.frame = frame_;
+  need = {std::max(need.first, s.width), std::max(need.second, s.height)};
+
+  auto it = pictures_.find(texture.path);
+  if (it != pictures_.end()) {
+    Picture& p = it->second;
+    if (!p.texture) return nullptr;
+    // Shown clearly bigger than the texture while the picture has more to give: make it finer.
+    // (A tile's short pop when it merges is not "clearly": it passes before anyone sees it.)
+    bool coarse = (need.first * 4 > p.width * 5 && p.width < full.first) ||
+                  (need.second * 4 > p.height * 5 && p.height < full.second);
+    if (coarse) {
+      SDL_DestroyTexture(p.texture);
+      p.texture = nullptr;
+      if (!load(p, texture.path, full, need)) return nullptr;
+    }
+    return &p;
+  }
+  Picture& p = pictures_[texture.path];
+  return load(p, texture.path, full, need) ? &p : nullptr;
+}
+
+bool SdlRenderer::load(Picture& p, const std::string& path, PixelSize full, PixelSize need) {
+  // Resources refuse oversized pictures already; this keeps any other path from decoding one.
+  std::optional<PictureSize> size = readPictureSize(path);
+  if (size && !withinPictureCap(*size)) {
+    std::fprintf(stderr, "twofold: picture '%s' is %dx%d pixels, over the cap; left out\n", path.c_str(), size->width,
+                 size->height);
+    return false;
+  }
   SDL_Surface* loaded = IMG_Load(path.c_str());
   if (!loaded) {
     std::fprintf(stderr, "twofold: cannot load picture '%s': %s\n", path.c_str(), IMG_GetError());
-    return nullptr;
+    return false;
   }
   p.opaque = !SDL_ISPIXELFORMAT_ALPHA(loaded->format->format) && !SDL_HasColorKey(loaded);
-  p.pixels = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(loaded);
-  if (!p.pixels) return nullptr;
-  p.texture = upload(p.pixels, p.opaque);
-  distinctPictures_.insert(path);
-  return &p;
-}
-
-SDL_Texture* SdlRenderer::scaled(const std::string& path, const Picture& p, int w, int h) {
-  if (w == p.pixels->w && h == p.pixels->h) return p.texture;
-  ScaledKey key{path, w, h};
-  if (auto it = scaled_.find(key); it != scaled_.end()) {
-    it->second.lastUsed = frame_;
-    return it->second.texture;
-  }
-  // Halve while more than twice too big, each halving averaging 2x2 pixels, then one last
-  // bilinear step: a box-filtered result without a mipmap.
-  SDL_Surface* src = p.pixels;
-  SDL_Surface* owned = nullptr;
-  while (src->w >= 2 * w && src->h >= 2 * h && src->w >= 2 && src->h >= 2) {
-    SDL_Surface* half = SDL_CreateRGBSurfaceWithFormat(0, src->w / 2, src->h / 2, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!half || SDL_SoftStretchLinear(src, nullptr, half, nullptr) != 0) {
-      if (half) SDL_FreeSurface(half);
-      break;
+  // The header may disagree with what was decoded; the decoded size is the truth.
+  if (loaded->w != full.first || loaded->h != full.second)
+    need = {need.first * loaded->w / std::max(full.first, 1), need.second * loaded->h / std::max(full.second, 1)};
+  int halvings = halvingsFor({loaded->w, loaded->h}, need);
+  SDL_Surface* pixels = loaded;
+  if (halvings > 0) {
+    pixels = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    // Halving with a linear stretch averages exactly 2x2 pixels: a box filter, step by step.
+    for (int k = 0; pixels && k < halvings; ++k) {
+      SDL_Surface* half = SDL_CreateRGBSurfaceWithFormat(0, pixels->w / 2, pixels->h / 2, 32, SDL_PIXELFORMAT_ARGB8888);
+      if (!half || SDL_SoftStretchLinear(pixels, nullptr, half, nullptr) != 0) {
+        if (half) SDL_FreeSurface(half);
+        break;
+      }
+      SDL_FreeSurface(pixels);
+      pixels = half;
     }
-    if (owned) SDL_FreeSurface(owned);
-    src = owned = half;
   }
-  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Texture* t = nullptr;
-  if (out && SDL_SoftStretchLinear(src, nullptr, out, nullptr) == 0) t = upload(out, p.opaque);
-  if (out) SDL_FreeSurface(out);
-  if (owned) SDL_FreeSurface(owned);
-  if (!t) return p.texture;
-  scaled_[key] = {t, frame_};
-  return t;
+  if (!pixels) return false;
+  p.width = pixels->w;
+  p.height = pixels->h;
+  p.texture = upload(pixels, p.opaque);
+  SDL_FreeSurface(pixels);
+  if (p.texture) distinctPictures_.insert(path);
+  return p.texture != nullptr;
 }
 
 TTF_Font* SdlRenderer::font(int pixels) {
@@ -123,7 +160,8 @@ TTF_Font* SdlRenderer::font(int pixels) {
   }
   TTF_Font* f = TTF_OpenFont(fontFile_.string().c_str(), pixels);
   if (!f) {
-    if (!fontReported_) std::fprintf(stderr, "twofold: cannot open font '%s': %s\n", fontFile_.string().c_str(), TTF_GetError());
+    if (!fontReported_)
+      std::fprintf(stderr, "twofold: cannot open font '%s': %s\n", fontFile_.string().c_str(), TTF_GetError());
     fontReported_ = true;
     return nullptr;
   }
@@ -133,7 +171,7 @@ TTF_Font* SdlRenderer::font(int pixels) {
 }
 
 const SdlRenderer::CachedText* SdlRenderer::text(const DrawItem& item, int pixels, int wrap) {
-  TextKey key{item.text, pixels, item.bold, wrap, static_cast<int>(item.align)};
+  TextKey key{item.text, pixels, wrap, static_cast<int>(item.align)};
   auto it = texts_.find(key);
   if (it != texts_.end()) {
     it->second.lastUsed = frame_;
@@ -156,6 +194,7 @@ const SdlRenderer::CachedText* SdlRenderer::text(const DrawItem& item, int pixel
   SDL_FreeSurface(s);
   if (!ct.texture) return nullptr;
   SDL_SetTextureBlendMode(ct.texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(ct.texture, SDL_ScaleModeLinear);
   ++textsRendered_;
   ++texturesCreated_;
   distinctTexts_.insert(key);
@@ -163,14 +202,6 @@ const SdlRenderer::CachedText* SdlRenderer::text(const DrawItem& item, int pixel
 }
 
 void SdlRenderer::evictIdle() {
-  for (auto it = scaled_.begin(); it != scaled_.end();) {
-    if (frame_ - it->second.lastUsed > kTextIdleFrames) {
-      SDL_DestroyTexture(it->second.texture);
-      it = scaled_.erase(it);
-    } else {
-      ++it;
-    }
-  }
   for (auto it = texts_.begin(); it != texts_.end();) {
     if (frame_ - it->second.lastUsed > kTextIdleFrames) {
       SDL_DestroyTexture(it->second.texture);
@@ -184,7 +215,10 @@ void SdlRenderer::evictIdle() {
 void SdlRenderer::drawQuad(const DrawItem& item, int height) {
   const Picture* pic = nullptr;
   if (item.texture && !item.texture->path.empty()) {
-    pic = picture(item.texture->path);
+    const glm::vec2* c = item.corners;
+    float w = std::max({c[0].x, c[1].x, c[2].x, c[3].x}) - std::min({c[0].x, c[1].x, c[2].x, c[3].x});
+    float h = std::max({c[0].y, c[1].y, c[2].y, c[3].y}) - std::min({c[0].y, c[1].y, c[2].y, c[3].y});
+    pic = picture(*item.texture, {static_cast<int>(std::ceil(w)), static_cast<int>(std::ceil(h))});
     if (!pic) return;  // a missing picture is left out rather than drawn as a white block
   }
   SDL_Color c = colorOf(item.color);
@@ -201,7 +235,7 @@ void SdlRenderer::drawQuad(const DrawItem& item, int height) {
     int x0 = static_cast<int>(std::lround(dst.x)), y0 = static_cast<int>(std::lround(dst.y));
     int x1 = static_cast<int>(std::lround(dst.x + dst.w)), y1 = static_cast<int>(std::lround(dst.y + dst.h));
     if (x1 <= x0 || y1 <= y0) return;
-    SDL_Texture* t = scaled(item.texture->path, *pic, x1 - x0, y1 - y0);
+    SDL_Texture* t = pic->texture;
     SDL_SetTextureColorMod(t, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(t, c.a);
     // A faded opaque picture must blend after all.
