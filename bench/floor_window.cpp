@@ -9,6 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 int main(int argc, char** argv) {
   std::string resources = argc > 1 ? argv[1] : "resources";
@@ -46,6 +49,11 @@ int main(int argc, char** argv) {
     SDL_RenderCopy(renderer, text, nullptr, &where);
     SDL_RenderPresent(renderer);
   }
+#ifdef __EMSCRIPTEN__
+  // In the browser this is the floor page: tell it the frame is up and leave the picture there.
+  EM_ASM(if (Module.twofoldFirstFrame) Module.twofoldFirstFrame(););
+  return 0;
+#endif
   SDL_DestroyTexture(text);
   SDL_DestroyTexture(picture);
   TTF_CloseFont(font);
