@@ -1,6 +1,7 @@
 // The game beside its floor (bench/floor_window.cpp), each run as its own process the way a
-// player starts it: exec to exit after the first presented frame of the Menu, and the peak
-// memory of an 8x8 game of 250 moves. Video and render drivers come from the environment
+// player starts it: exec to the first presented frame of the Menu (the time of the first
+// SDL_RenderPresent, caught by bench/present_probe.c preloaded into both), and the peak memory
+// of an 8x8 game of 250 moves. Video and render drivers come from the environment
 // (scripts/bench runs this under the dummy driver, and again in a real window when it can).
 #include <fcntl.h>
 #include <spawn.h>
@@ -12,6 +13,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -24,12 +27,26 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Run {
-  double ms = 0;
+  double ms = 0;      // exec to the first present
+  double exitMs = 0;  // exec to exit
   double peakMb = 0;
   bool ok = false;
 };
 
-Run spawn(const std::vector<std::string>& args) {
+long long monotonicNs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec * 1000000000LL + t.tv_nsec;
+}
+
+Run spawn(const std::vector<std::string>& args, const fs::path& probe) {
+  fs::remove(probe);
+  std::vector<std::string> env{std::string("LD_PRELOAD=") + PRESENT_PROBE, "TWOFOLD_PRESENT_PROBE=" + probe.string()};
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "LD_PRELOAD=", 11) != 0) env.push_back(*e);
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -38,13 +55,17 @@ Run spawn(const std::vector<std::string>& args) {
   posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
   Run r;
-  auto t0 = std::chrono::steady_clock::now();
+  long long t0 = monotonicNs();
   pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ) != 0) return r;
+  if (posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), envp.data()) != 0) return r;
   int status = 0;
   rusage ru{};
   if (wait4(pid, &status, 0, &ru) != pid) return r;
-  r.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  r.exitMs = (monotonicNs() - t0) / 1e6;
+  long long presented = 0;
+  std::ifstream(probe) >> presented;
+  if (presented <= t0) return r;  // never presented
+  r.ms = (presented - t0) / 1e6;
   r.peakMb = ru.ru_maxrss / 1024.0;
   r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   posix_spawn_file_actions_destroy(&quiet);
@@ -68,21 +89,29 @@ int main() {
   bool window = !video || std::string(video) != "dummy";
   fs::path dir = fs::temp_directory_path() / ("twofold_bench_weight_" + std::to_string(getpid()));
   fs::create_directories(dir);
-  const std::string game = TWOFOLD_BINARY, floor = FLOOR_BINARY, res = TWOFOLD_RESOURCES;
+  // Another build of the game (and its resources) may stand in, for before-and-after figures.
+  const char* otherGame = std::getenv("TWOFOLD_BENCH_GAME");
+  const char* otherResources = std::getenv("TWOFOLD_BENCH_RESOURCES");
+  const std::string game = otherGame ? otherGame : TWOFOLD_BINARY, floor = FLOOR_BINARY;
+  const std::string res = otherResources ? otherResources : TWOFOLD_RESOURCES;
 
   // Exec to the first presented frame of the Menu and out again, on a fresh data folder each
   // time, game and floor taking turns so both see the same machine.
-  std::vector<double> gameMs, floorMs;
+  std::vector<double> gameMs, floorMs, gameExit, floorExit;
+  const fs::path probe = dir / "presented";
   for (int i = 0; i < 15; ++i) {
     fs::remove_all(dir / "data");
-    Run g = spawn({game, "--resources", res, "--data-dir", (dir / "data").string(), "--seed", "1", "--frames", "1"});
-    Run f = spawn({floor, res, "1"});
+    Run g =
+        spawn({game, "--resources", res, "--data-dir", (dir / "data").string(), "--seed", "1", "--frames", "1"}, probe);
+    Run f = spawn({floor, res, "1"}, probe);
     if (!g.ok || !f.ok) {
       std::fprintf(stderr, "phone_weight: a run failed (game %d, floor %d)\n", g.ok, f.ok);
       return 1;
     }
     gameMs.push_back(g.ms);
     floorMs.push_back(f.ms);
+    gameExit.push_back(g.exitMs);
+    floorExit.push_back(f.exitMs);
   }
 
   // An 8x8 game of 250 moves, one key every 8 frames.
@@ -94,15 +123,17 @@ int main() {
   const std::string frames = std::to_string(10 + 8 * 250 + 30);
   fs::remove_all(dir / "data");
   Run g = spawn({game, "--resources", res, "--data-dir", (dir / "data").string(), "--seed", "3", "--scene", "Game",
-                 "--set", "GameSize=2", "--script", (dir / "moves.txt").string(), "--frames", frames});
-  Run f = spawn({floor, res, frames});
+                 "--set", "GameSize=2", "--script", (dir / "moves.txt").string(), "--frames", frames},
+                probe);
+  Run f = spawn({floor, res, frames}, probe);
   fs::remove_all(dir);
   if (!g.ok || !f.ok) {
     std::fprintf(stderr, "phone_weight: the 8x8 game or its floor failed (game %d, floor %d)\n", g.ok, f.ok);
     return 1;
   }
   std::printf("game beside its floor (%s, 540x960, medians of 15):\n", window ? "in a window" : "dummy video driver");
-  line("exec to exit after the Menu's first frame", median(gameMs), median(floorMs), "ms", window ? 1.3 : 2.0);
+  line("exec to the Menu's first presented frame", median(gameMs), median(floorMs), "ms", window ? 1.3 : 2.0);
+  line("exec to exit after that frame (with shutdown)", median(gameExit), median(floorExit), "ms", window ? 1.3 : 2.0);
   line("peak memory, 8x8 game of 250 moves", g.peakMb, f.peakMb, "MB", 2.0);
   return 0;
 }

@@ -159,23 +159,24 @@ build_libsdl2_mixer() {
 }
 
 # SQLite: Debian ships the canonical tree; the one-file amalgamation is generated from it
-# with host tools (tclsh among them), then compiled with Emscripten.
+# with host tools (tclsh among them), then compiled with Emscripten. The store is one table of
+# keys read and written by plain statements, so most of SQLite's features are left out to keep
+# the download small; the parser is generated with the same omissions, as they require.
 build_sqlite3() {
   local dir="$1" b="$src/build-sqlite3"
-  rm -rf "$b" && mkdir -p "$b"
-  (cd "$b" && "$dir/configure" --disable-tcl --disable-readline >"$b.log" 2>&1 && make -j "$jobs" sqlite3.c >>"$b.log" 2>&1) ||
-    { tail -40 "$b.log"; return 1; }
+  local omit=(DEPRECATED SHARED_CACHE PROGRESS_CALLBACK JSON UTF16 COMPLETE DECLTYPE GET_TABLE TCL_VARIABLE
+    LOAD_EXTENSION WINDOWFUNC VIRTUALTABLE ANALYZE DATETIME_FUNCS EXPLAIN FOREIGN_KEY INCRBLOB REINDEX
+    GENERATED_COLUMNS AUTHORIZATION TRACE DESERIALIZE TRIGGER VIEW)
   # One page, one connection: exclusive locking keeps the WAL index in memory, so SQLite never
   # needs shared memory, which the browser does not have.
-  # The store is one table of keys read and written by plain statements; the rest of SQLite's
-  # features are left out to keep the download small.
-  local omit=(DEPRECATED SHARED_CACHE PROGRESS_CALLBACK JSON UTF16 COMPLETE DECLTYPE GET_TABLE TCL_VARIABLE
-    LOAD_EXTENSION)
   local flags=(-DSQLITE_THREADSAFE=0 -DSQLITE_DEFAULT_LOCKING_MODE=1 -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_DQS=0
     -DSQLITE_MAX_EXPR_DEPTH=0 -DSQLITE_LIKE_DOESNT_MATCH_BLOBS -DSQLITE_USE_ALLOCA)
-  local o
-  for o in "${omit[@]}"; do flags+=("-DSQLITE_OMIT_$o"); done
-  emcc -Os "${flags[@]}" -c "$b/sqlite3.c" -o "$b/sqlite3.o"
+  local o omits=()
+  for o in "${omit[@]}"; do omits+=("-DSQLITE_OMIT_$o"); done
+  rm -rf "$b" && mkdir -p "$b"
+  (cd "$b" && "$dir/configure" --disable-tcl --disable-readline >"$b.log" 2>&1 &&
+    make -j "$jobs" OPTS="${omits[*]}" sqlite3.c >>"$b.log" 2>&1) || { tail -40 "$b.log"; return 1; }
+  emcc -Os "${flags[@]}" "${omits[@]}" -c "$b/sqlite3.c" -o "$b/sqlite3.o"
   emar rcs "$prefix/lib/libsqlite3.a" "$b/sqlite3.o"
   cp "$b/sqlite3.h" "$b/sqlite3ext.h" "$prefix/include/"
 }

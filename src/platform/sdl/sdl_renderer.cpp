@@ -79,6 +79,39 @@ int halvingsFor(std::pair<int, int> full, std::pair<int, int> need) {
   return k;
 }
 
+// Half the size, each pixel the average of a 2x2 block (a box filter), in the picture's own
+// format so no converted copy is ever made. Colours are weighted by their alpha, or the black
+// under transparent pixels would darken every soft edge.
+SDL_Surface* halve(SDL_Surface* s) {
+  const int bpp = s->format->BytesPerPixel;
+  if ((bpp != 3 && bpp != 4) || s->w < 2 || s->h < 2) return nullptr;
+  SDL_Surface* h = SDL_CreateRGBSurfaceWithFormat(0, s->w / 2, s->h / 2, s->format->BitsPerPixel, s->format->format);
+  if (!h) return nullptr;
+  const int alpha = s->format->Amask ? s->format->Ashift / 8 : -1;
+  for (int y = 0; y < h->h; ++y) {
+    const Uint8* r0 = static_cast<const Uint8*>(s->pixels) + 2 * y * s->pitch;
+    const Uint8* r1 = r0 + s->pitch;
+    Uint8* out = static_cast<Uint8*>(h->pixels) + y * h->pitch;
+    for (int x = 0; x < h->w; ++x) {
+      const Uint8* q[4] = {r0 + 2 * x * bpp, r0 + (2 * x + 1) * bpp, r1 + 2 * x * bpp, r1 + (2 * x + 1) * bpp};
+      Uint8* o = out + x * bpp;
+      unsigned weight = alpha < 0 ? 4 : q[0][alpha] + q[1][alpha] + q[2][alpha] + q[3][alpha];
+      for (int c = 0; c < bpp; ++c) {
+        if (c == alpha) {
+          o[c] = static_cast<Uint8>((weight + 2) / 4);
+        } else if (alpha < 0) {
+          o[c] = static_cast<Uint8>((q[0][c] + q[1][c] + q[2][c] + q[3][c] + 2) / 4);
+        } else {
+          unsigned sum = 0;
+          for (const Uint8* p : q) sum += p[c] * p[alpha];
+          o[c] = weight ? static_cast<Uint8>((sum + weight / 2) / weight) : 0;
+        }
+      }
+    }
+  }
+  return h;
+}
+
 }  // namespace
 
 const SdlRenderer::Picture* SdlRenderer::picture(const Texture& texture, PixelSize need) {
@@ -127,21 +160,11 @@ bool SdlRenderer::load(Picture& p, const std::string& path, PixelSize full, Pixe
   // The header may disagree with what was decoded; the decoded size is the truth.
   if (loaded->w != full.first || loaded->h != full.second)
     need = {need.first * loaded->w / std::max(full.first, 1), need.second * loaded->h / std::max(full.second, 1)};
-  int halvings = halvingsFor({loaded->w, loaded->h}, need);
   SDL_Surface* pixels = loaded;
-  if (halvings > 0) {
-    pixels = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    // Halving with a linear stretch averages exactly 2x2 pixels: a box filter, step by step.
-    for (int k = 0; pixels && k < halvings; ++k) {
-      SDL_Surface* half = SDL_CreateRGBSurfaceWithFormat(0, pixels->w / 2, pixels->h / 2, 32, SDL_PIXELFORMAT_ARGB8888);
-      if (!half || SDL_SoftStretchLinear(pixels, nullptr, half, nullptr) != 0) {
-        if (half) SDL_FreeSurface(half);
-        break;
-      }
-      SDL_FreeSurface(pixels);
-      pixels = half;
-    }
+  for (int k = halvingsFor({loaded->w, loaded->h}, need); k > 0 && pixels; --k) {
+    SDL_Surface* half = halve(pixels);
+    SDL_FreeSurface(pixels);
+    pixels = half;
   }
   if (!pixels) return false;
   p.width = pixels->w;
