@@ -3,10 +3,14 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <webp/decode.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "platform/render/draw_list.h"
 #include "platform/render/sprite.h"
@@ -79,37 +83,54 @@ int halvingsFor(std::pair<int, int> full, std::pair<int, int> need) {
   return k;
 }
 
-// Half the size, each pixel the average of a 2x2 block (a box filter), in the picture's own
-// format so no converted copy is ever made. Colours are weighted by their alpha, or the black
-// under transparent pixels would darken every soft edge.
+// Half the size, each byte the average of its 2x2 block (a box filter), in the picture's own
+// format so no converted copy is ever made. Every channel is averaged alike, alpha included, as
+// a linear stretch does: the faint dark rim where a tile's edge fades out stays as crisp as ever.
 SDL_Surface* halve(SDL_Surface* s) {
   const int bpp = s->format->BytesPerPixel;
   if ((bpp != 3 && bpp != 4) || s->w < 2 || s->h < 2) return nullptr;
   SDL_Surface* h = SDL_CreateRGBSurfaceWithFormat(0, s->w / 2, s->h / 2, s->format->BitsPerPixel, s->format->format);
   if (!h) return nullptr;
-  const int alpha = s->format->Amask ? s->format->Ashift / 8 : -1;
   for (int y = 0; y < h->h; ++y) {
     const Uint8* r0 = static_cast<const Uint8*>(s->pixels) + 2 * y * s->pitch;
     const Uint8* r1 = r0 + s->pitch;
     Uint8* out = static_cast<Uint8*>(h->pixels) + y * h->pitch;
-    for (int x = 0; x < h->w; ++x) {
-      const Uint8* q[4] = {r0 + 2 * x * bpp, r0 + (2 * x + 1) * bpp, r1 + 2 * x * bpp, r1 + (2 * x + 1) * bpp};
-      Uint8* o = out + x * bpp;
-      unsigned weight = alpha < 0 ? 4 : q[0][alpha] + q[1][alpha] + q[2][alpha] + q[3][alpha];
-      for (int c = 0; c < bpp; ++c) {
-        if (c == alpha) {
-          o[c] = static_cast<Uint8>((weight + 2) / 4);
-        } else if (alpha < 0) {
-          o[c] = static_cast<Uint8>((q[0][c] + q[1][c] + q[2][c] + q[3][c] + 2) / 4);
-        } else {
-          unsigned sum = 0;
-          for (const Uint8* p : q) sum += p[c] * p[alpha];
-          o[c] = weight ? static_cast<Uint8>((sum + weight / 2) / weight) : 0;
-        }
-      }
+    for (int x = 0; x < h->w * bpp; ++x) {
+      int i = (x / bpp) * 2 * bpp + x % bpp;
+      out[x] = static_cast<Uint8>((r0[i] + r0[i + bpp] + r1[i] + r1[i + bpp] + 2) / 4);
     }
   }
   return h;
+}
+
+// An opaque WebP (a backdrop) decoded straight to the size it is needed at: libwebp averages the
+// pixels it folds together, and the full-size picture is never in memory. Null when the file is
+// no opaque WebP or needs no shrinking; the ordinary decoding then does the job.
+SDL_Surface* decodeOpaqueWebpShrunk(const std::string& path, std::pair<int, int> need) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  WebPDecoderConfig config;
+  if (bytes.empty() || !WebPInitDecoderConfig(&config) ||
+      WebPGetFeatures(bytes.data(), bytes.size(), &config.input) != VP8_STATUS_OK || config.input.has_alpha)
+    return nullptr;
+  int k = halvingsFor({config.input.width, config.input.height}, need);
+  if (k == 0) return nullptr;
+  int w = config.input.width >> k, h = config.input.height >> k;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
+  if (!s) return nullptr;
+  config.options.use_scaling = 1;
+  config.options.scaled_width = w;
+  config.options.scaled_height = h;
+  config.output.colorspace = MODE_RGB;
+  config.output.is_external_memory = 1;
+  config.output.u.RGBA.rgba = static_cast<uint8_t*>(s->pixels);
+  config.output.u.RGBA.stride = s->pitch;
+  config.output.u.RGBA.size = static_cast<size_t>(s->pitch) * h;
+  bool ok = WebPDecode(bytes.data(), bytes.size(), &config) == VP8_STATUS_OK;
+  WebPFreeDecBuffer(&config.output);
+  if (ok) return s;
+  SDL_FreeSurface(s);
+  return nullptr;
 }
 
 }  // namespace
@@ -151,7 +172,8 @@ bool SdlRenderer::load(Picture& p, const std::string& path, PixelSize full, Pixe
                  size->height);
     return false;
   }
-  SDL_Surface* loaded = IMG_Load(path.c_str());
+  SDL_Surface* loaded = decodeOpaqueWebpShrunk(path, need);
+  if (!loaded) loaded = IMG_Load(path.c_str());
   if (!loaded) {
     std::fprintf(stderr, "twofold: cannot load picture '%s': %s\n", path.c_str(), IMG_GetError());
     return false;
