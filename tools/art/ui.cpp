@@ -22,7 +22,7 @@ void drawButton(Canvas& c, const PathFn& body, const PathFn& face, double top, d
     cairo_pattern_destroy(g);
 }
 
-void saveIcon(Canvas& c, const std::string& dir, const char* name) { c.save(dir + "/icon_" + std::string(name) + ".png"); }
+void saveIcon(Canvas& c, const std::string& dir, const char* name) { c.save(dir + "/icon_" + std::string(name) + ".webp"); }
 
 void white(cairo_t* cr) { cairo_set_source_rgba(cr, 1, 1, 1, 1); }
 
@@ -301,7 +301,7 @@ void makeLogo(const std::string& dir, const Font& font) {
     cairo_restore(cr);
 
     cairo_glyph_free(glyphs);
-    c.save(dir + "/logo.png");
+    c.save(dir + "/logo.webp");
 }
 
 } // namespace
@@ -315,7 +315,7 @@ void makeUi(const std::string& res, const Font& font) {
         auto body = [](cairo_t* p) { roundedRect(p, 12, 8, 456, 118, 44); };
         auto face = [=](cairo_t* p) { roundedRect(p, 12, 8, 456, 118 - lip, 44); };
         drawButton(c, body, face, 8, 118);
-        c.save(dir + "/button.png");
+        c.save(dir + "/button.webp");
     }
     {
         Canvas c(160, 160);
@@ -330,7 +330,7 @@ void makeUi(const std::string& res, const Font& font) {
             cairo_restore(p);
         };
         drawButton(c, body, face, 8, 144);
-        c.save(dir + "/button_round.png");
+        c.save(dir + "/button_round.webp");
     }
     {
         Canvas c(900, 1100);
@@ -348,7 +348,7 @@ void makeUi(const std::string& res, const Font& font) {
         cairo_set_source_rgba(c.cr, 1, 1, 1, 0.8);
         cairo_set_line_width(c.cr, 3);
         cairo_stroke(c.cr);
-        c.save(dir + "/panel.png");
+        c.save(dir + "/panel.webp");
     }
     // Keyboard focus rings, one per button shape: the button art's own frame grown by 20 px on
     // every side, so stretched like the button they hug its outline. A soft white halo (tinted
@@ -365,7 +365,7 @@ void makeUi(const std::string& res, const Font& font) {
                 cairo_set_line_width(c.cr, 10);
                 white(c.cr);
                 cairo_stroke(c.cr);
-                c.save(dir + "/" + s.name + ".png");
+                c.save(dir + "/" + s.name + ".webp");
             }
             {
                 Canvas c(s.w, s.h);
@@ -374,7 +374,7 @@ void makeUi(const std::string& res, const Font& font) {
                 white(c.cr);
                 cairo_stroke(c.cr);
                 blurSurface(c.surf, 2);
-                c.save(dir + "/" + s.name + "_halo.png");
+                c.save(dir + "/" + s.name + "_halo.webp");
             }
         }
     }
@@ -382,7 +382,7 @@ void makeUi(const std::string& res, const Font& font) {
         Canvas c(8, 8);
         cairo_set_source_rgba(c.cr, 1, 1, 1, 1);
         cairo_paint(c.cr);
-        c.save(dir + "/white.png");
+        c.save(dir + "/white.webp");
     }
     makeIcons(dir, font);
     makeLogo(dir, font);
