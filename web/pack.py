@@ -18,9 +18,11 @@ import shutil
 import subprocess
 import sys
 
-# Skin 0 plays first and every skin's preview (image 11) is on the Menu; the rest of a skin pack
-# and its boards only matter once that skin is chosen.
-LATER = re.compile(r"^(Skin_[1-9][0-9]*/image_(?!11\.)[0-9]+\.[a-z]+|Boards/Skin_[1-9][0-9]*/.*)$")
+# Skin 0 plays first and every skin's preview (its 4x4 board) is on the Menu; the rest of a skin
+# pack and its other boards only matter once that skin is chosen, and the generic number tiles
+# only when a pack cannot be drawn whole.
+LATER = re.compile(r"^(Skin_[1-9][0-9]*/image_[0-9]+\.[a-z]+|Boards/Skin_[1-9][0-9]*/board_[68]\.[a-z]+"
+                   r"|Tiles/tile_([2-9]|[0-9]{2,3}|[1-4][0-9]{3})\.[a-z]+)$")
 
 
 def split(resources, data):
