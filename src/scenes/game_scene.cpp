@@ -192,18 +192,17 @@ void buildInGameMenu(Engine& e, GameObject& canvas, GameMenuController& menu) {
   menu.menuPanel = panel;
 }
 
-// The game-over card: the final score, the continue after an advertisement, restart, main menu;
-// the room under the title is for the ribbon of a new best.
+// The game-over card: the final score, the continue after an advertisement, restart, main menu.
 GameObject& buildGameOver(Engine& e, GameObject& canvas, GameMenuController& menu, Main& main) {
   GameObject* panel = nullptr;
-  GameObject& card = overlay(e, "GameOverPanel", canvas, "Game over", {860.0f, 1150.0f}, panel);
+  GameObject& card = overlay(e, "GameOverPanel", canvas, "Game over", {860.0f, 1050.0f}, panel);
   Text& finalScore =
-      label(e, "ScoreTextInGameEnd", card, {0.5f, 0.5f}, {0.0f, 205.0f}, {760.0f, 90.0f}, "Your score: 0", 62.0f, kInk);
-  menu.rewardButtonPanel = &button(e, "RewardButton", card, {0.5f, 0.5f}, {0.0f, 40.0f}, {620.0f, 170.0f}, "Continue",
+      label(e, "ScoreTextInGameEnd", card, {0.5f, 0.5f}, {0.0f, 250.0f}, {760.0f, 90.0f}, "Your score: 0", 62.0f, kInk);
+  menu.rewardButtonPanel = &button(e, "RewardButton", card, {0.5f, 0.5f}, {0.0f, 80.0f}, {620.0f, 170.0f}, "Continue",
                                    kGreen, kWhite, "UI/icon_ad");
-  menu.restartButtonPanel = &button(e, "PanelRestartButton", card, {0.5f, 0.5f}, {0.0f, -150.0f}, {620.0f, 170.0f},
+  menu.restartButtonPanel = &button(e, "PanelRestartButton", card, {0.5f, 0.5f}, {0.0f, -110.0f}, {620.0f, 170.0f},
                                     "Restart", kAccent, kWhite, "UI/icon_restart");
-  menu.mainMenuButtonPanel = &button(e, "PanelMainMenuButton", card, {0.5f, 0.5f}, {0.0f, -340.0f}, {620.0f, 170.0f},
+  menu.mainMenuButtonPanel = &button(e, "PanelMainMenuButton", card, {0.5f, 0.5f}, {0.0f, -300.0f}, {620.0f, 170.0f},
                                      "Main menu", kQuiet, kInk, "UI/icon_home");
   panel->setActive(false);
   menu.gameOverPanel = panel;
