@@ -16,6 +16,7 @@
 #include "platform/ui/widgets.h"
 #include "scenes/player_widgets.h"
 #include "scenes/scene_list.h"
+#include "screens/best_score_display.h"
 #include "screens/game_menu_controller.h"
 #include "screens/landscape.h"
 #include "screens/text_badge.h"
@@ -96,8 +97,8 @@ GameObject& buildBoardPicture(Engine& e, int n, int pack, std::vector<SpriteRef>
                               std::shared_ptr<Material>& outMaterial) {
   Resources& res = e.resources();
   for (int side : {4, 6, 8}) {
-    SpriteRef s = pack >= 0 ? res.loadSprite("Boards/Skin_" + std::to_string(pack) + "/board_" + std::to_string(side))
-                            : nullptr;
+    SpriteRef s =
+        pack >= 0 ? res.loadSprite("Boards/Skin_" + std::to_string(pack) + "/board_" + std::to_string(side)) : nullptr;
     if (!s) s = res.loadSprite("Boards/board_" + std::to_string(side));
     // Last of all a plain board, so the cells never float on nothing.
     outBacks.push_back(s ? s : plainSprite("Boards/plain_" + std::to_string(side), 1024, 1024));
@@ -154,7 +155,7 @@ void buildTemplates(Engine& e, const SkinArt& skin, const std::shared_ptr<Materi
 
 // Score and skin name above the board (beside it in landscape), and the menu button. The skin
 // name sits on a badge of its own: no backdrop colour can take its readability away.
-GameObject& buildHud(Engine& e, GameObject& canvas, GameMenuController& menu, Main& main) {
+void buildHud(Engine& e, GameObject& canvas, GameMenuController& menu, Main& main) {
   Resources& res = e.resources();
   GameObject& badge = element(e, "ScoreBadge", canvas, {0.5f, 1.0f}, {0.0f, -200.0f}, {600.0f, 175.0f});
   image(badge, res.loadSprite("UI/button"), kBadge, false);
@@ -174,20 +175,19 @@ GameObject& buildHud(Engine& e, GameObject& canvas, GameMenuController& menu, Ma
               listenerTo(menu, &GameMenuController::InGameMenuBtnPressed));
   main.ScoreOnSceneText = &score.gameObject();
   main.SkinNameOnSceneText = &skinName.gameObject();
-  return badge;
 }
 
 // The in-game menu: restart, main menu, back to the board.
 void buildInGameMenu(Engine& e, GameObject& canvas, GameMenuController& menu) {
   GameObject* panel = nullptr;
-  GameObject& card = overlay(e, "MenuPanel", canvas, "Menu", {860.0f, 1050.0f}, panel);
-  menu.restartButtonMain = &button(e, "RestartButton", card, {0.5f, 0.5f}, {0.0f, 150.0f}, {620.0f, 170.0f}, "Restart",
+  GameObject& card = overlay(e, "MenuPanel", canvas, "Menu", {860.0f, 1100.0f}, panel);
+  menu.restartButtonMain = &button(e, "RestartButton", card, {0.5f, 0.5f}, {0.0f, 240.0f}, {620.0f, 170.0f}, "Restart",
                                    kAccent, kWhite, "UI/icon_restart");
-  menu.mainMenuButtonMain = &button(e, "MainMenuButton", card, {0.5f, 0.5f}, {0.0f, -40.0f}, {620.0f, 170.0f},
+  menu.mainMenuButtonMain = &button(e, "MainMenuButton", card, {0.5f, 0.5f}, {0.0f, 50.0f}, {620.0f, 170.0f},
                                     "Main menu", kQuiet, kInk, "UI/icon_home");
-  button(e, "MenuBackButton", card, {0.5f, 0.5f}, {0.0f, -230.0f}, {620.0f, 170.0f}, "Back", kQuiet, kInk,
+  button(e, "MenuBackButton", card, {0.5f, 0.5f}, {0.0f, -140.0f}, {620.0f, 170.0f}, "Back", kQuiet, kInk,
          "UI/icon_back", listenerTo(menu, &GameMenuController::InGameBackBtnPressed));
-  buildSoundSwitchRow(e, card, {0.5f, 0.5f}, {0.0f, -410.0f}, 700.0f);
+  buildSoundSwitchRow(e, card, {0.5f, 0.5f}, {0.0f, -325.0f}, {620.0f, 150.0f});
   panel->setActive(false);
   menu.menuPanel = panel;
 }
@@ -242,10 +242,10 @@ void buildGameScene(Engine& engine) {
   }
 
   buildTemplates(engine, skin, boardMaterial, main, sizes);
-  GameObject& scoreBadge = buildHud(engine, canvas, menu, main);
+  buildHud(engine, canvas, menu, main);
+  BestScoreDisplay& best = buildBestScoreTag(engine, canvas);  // before the cards, which cover it
   buildInGameMenu(engine, canvas, menu);
-  GameObject& gameOverCard = buildGameOver(engine, canvas, menu, main);
-  buildBestScore(engine, scoreBadge, gameOverCard);
+  buildNewBestRibbon(engine, buildGameOver(engine, canvas, menu, main), best);
 
   main.gameBackground = background;
   main.tileGridBackground = &tileGrid;

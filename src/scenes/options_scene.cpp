@@ -82,11 +82,12 @@ void buildOptionsScene(Engine& engine) {
   label(engine, "OptionsTitle", canvas, {0.5f, 1.0f}, {0.0f, -260.0f}, {900.0f, 140.0f}, "Options", 110.0f,
         backdropInk(storedSkin(engine)));
   buildGridBoardCard(engine, canvas, starter);
-  button(engine, "OptionsHowToBtn", canvas, {0.5f, 0.5f}, {0.0f, -440.0f}, {720.0f, 160.0f}, "How to play", kCalm,
+  // Between the card and the banner's strip: the switches, then the two ways on, evenly spaced.
+  buildSoundSwitchRow(engine, canvas, {0.5f, 0.5f}, {0.0f, -345.0f}, {720.0f, 130.0f});
+  button(engine, "OptionsHowToBtn", canvas, {0.5f, 0.5f}, {0.0f, -520.0f}, {720.0f, 160.0f}, "How to play", kCalm,
          kWhite, "UI/icon_help", listenerTo(options, &OptionsHandler::OnHowToBtnPressed));
-  button(engine, "OptionsBackBtn", canvas, {0.5f, 0.5f}, {0.0f, -640.0f}, {720.0f, 160.0f}, "Back to menu", kBadge,
+  button(engine, "OptionsBackBtn", canvas, {0.5f, 0.5f}, {0.0f, -710.0f}, {720.0f, 160.0f}, "Back to menu", kBadge,
          kWhite, "UI/icon_back", listenerTo(options, &OptionsHandler::OnBackBtnPressed));
-  buildSoundSwitchRow(engine, canvas, {0.5f, 0.5f}, {0.0f, -800.0f}, 720.0f);
   buildHowToPanel(engine, canvas, options);
   clickSounds(engine, canvas);
 }

@@ -34,6 +34,7 @@ const Screen kScreens[] = {
     {"MenuSkins", {"NewGameBtn"}},
     {"MenuScores", {"HighscoresBtn"}},
     {"Options", {"OptionsBtn"}},
+    {"OptionsSoundOff", {"OptionsBtn", "SoundSwitch", "MusicSwitch"}},
     {"OptionsHowTo", {"OptionsBtn", "OptionsHowToBtn"}},
     {"OptionsHowToClosed", {"OptionsBtn", "OptionsHowToBtn", "BackToOptionsBtn"}},
     {"Game", {"PlayClassicBtn"}},
