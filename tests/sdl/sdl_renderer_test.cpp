@@ -94,6 +94,23 @@ TEST_F(SdlRendererTest, APictureGrowingInAndATextStayingAreMadeOnceEach) {
   EXPECT_EQ(painter.texturesCreated(), 3) << "no texture per drawn size";
 }
 
+TEST_F(SdlRendererTest, AnOpaqueBackdropDecodedShrunkIsMadeOnceAtTheSizeItIsShown) {
+  // The shipped backdrop is an opaque WebP that is decoded straight to a smaller size; drawn a
+  // little over half its size (a window-covering backdrop with a margin), it must be made once,
+  // at half, and not shrunk again and remade every frame.
+  SdlRenderer painter(sdl, fs::path(TWOFOLD_RESOURCES) / "Fonts" / "Manrope-ExtraBold.ttf");
+  auto backdrop =
+      std::make_shared<Texture>(Texture{(fs::path(TWOFOLD_RESOURCES) / "Backgrounds" / "bg_0.webp").string(), 1080, 1920});
+  for (int frame = 0; frame < 30; ++frame) {
+    DrawList list;
+    DrawItem q = quad(backdrop, -170, -390, 551);
+    q.corners[2].y = q.corners[3].y = -390 + 980;
+    list.items.push_back(q);
+    painter.draw(list, kSize);
+  }
+  EXPECT_EQ(painter.texturesCreated(), 1);
+}
+
 TEST_F(SdlRendererTest, AShrunkPictureKeepsItsThinFrame) {
   // A 4-pixel frame on a 256-pixel picture is well under one pixel at 40: it must still darken
   // the edge (a plain bilinear shrink by six would step over it).

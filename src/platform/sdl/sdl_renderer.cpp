@@ -172,7 +172,9 @@ bool SdlRenderer::load(Picture& p, const std::string& path, PixelSize full, Pixe
                  size->height);
     return false;
   }
+  // Decoded already shrunk to what is needed, or whole and then halved as far as it may be.
   SDL_Surface* loaded = decodeOpaqueWebpShrunk(path, need);
+  const bool shrunk = loaded != nullptr;
   if (!loaded) loaded = IMG_Load(path.c_str());
   if (!loaded) {
     std::fprintf(stderr, "twofold: cannot load picture '%s': %s\n", path.c_str(), IMG_GetError());
@@ -180,10 +182,10 @@ bool SdlRenderer::load(Picture& p, const std::string& path, PixelSize full, Pixe
   }
   p.opaque = !SDL_ISPIXELFORMAT_ALPHA(loaded->format->format) && !SDL_HasColorKey(loaded);
   // The header may disagree with what was decoded; the decoded size is the truth.
-  if (loaded->w != full.first || loaded->h != full.second)
+  if (!shrunk && (loaded->w != full.first || loaded->h != full.second))
     need = {need.first * loaded->w / std::max(full.first, 1), need.second * loaded->h / std::max(full.second, 1)};
   SDL_Surface* pixels = loaded;
-  for (int k = halvingsFor({loaded->w, loaded->h}, need); k > 0 && pixels; --k) {
+  for (int k = shrunk ? 0 : halvingsFor({loaded->w, loaded->h}, need); k > 0 && pixels; --k) {
     SDL_Surface* half = halve(pixels);
     SDL_FreeSurface(pixels);
     pixels = half;
