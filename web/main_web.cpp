@@ -26,6 +26,7 @@ std::unique_ptr<Backend> backend;
 std::unique_ptr<Session> session;
 long long storeStamp = 0;
 std::string lastDump;
+std::string shownScene;
 
 std::string pathOf(const GameObject& go) {
   std::string path = go.name();
@@ -54,10 +55,19 @@ void syncIfStoreChanged() {
   EM_ASM(Module.twofoldSync && Module.twofoldSync());
 }
 
+// The page shows some notices only on a given scene, so it hears when the scene changes.
+void tellScene() {
+  const std::string& scene = session->engine().activeScene();
+  if (scene == shownScene) return;
+  shownScene = scene;
+  EM_ASM({ Module.twofoldScene && Module.twofoldScene(UTF8ToString($0)); }, scene.c_str());
+}
+
 void frame() {
   bool first = session->framesRun() == 0;
   bool running = session->runFrame();
   if (first) EM_ASM(Module.twofoldFirstFrame && Module.twofoldFirstFrame());
+  tellScene();
   if (running) {
     syncIfStoreChanged();
     return;

@@ -12,7 +12,7 @@ import { chromium } from 'playwright-core';
 const here = path.dirname(fileURLToPath(import.meta.url));
 const site = path.resolve(here, '../../build-web');
 const shots = path.join(site, 'screenshots');
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.css': 'text/css', '.json': 'application/json', '.webmanifest': 'application/manifest+json', '.png': 'image/png' };
 
 let server;
 let origin;
@@ -262,8 +262,7 @@ test('a game played to its end on a desktop enters the table, which survives a r
   let page = await open(context, '?seed=11');
   await until(page, 'the Menu', (s) => s.scene === 'Menu');
   const canvas = await page.evaluate(() => ({ cw: Module.canvas.clientWidth, ch: Module.canvas.clientHeight, left: Module.canvas.getBoundingClientRect().left }));
-  assert.equal(canvas.ch, 800, 'the canvas takes the window height');
-  assert.ok(Math.abs(canvas.cw - 450) <= 1 && Math.abs(canvas.left - 415) <= 1, `portrait and centred: ${JSON.stringify(canvas)}`);
+  assert.deepEqual([canvas.cw, canvas.ch, canvas.left], [1280, 800, 0], 'the game gets the whole window');
   await page.screenshot({ path: path.join(shots, 'desktop-menu.png') });
 
   let d = await startClassic4(page);

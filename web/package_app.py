@@ -1,0 +1,69 @@
+#!/usr/bin/env python3
+"""Makes build-web/ an installable, offline app, after the module is built (called by scripts/web).
+
+Copies the page's own files (its script and style, the app manifest, the icons) beside the
+module, then lists every file the page serves with its size and SHA-256 and writes:
+  files.json  the list, which the loading bar reads for its byte count;
+  sw.js       the offline worker with the list in front, so a new build is a new worker.
+The list is read from the folder, not written by hand, so renamed or added files come along.
+"""
+import hashlib
+import json
+import pathlib
+import shutil
+import sys
+
+WEB = pathlib.Path(__file__).resolve().parent
+ROOT = WEB.parent
+PAGE_FILES = ["shell.js", "shell.css", "manifest.webmanifest"]
+ICONS = ROOT / "packaging" / "icons"
+# What the page serves: the module and its data, the page and its files, the icons.
+SERVED = {".html", ".js", ".wasm", ".data", ".css", ".webmanifest", ".png"}
+NOT_SERVED = {"sw.js", "files.json"}
+
+
+def served_files(site):
+    for path in sorted(site.rglob("*")):
+        rel = path.relative_to(site).as_posix()
+        top = rel.split("/")[0]
+        if not path.is_file() or rel in NOT_SERVED or path.suffix not in SERVED:
+            continue
+        # Build byproducts and test output live in folders of their own; icons are the one folder served.
+        if "/" in rel and top != "icons":
+            continue
+        yield rel, path
+
+
+def main():
+    site = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ROOT / "build-web").resolve()
+    for name in PAGE_FILES:
+        shutil.copyfile(WEB / name, site / name)
+    icons = site / "icons"
+    if icons.exists():
+        shutil.rmtree(icons)
+    icons.mkdir()
+    found = sorted(ICONS.glob("twofold-*.png")) if ICONS.is_dir() else []
+    for icon in found:
+        shutil.copyfile(icon, icons / icon.name)
+    if not found:
+        print(f"web: no icons in {ICONS}; the page will not be installable", file=sys.stderr)
+
+    files = []
+    for rel, path in served_files(site):
+        body = path.read_bytes()
+        files.append({"name": rel, "bytes": len(body), "sha256": hashlib.sha256(body).hexdigest()})
+    version = hashlib.sha256("".join(f["name"] + f["sha256"] for f in files).encode()).hexdigest()[:16]
+    build = {"version": version, "files": files}
+    text = json.dumps(build, indent=1)
+    # files.json is itself cached, so a page always reads the list of the version it runs.
+    (site / "files.json").write_text(text + "\n")
+    build["files"].append({"name": "files.json", "bytes": len(text) + 1,
+                           "sha256": hashlib.sha256((text + "\n").encode()).hexdigest()})
+    worker = "self.TWOFOLD_BUILD = " + json.dumps(build) + ";\n" + (WEB / "sw.js").read_text()
+    (site / "sw.js").write_text(worker)
+    total = sum(f["bytes"] for f in files)
+    print(f"web: offline version {version}: {len(build['files'])} files, {total} bytes")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,157 @@
+// Runs inside the module before main: the saved-data folder at /data and its keeping.
+// The game writes its store into the in-memory file system; this copies it to IndexedDB.
+// When the browser has no IndexedDB, refuses it or is full, the game plays on in memory and
+// the page tells the player once. One tab at a time holds the store (a Web Lock); another
+// tab says the game is open elsewhere and can take it over, after the holder saved and stopped.
+(function () {
+  var LOCK = 'twofold-store';
+  var kept = false;    // /data is backed by IndexedDB and the last save worked
+  var held = true;     // this tab may write the store (false once another tab took it)
+  var syncing = false;
+  var again = false;
+  var afterSync = [];  // waiting for the saves under way to finish
+  var release = null;  // lets go of the lock
+  var channel = window.BroadcastChannel ? new BroadcastChannel(LOCK) : null;
+
+  Module.twofoldSyncs = 0;  // completed saves to IndexedDB, for tests and for the curious
+
+  function notKept(why) {
+    kept = false;
+    if (Module.twofoldStoreNotKept) Module.twofoldStoreNotKept(why);
+  }
+
+  function whenSynced(then) {
+    if (!syncing && !again) then();
+    else afterSync.push(then);
+  }
+
+  // One save at a time: a request during a save runs once it is done.
+  Module.twofoldSync = function () {
+    if (!kept || !held) return;
+    if (syncing) {
+      again = true;
+      return;
+    }
+    syncing = true;
+    FS.syncfs(false, function (err) {
+      syncing = false;
+      if (err) {
+        console.warn('twofold: could not save to browser storage:', err && (err.name || err.message || err));
+        notKept(err && err.name === 'QuotaExceededError' ? 'full' : 'unavailable');
+        again = false;
+      } else {
+        Module.twofoldSyncs++;
+      }
+      if (again) {
+        again = false;
+        Module.twofoldSync();
+        return;
+      }
+      var waiting = afterSync;
+      afterSync = [];
+      waiting.forEach(function (f) { f(); });
+    });
+  };
+  Module.twofoldSyncIdle = function () {
+    return !syncing && !again;
+  };
+  Module.twofoldStoreKept = function () {
+    return kept && held;
+  };
+
+  function hasIndexedDB() {
+    try {
+      return typeof indexedDB !== 'undefined' && !!indexedDB && typeof indexedDB.open === 'function';
+    } catch (e) {
+      return false;  // some browsers throw on merely looking when storage is blocked
+    }
+  }
+
+  // A private window keeps IndexedDB only until it closes; its quota gives it away.
+  function checkPrivate() {
+    if (!navigator.storage || !navigator.storage.estimate) return;
+    navigator.storage.estimate().then(function (e) {
+      if (e && e.quota && e.quota < 120 * 1024 * 1024) notKept('private');
+    }).catch(function () {});
+  }
+
+  // Another tab asked for the store: save, stop, let go.
+  function handOver() {
+    if (!held) return;
+    whenSynced(function () {
+      Module.twofoldSync();
+      whenSynced(function () {
+        held = false;
+        if (Module.twofoldTakenOver) Module.twofoldTakenOver();
+        if (release) release();
+        release = null;
+      });
+    });
+  }
+  if (channel) channel.onmessage = function (e) { if (e.data === 'take-over' && release) handOver(); };
+
+  // Holds the lock from `then` on, until this tab hands it over or closes.
+  function hold(lock, then) {
+    return new Promise(function (resolve) {
+      release = resolve;
+      then();
+    });
+  }
+
+  function lost(e) {
+    // Stolen by a tab that could not wait: whatever this one writes now must stay here.
+    if (e && e.name === 'AbortError' && held) {
+      held = false;
+      if (Module.twofoldTakenOver) Module.twofoldTakenOver();
+    }
+  }
+
+  function takeOver(then) {
+    sessionStorage.removeItem('twofold-take-over');
+    var granted = false;
+    var take = function (lock) {
+      if (granted) return;
+      granted = true;
+      return hold(lock, then);
+    };
+    navigator.locks.request(LOCK, take).catch(lost);
+    if (channel) channel.postMessage('take-over');
+    // A holder that does not answer (frozen, or from before this version) loses the lock anyway.
+    setTimeout(function () {
+      if (!granted) navigator.locks.request(LOCK, { steal: true }, take).catch(lost);
+    }, 3000);
+  }
+
+  function withLock(then) {
+    if (!navigator.locks) return then();
+    navigator.locks.request(LOCK, { ifAvailable: true }, function (lock) {
+      if (lock) return hold(lock, then);
+      if (sessionStorage.getItem('twofold-take-over') || !Module.twofoldOpenElsewhere) takeOver(then);
+      else Module.twofoldOpenElsewhere(function () { takeOver(then); });
+    }).catch(lost);
+  }
+
+  Module.preRun = Module.preRun || [];
+  Module.preRun.push(function () {
+    FS.mkdir('/data');
+    if (!hasIndexedDB()) {
+      notKept('unavailable');
+      return;
+    }
+    FS.mount(IDBFS, {}, '/data');
+    // main opens the store, so it waits until this tab holds it and the saved files are back.
+    addRunDependency('twofold-data');
+    withLock(function () {
+      FS.syncfs(true, function (err) {
+        if (err) {
+          console.warn('twofold: could not read browser storage:', err && (err.name || err.message || err));
+          notKept('unavailable');
+        } else {
+          kept = true;
+          checkPrivate();
+        }
+        removeRunDependency('twofold-data');
+      });
+    });
+  });
+})();
