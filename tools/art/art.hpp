@@ -138,6 +138,8 @@ void makeBoards(const std::string& res);
 void makeBackgrounds(const std::string& res);
 void makeUi(const std::string& res, const Font& font);
 void makeSounds(const std::string& res);
+// The application icon, written to `dir` (packaging/icons in the repository).
+void makeAppIcons(const std::string& dir, const Font& font);
 
 // Shared geometry of a tile inside its 256 px cell image. Board slots use the
 // same numbers so tiles sit exactly in their recesses.

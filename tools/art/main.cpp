@@ -1,8 +1,9 @@
 // Twofold art generator.
 //
-// Usage: twofold-art <resources dir> [tiles|boards|backgrounds|ui|sounds]...
+// Usage: twofold-art <resources dir> [tiles|boards|backgrounds|ui|sounds|icons]...
 // With no section names every section is generated. The bundled font is read
-// from <resources dir>/Fonts/Manrope-ExtraBold.ttf.
+// from <resources dir>/Fonts/Manrope-ExtraBold.ttf. Icons are not game
+// resources: they go to packaging/icons beside <resources dir>.
 #include "art.hpp"
 
 #include <cstdio>
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
         if (on("backgrounds")) art::makeBackgrounds(res);
         if (on("ui")) art::makeUi(res, font);
         if (on("sounds")) art::makeSounds(res);
+        if (on("icons")) art::makeAppIcons(res + "/../packaging/icons", font);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "twofold-art: %s\n", e.what());
         return 1;
