@@ -17,6 +17,9 @@ WEB = pathlib.Path(__file__).resolve().parent
 ROOT = WEB.parent
 PAGE_FILES = ["shell.js", "shell.css", "manifest.webmanifest"]
 ICONS = ROOT / "packaging" / "icons"
+# The icons the page and its manifest name (the others are the desktop's sizes).
+PAGE_ICONS = ["twofold-32.png", "twofold-192.png", "twofold-512.png", "twofold-maskable-512.png",
+              "twofold-touch-180.png"]
 # What the page serves: the module and its data, the page and its files, the icons.
 SERVED = {".html", ".js", ".wasm", ".data", ".css", ".webmanifest", ".png"}
 NOT_SERVED = {"sw.js", "files.json"}
@@ -42,24 +45,27 @@ def main():
     if icons.exists():
         shutil.rmtree(icons)
     icons.mkdir()
-    found = sorted(ICONS.glob("twofold-*.png")) if ICONS.is_dir() else []
-    for icon in found:
-        shutil.copyfile(icon, icons / icon.name)
-    if not found:
-        print(f"web: no icons in {ICONS}; the page will not be installable", file=sys.stderr)
+    missing = [name for name in PAGE_ICONS if not (ICONS / name).is_file()]
+    for name in PAGE_ICONS:
+        if name not in missing:
+            shutil.copyfile(ICONS / name, icons / name)
+    if missing:
+        print(f"web: no {', '.join(missing)} in {ICONS}; the page will not be installable", file=sys.stderr)
 
     files = []
     for rel, path in served_files(site):
         body = path.read_bytes()
         files.append({"name": rel, "bytes": len(body), "sha256": hashlib.sha256(body).hexdigest()})
-    version = hashlib.sha256("".join(f["name"] + f["sha256"] for f in files).encode()).hexdigest()[:16]
+    worker_code = (WEB / "sw.js").read_text()
+    # A new worker is a new version too, even with the same files.
+    version = hashlib.sha256((worker_code + "".join(f["name"] + f["sha256"] for f in files)).encode()).hexdigest()[:16]
     build = {"version": version, "files": files}
     text = json.dumps(build, indent=1)
     # files.json is itself cached, so a page always reads the list of the version it runs.
     (site / "files.json").write_text(text + "\n")
     build["files"].append({"name": "files.json", "bytes": len(text) + 1,
                            "sha256": hashlib.sha256((text + "\n").encode()).hexdigest()})
-    worker = "self.TWOFOLD_BUILD = " + json.dumps(build) + ";\n" + (WEB / "sw.js").read_text()
+    worker = "self.TWOFOLD_BUILD = " + json.dumps(build) + ";\n" + worker_code
     (site / "sw.js").write_text(worker)
     total = sum(f["bytes"] for f in files)
     print(f"web: offline version {version}: {len(build['files'])} files, {total} bytes")

@@ -65,7 +65,8 @@ async function navigate(event) {
   const waiting = self.registration.waiting;
   if (waiting && (await openWindows()) === 0) {
     waiting.postMessage({ type: 'activate' });
-    return new Response('<!doctype html><meta http-equiv="refresh" content="0">', {
+    // Its icon, so the browser does not go to the network for one.
+    return new Response('<!doctype html><meta http-equiv="refresh" content="0"><link rel="icon" href="icons/twofold-32.png">', {
       headers: { 'Content-Type': 'text/html', Refresh: '0' },
     });
   }

@@ -1,0 +1,376 @@
+// The browser build as an app on a phone: installable, offline, updated whole, honest about
+// storage, one store between tabs, drawing without WebGL, and a landscape phone. Served from a
+// server of its own that can go offline, serve another version, or send the module slowly.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { createServer } from 'node:http';
+import { readFile, mkdtemp, cp, rm, writeFile } from 'node:fs/promises';
+import { execFileSync } from 'node:child_process';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const built = path.resolve(here, '../../build-web');
+const shots = path.join(built, 'screenshots');
+const types = {
+  '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream',
+  '.css': 'text/css', '.json': 'application/json', '.webmanifest': 'application/manifest+json', '.png': 'image/png',
+};
+
+const server = { site: built, offline: false, slow: null, sockets: new Set() };
+let origin;
+let browser;
+let scratch;
+const launchArgs = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
+
+function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
+    } catch {}
+  }
+  throw new Error('no chromium on PATH (scripts/setup installs it)');
+}
+
+before(async () => {
+  const http = createServer(async (req, res) => {
+    if (server.offline) return req.socket.destroy();
+    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    const file = path.join(server.site, name === '/' ? 'index.html' : name);
+    if (!file.startsWith(server.site)) return res.writeHead(403).end();
+    let body;
+    try {
+      body = await readFile(file);
+    } catch {
+      return res.writeHead(404).end();
+    }
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Content-Length': body.length, 'Cache-Control': 'no-cache' });
+    if (!server.slow || !server.slow.test(name)) return res.end(body);
+    // A slow line: the file in 40 pieces, one every 50 ms.
+    const piece = Math.ceil(body.length / 40);
+    for (let at = 0; at < body.length; at += piece) {
+      res.write(body.subarray(at, at + piece));
+      await new Promise((r) => setTimeout(r, 50));
+    }
+    res.end();
+  });
+  http.on('connection', (s) => { server.sockets.add(s); s.on('close', () => server.sockets.delete(s)); });
+  await new Promise((resolve) => http.listen(0, '127.0.0.1', resolve));
+  server.http = http;
+  origin = `http://127.0.0.1:${http.address().port}`;
+  scratch = await mkdtemp(path.join(os.tmpdir(), 'twofold-app-'));
+  browser = await chromium.launch({ executablePath: findChromium(), headless: true, args: launchArgs });
+});
+
+after(async () => {
+  await browser?.close();
+  for (const s of server.sockets) s.destroy();
+  await new Promise((resolve) => server.http?.close(resolve));
+  if (scratch) await rm(scratch, { recursive: true, force: true });
+});
+
+function goOffline(on) {
+  server.offline = on;
+  if (on) for (const s of server.sockets) s.destroy();
+}
+
+// ---- the page ----
+
+const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+
+// Every page records what a player never sees but should never happen: script errors, content
+// security policy violations, and console warnings or errors.
+async function watch(page) {
+  page.problems = [];
+  page.debugLines = 0;
+  page.on('pageerror', (e) => page.problems.push(`error: ${e}`));
+  if (process.env.DEBUG_PAGE) page.on('requestfailed', (r) => console.log('failed', r.url(), r.failure()?.errorText));
+  if (process.env.DEBUG_PAGE) page.on('response', (r) => console.log('response', r.url(), r.fromServiceWorker()));
+  page.on('console', (m) => {
+    if (m.type() === 'debug') ++page.debugLines;
+    // The browser's own note that SDL's sound node is deprecated is not the game's to fix.
+    if (/ScriptProcessorNode is deprecated/.test(m.text())) return;
+    // The browser fetches the manifest's icons for itself, past the worker, so offline they
+    // fail; the installability test checks that they are there.
+    if (/Failed to load resource/.test(m.text()) && /\/icons\//.test(m.location().url)) return;
+    if (m.type() === 'warning' || m.type() === 'error') page.problems.push(`${m.type()}: ${m.text()}${m.location().url ? ' (' + m.location().url + ')' : ''}`);
+  });
+  await page.addInitScript(() => {
+    document.addEventListener('securitypolicyviolation', (e) => console.error(`blocked by the page's policy: ${e.violatedDirective} ${e.blockedURI}`));
+  });
+  return page;
+}
+
+async function firstFrame(page, timeout = 60000) {
+  await page.waitForFunction(() => window.Module && Module.times && Module.times.firstFrame > 0, null, { timeout });
+}
+
+async function open(context, query = '', init = null) {
+  const page = await watch(await context.newPage());
+  if (init) await page.addInitScript(init);
+  await page.goto(`${origin}/${query}`);
+  await firstFrame(page);
+  return page;
+}
+
+const dump = async (page) => JSON.parse(await page.evaluate(() => Module.twofoldDump()));
+
+async function until(page, what, check, timeout = 15000) {
+  const end = Date.now() + timeout;
+  let last;
+  for (;;) {
+    last = await dump(page);
+    if (check(last)) return last;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}; last dump: ${JSON.stringify(last).slice(0, 600)}`);
+    await page.waitForTimeout(30);
+  }
+}
+
+// A button's centre in CSS pixels of the page.
+async function buttonAt(page, name) {
+  const info = await page.evaluate(() => {
+    const r = Module.canvas.getBoundingClientRect();
+    return { rect: { x: r.left, y: r.top, w: r.width, h: r.height }, ui: JSON.parse(Module.twofoldButtons()) };
+  });
+  const key = Object.keys(info.ui.buttons).find((k) => k === name || k.endsWith('/' + name));
+  assert.ok(key, `no button ${name}; buttons: ${Object.keys(info.ui.buttons).join(', ')}`);
+  const b = info.ui.buttons[key];
+  assert.ok(b.tappable, `button ${key} is covered or not interactable`);
+  return { x: info.rect.x + (b.x * info.rect.w) / info.ui.width, y: info.rect.y + (b.y * info.rect.h) / info.ui.height };
+}
+
+async function tap(page, name) {
+  const p = await buttonAt(page, name);
+  if (page.context().touch) await page.touchscreen.tap(p.x, p.y);
+  else await page.mouse.click(p.x, p.y);
+}
+
+// A finger drawn from (x, y) by (dx, dy) in CSS pixels, through the browser's own touch events.
+async function swipe(page, x, y, dx, dy) {
+  const cdp = await page.context().newCDPSession(page);
+  const point = (t) => [{ x: x + dx * t, y: y + dy * t, id: 1 }];
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point(0) });
+  for (const t of [0.25, 0.5, 0.75, 1]) {
+    await page.waitForTimeout(16);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: point(t) });
+  }
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await cdp.detach();
+}
+
+const count = (cells) => cells.flat().filter((v) => v).length;
+const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
+
+async function startGame(page) {
+  await until(page, 'the Menu', (s) => s.scene === 'Menu');
+  await tap(page, 'SmallBtn');
+  await tap(page, 'PlayClassicBtn');
+  return until(page, 'a 4x4 game', (s) => s.board && s.board.size === 4 && count(s.board.cells) >= 1);
+}
+
+// Arrow keys until the board changes: one move made.
+async function oneMove(page) {
+  const before = (await dump(page)).board.cells;
+  for (const key of ['ArrowUp', 'ArrowLeft', 'ArrowDown', 'ArrowRight']) {
+    await page.keyboard.press(key);
+    try {
+      return await until(page, `a move by ${key}`, (s) => s.board && !same(s.board.cells, before), 1500);
+    } catch {}
+  }
+  throw new Error('no arrow key moved the board');
+}
+
+// Plays up, left, down, right, as fast as the game takes keys, until the game is over.
+async function playToEnd(page) {
+  const keys = ['ArrowUp', 'ArrowLeft', 'ArrowUp', 'ArrowLeft', 'ArrowDown', 'ArrowRight'];
+  for (let i = 0; i < 4000; ++i) {
+    await page.keyboard.press(keys[i % keys.length]);
+    await page.waitForTimeout(35);
+    if (i % 8 === 7 && (await dump(page)).gameOver) break;
+  }
+  const d = await until(page, 'the end of the game', (s) => s.gameOver === true, 10000);
+  return (await until(page, 'the score in the table', (s) => tableOf(s).includes(d.score))).score;
+}
+
+const tableOf = (d) => Array.from({ length: 10 }, (_, i) => d.prefs[`Highscore${i}`] ?? 0);
+
+const visibleNotice = (page) => page.evaluate(() => {
+  const n = document.getElementById('notice');
+  return n.classList.contains('gone') ? '' : n.textContent;
+});
+
+const overlay = (page) => page.evaluate(() => ({
+  shown: !document.getElementById('loading').classList.contains('gone'),
+  message: document.getElementById('message').textContent,
+  button: document.getElementById('action').hidden ? '' : document.getElementById('action').textContent,
+}));
+
+// The worker of this page is in charge and has the files of its version cached.
+async function offlineReady(page) {
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.waitForFunction(async () => (await navigator.serviceWorker.getRegistration()).active?.state === 'activated', null, { timeout: 30000 });
+}
+
+// Reads a screenshot's pixels in a blank page (the game's page would refuse a picture from nowhere).
+async function pixels(context, png) {
+  const blank = await context.newPage();
+  const result = await blank.evaluate(async (bytes) => {
+    const bitmap = await createImageBitmap(new Blob([new Uint8Array(bytes)], { type: 'image/png' }));
+    const c = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const g = c.getContext('2d');
+    g.drawImage(bitmap, 0, 0);
+    return { width: c.width, height: c.height, data: Array.from(g.getImageData(0, 0, c.width, c.height).data) };
+  }, Array.from(png));
+  await blank.close();
+  return result;
+}
+
+
+// ---- tests ----
+
+test('installable: the browser finds a manifest with icons, and the page keeps to its own files', async () => {
+  const profile = path.join(scratch, 'profile');
+  // A profile on disk: a browser does not offer to install from a private window.
+  const context = await chromium.launchPersistentContext(profile, { executablePath: findChromium(), headless: true, args: launchArgs, ...phone });
+  try {
+    const page = await open(context);
+    await offlineReady(page);
+    const cdp = await context.newCDPSession(page);
+    const manifest = await cdp.send('Page.getAppManifest');
+    assert.deepEqual(manifest.errors, [], 'the manifest parses cleanly');
+    const m = JSON.parse(manifest.data);
+    assert.equal(m.display, 'standalone');
+    assert.equal(m.orientation, 'portrait');
+    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+    assert.deepEqual(installabilityErrors, [], 'nothing stops the browser from offering to install');
+    // Each icon is the size the manifest says, and the page's touch icon is there.
+    for (const icon of [...m.icons, { src: 'icons/twofold-touch-180.png', sizes: '180x180' }]) {
+      const size = await page.evaluate(async (src) => {
+        const b = await createImageBitmap(await (await fetch(src)).blob());
+        return `${b.width}x${b.height}`;
+      }, icon.src);
+      assert.equal(size, icon.sizes, icon.src);
+    }
+    await startGame(page);
+    await oneMove(page);
+    assert.deepEqual(page.problems, []);
+    assert.ok(page.debugLines > 0, "the game's own lines reach the console as debug lines");
+  } finally {
+    await context.close();
+  }
+});
+
+test('offline: after one visit, a reload without a network starts the game from the cache and plays it', async () => {
+  const context = await browser.newContext(phone);
+  context.touch = true;
+  try {
+    const page = await open(context);
+    await offlineReady(page);
+    goOffline(true);
+    await context.setOffline(true);
+    await page.reload();
+    await firstFrame(page);
+    const d = await oneMove(await startGame(page) && page);
+    assert.ok(count(d.board.cells) >= 2, 'the move placed a new number');
+    assert.deepEqual(page.problems, []);
+  } finally {
+    goOffline(false);
+    await context.close();
+  }
+});
+
+// A copy of the build, its page and module marked, its worker regenerated as the build does it.
+async function version(name, mark) {
+  const site = path.join(scratch, name);
+  await cp(built, site, { recursive: true, filter: (f) => !f.includes(`${path.sep}screenshots`) && !f.includes('CMakeFiles') });
+  const page = path.join(site, 'index.html');
+  await writeFile(page, (await readFile(page, 'utf8')).replace('<title>', `<meta name="version" content="${mark}"><title>`));
+  const script = path.join(site, 'index.js');
+  await writeFile(script, (await readFile(script, 'utf8')) + `\n// version ${mark}\n`);
+  execFileSync('python3', [path.resolve(here, '../package_app.py'), site]);
+  return site;
+}
+
+const versionOf = (page) => page.evaluate(() => document.querySelector('meta[name=version]')?.content);
+const workerState = (page) => page.evaluate(async () => {
+  const r = await navigator.serviceWorker.getRegistration();
+  return { waiting: !!r?.waiting, caches: (await caches.keys()).length };
+});
+
+test('an update is taken whole on the next load, never while another window runs the old one', async () => {
+  const one = await version('one', 'one');
+  const two = await version('two', 'two');
+  const context = await browser.newContext(phone);
+  try {
+    server.site = one;
+    const page = await open(context);
+    await offlineReady(page);
+    // A second window of the old version (it waits for the store the first one holds).
+    const other = await watch(await context.newPage());
+    await other.goto(origin);
+    assert.equal(await versionOf(other), 'one');
+
+    // The server has the new version. A load finds it and caches it whole, but with two
+    // windows open neither is switched over.
+    server.site = two;
+    await page.reload();
+    await firstFrame(page);
+    await page.waitForFunction(async () => !!(await navigator.serviceWorker.getRegistration())?.waiting, null, { timeout: 30000 });
+    await page.reload();
+    await firstFrame(page);
+    assert.equal(await versionOf(page), 'one', 'another window still runs the old version');
+    assert.deepEqual(await workerState(page), { waiting: true, caches: 2 });
+
+    // Alone, the next load is the new version, every file of it, even offline.
+    await other.close();
+    goOffline(true);
+    await page.reload();
+    await firstFrame(page);
+    assert.equal(await versionOf(page), 'two');
+    assert.deepEqual(await workerState(page), { waiting: false, caches: 1 });
+    const files = await page.evaluate(async () => {
+      const cache = await caches.open((await caches.keys())[0]);
+      const listed = (await (await cache.match('files.json')).json()).files.map((f) => f.name);
+      return { listed, page: await (await cache.match('index.html')).text() };
+    });
+    assert.ok(files.page.includes('<meta name="version" content="two">'));
+    assert.ok(['index.html', 'index.js', 'index.wasm', 'index.data', 'shell.js', 'manifest.webmanifest'].every((f) => files.listed.includes(f)), files.listed.join(' '));
+    await oneMove(await startGame(page) && page);
+    assert.deepEqual(page.problems, []);
+  } finally {
+    goOffline(false);
+    server.site = built;
+    await context.close();
+  }
+});
+
+test('a server caught halfway through an update is not cached: the old version goes on', async () => {
+  const one = await version('half-one', 'one');
+  const two = await version('half-two', 'two');
+  // The new list and page, but the old module: not one version.
+  await cp(path.join(one, 'index.js'), path.join(two, 'index.js'));
+  const context = await browser.newContext(phone);
+  try {
+    server.site = one;
+    const page = await open(context);
+    await offlineReady(page);
+    server.site = two;
+    const outcome = await page.evaluate(async () => {
+      const r = await navigator.serviceWorker.getRegistration();
+      await r.update().catch(() => {});
+      while (r.installing) await new Promise((done) => setTimeout(done, 50));
+      return r.waiting ? 'installed' : 'refused';
+    });
+    assert.equal(outcome, 'refused', 'the mixed version was not cached');
+    await page.reload();
+    await firstFrame(page);
+    assert.equal(await versionOf(page), 'one');
+    assert.deepEqual(await workerState(page), { waiting: false, caches: 1 });
+  } finally {
+    server.site = built;
+    await context.close();
+  }
+});
