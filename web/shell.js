@@ -128,7 +128,6 @@
   var notices = {
     unavailable: 'This browser is not letting Twofold save, so scores will not be kept.',
     full: 'The browser\u2019s storage is full, so scores will not be kept.',
-    private: 'This is a private window: scores will not be kept after it closes.',
   };
   var pendingNotice = null;
   var noticeShown = false;

@@ -67,14 +67,6 @@
     }
   }
 
-  // A private window keeps IndexedDB only until it closes; its quota gives it away.
-  function checkPrivate() {
-    if (!navigator.storage || !navigator.storage.estimate) return;
-    navigator.storage.estimate().then(function (e) {
-      if (e && e.quota && e.quota < 120 * 1024 * 1024) notKept('private');
-    }).catch(function () {});
-  }
-
   // Another tab asked for the store: save, stop, let go.
   function handOver() {
     if (!held) return;
@@ -135,6 +127,7 @@
   Module.preRun.push(function () {
     FS.mkdir('/data');
     if (!hasIndexedDB()) {
+      console.warn('twofold: this browser has no IndexedDB; playing on without saving');
       notKept('unavailable');
       return;
     }
@@ -148,7 +141,6 @@
           notKept('unavailable');
         } else {
           kept = true;
-          checkPrivate();
         }
         removeRunDependency('twofold-data');
       });

@@ -374,3 +374,184 @@ test('a server caught halfway through an update is not cached: the old version g
     await context.close();
   }
 });
+
+// How a browser can fail to keep data, each set up before the page's scripts run.
+const storageFailures = [
+  {
+    name: 'no IndexedDB',
+    init: () => Object.defineProperty(window, 'indexedDB', { get: () => undefined, configurable: true }),
+    notice: /not letting Twofold save/, warning: /no IndexedDB/,
+  },
+  {
+    name: 'storage refused',
+    init: () => { IDBFactory.prototype.open = () => { throw new DOMException('The operation is insecure.', 'SecurityError'); }; },
+    notice: /not letting Twofold save/, warning: /could not read browser storage: SecurityError/,
+  },
+  {
+    name: 'storage full',
+    init: () => { IDBObjectStore.prototype.put = () => { throw new DOMException('The quota has been exceeded.', 'QuotaExceededError'); }; },
+    notice: /storage is full/, warning: /could not save to browser storage: QuotaExceededError/,
+  },
+];
+
+for (const failure of storageFailures) {
+  test(`${failure.name}: the game starts on a store in memory, plays, and says once on the Menu that scores will not be kept`, async () => {
+    const context = await browser.newContext(phone);
+    context.touch = true;
+    try {
+      const page = await open(context, '', failure.init);
+      await until(page, 'the Menu', (s) => s.scene === 'Menu');
+      await page.waitForFunction(() => Module.twofoldNotice() !== '', null, { timeout: 5000 });
+      assert.match(await visibleNotice(page), failure.notice);
+      assert.equal(await page.evaluate(() => Module.twofoldStoreKept()), false);
+      await page.tap('#notice');  // read, and out of the way
+      await page.waitForFunction(() => document.getElementById('notice').classList.contains('gone'));
+
+      await oneMove(await startGame(page) && page);
+      await tap(page, 'MenuButton');
+      await until(page, 'the in-game menu', (s) => Object.keys(s.buttons).some((k) => k.endsWith('MainMenuButton')));
+      await page.waitForTimeout(400);  // it slides in
+      await tap(page, 'MainMenuButton');
+      await until(page, 'the Menu again', (s) => s.scene === 'Menu');
+      await page.waitForTimeout(300);
+      assert.equal(await visibleNotice(page), '', 'the notice is said once');
+      assert.equal(page.problems.length, 1, page.problems.join('\n'));
+      assert.match(page.problems[0], failure.warning);
+    } finally {
+      await context.close();
+    }
+  });
+}
+
+test('with storage that works there is no notice, and the store is kept', async () => {
+  const context = await browser.newContext(phone);
+  try {
+    const page = await open(context);
+    await until(page, 'the Menu', (s) => s.scene === 'Menu');
+    await page.waitForFunction(() => Module.twofoldSyncs > 0);
+    assert.equal(await page.evaluate(() => Module.twofoldStoreKept()), true);
+    assert.equal(await visibleNotice(page), '');
+    assert.deepEqual(page.problems, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test('two tabs: the second takes the store over after the first saved, and both scores are in the table', async () => {
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 } });
+  try {
+    const first = await open(context, '?seed=3');
+    await startGame(first);
+    const a = await playToEnd(first);
+
+    // The second tab waits for the store and offers to take it over.
+    const second = await watch(await context.newPage());
+    await second.goto(`${origin}/?seed=5`);
+    await second.waitForFunction(() => !document.getElementById('action').hidden, null, { timeout: 15000 });
+    assert.deepEqual(await overlay(second), { shown: true, message: 'Twofold is open in another tab.', button: 'Play here' });
+    assert.equal(await second.evaluate(() => window.Module.calledRun || false), false, 'no game runs without the store');
+    await second.click('#action');
+    await firstFrame(second);
+    // The first tab saved, stopped, and now offers to take it back.
+    assert.deepEqual(await overlay(first), { shown: true, message: 'Twofold is now playing in another tab.', button: 'Play here' });
+    const frame = (await dump(first)).frame;
+    assert.ok(tableOf(await until(second, 'the Menu', (s) => s.scene === 'Menu')).includes(a), 'the first tab\u2019s score came along');
+
+    await startGame(second);
+    const b = await playToEnd(second);
+    assert.equal((await dump(first)).frame, frame, 'the first tab stood still meanwhile');
+    let table = tableOf(await dump(second));
+    assert.ok(table.includes(a) && table.includes(b), `both ${a} and ${b} in ${table}`);
+
+    // And back: the first tab takes over again and finds both.
+    await first.click('#action');
+    await firstFrame(first);
+    table = tableOf(await until(first, 'the Menu', (s) => s.scene === 'Menu'));
+    assert.ok(table.includes(a) && table.includes(b), `both ${a} and ${b} in ${table} after taking it back`);
+    assert.deepEqual(await overlay(second), { shown: true, message: 'Twofold is now playing in another tab.', button: 'Play here' });
+    assert.deepEqual([...first.problems, ...second.problems], []);
+  } finally {
+    await context.close();
+  }
+});
+
+test('no WebGL: the software drawing fills the canvas and a tap on a Menu button opens it', async () => {
+  const context = await browser.newContext(phone);
+  context.touch = true;
+  try {
+    const page = await open(context, '', () => {
+      const plain = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+        return /webgl/.test(kind) ? null : plain.call(this, kind, ...rest);
+      };
+    });
+    await until(page, 'the Menu', (s) => s.scene === 'Menu');
+    const canvas = await page.evaluate(() => ({ w: Module.canvas.width, h: Module.canvas.height, ui: JSON.parse(Module.twofoldButtons()) }));
+    assert.deepEqual([canvas.w, canvas.h], [390, 844], 'one drawing pixel per CSS pixel');
+    assert.deepEqual([canvas.ui.width, canvas.ui.height], [390, 844], 'the game lays out for what it draws');
+    // Drawn all over, to the far corner, not shrunk into the top left.
+    const shot = await pixels(context, await page.screenshot());
+    const opaque = (fx, fy) => shot.data[(Math.floor(fy * shot.height) * shot.width + Math.floor(fx * shot.width)) * 4 + 3] === 255;
+    const painted = (fx, fy) => { const i = (Math.floor(fy * shot.height) * shot.width + Math.floor(fx * shot.width)) * 4; return shot.data[i] + shot.data[i + 1] + shot.data[i + 2] > 60; };
+    for (const [fx, fy] of [[0.5, 0.5], [0.9, 0.9], [0.1, 0.95], [0.95, 0.1]]) assert.ok(opaque(fx, fy) && painted(fx, fy), `drawn at ${fx},${fy}`);
+    await tap(page, 'HighscoresBtn');
+    await until(page, 'the table open', (s) => Object.keys(s.buttons).some((k) => k.endsWith('HighscoreBackBtn')));
+    await page.screenshot({ path: path.join(shots, 'phone-no-webgl-table.png') });
+    assert.equal(page.problems.length, 1, page.problems.join('\n'));
+    assert.match(page.problems[0], /no accelerated drawing/);
+  } finally {
+    await context.close();
+  }
+});
+
+test('landscape phone: the game gets the whole screen, the board most of its height, and a swipe from the side moves it', async () => {
+  const context = await browser.newContext({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+  context.touch = true;
+  try {
+    const page = await open(context, '?seed=9');
+    const canvas = await page.evaluate(() => { const r = Module.canvas.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; });
+    assert.deepEqual(canvas, [0, 0, 844, 390]);
+    let d = await startGame(page);
+    // From the strip at the left edge, across: the board moves.
+    for (const [dx, dy] of [[160, 0], [0, 160], [-160, 0], [0, -160]]) {
+      const before = d.board.cells;
+      await swipe(page, 12, 195 - dy / 2, dx, dy);
+      try {
+        d = await until(page, 'a move by a swipe from the side', (s) => !same(s.board.cells, before), 1500);
+        break;
+      } catch {}
+    }
+    assert.ok(count(d.board.cells) >= 2, 'a swipe from the side moved the board');
+
+    await page.waitForTimeout(600);  // the new tile grows in
+    const png = await page.screenshot({ path: path.join(shots, 'landscape-game.png') });
+    const board = await boardRows(context, png);
+    assert.ok(board.height >= 0.8 * 390, `the board is ${board.height} of 390 px high (rows ${board.top} to ${board.bottom})`);
+    assert.deepEqual(page.problems, []);
+  } finally {
+    await context.close();
+  }
+});
+
+// The rows of a screenshot where the board's own colours run across its middle.
+async function boardRows(context, png) {
+  const shot = await pixels(context, png);
+  // The default skin's board and empty-cell colours.
+  const colours = [[0xc7, 0xb2, 0x9b], [0xdc, 0xcb, 0xb6]];
+  const near = (i) => colours.some((c) => Math.abs(shot.data[i] - c[0]) + Math.abs(shot.data[i + 1] - c[1]) + Math.abs(shot.data[i + 2] - c[2]) < 24);
+  // A row crosses the board where a good part of it has the board's colours.
+  const rows = [];
+  for (let y = 0; y < shot.height; ++y) {
+    let hits = 0;
+    for (let x = 0; x < shot.width; ++x) hits += near((y * shot.width + x) * 4);
+    if (hits > shot.width * 0.05) rows.push(y);
+  }
+  // The board is the tallest block of such rows (a shadow elsewhere makes a thin one).
+  let best = [-1, -2];
+  for (let i = 0, start = 0; i < rows.length; ++i) {
+    if (i > 0 && rows[i] !== rows[i - 1] + 1) start = i;
+    if (rows[i] - rows[start] > best[1] - best[0]) best = [rows[start], rows[i]];
+  }
+  const scale = shot.height / 390;
+  return { top: best[0] / scale, bottom: best[1] / scale, height: (best[1] - best[0] + 1) / scale };
+}
