@@ -555,3 +555,67 @@ async function boardRows(context, png) {
   const scale = shot.height / 390;
   return { top: best[0] / scale, bottom: best[1] / scale, height: (best[1] - best[0] + 1) / scale };
 }
+
+test('loading: one bar with a percentage over every byte before the first frame, the module included', async () => {
+  const context = await browser.newContext(phone);
+  server.slow = /\.(wasm|data)$/;
+  try {
+    const page = await watch(await context.newPage());
+    await page.addInitScript(() => {
+      window.percents = [];
+      document.addEventListener('DOMContentLoaded', () => {
+        const percent = document.getElementById('percent');
+        new MutationObserver(() => percents.push({ at: performance.now(), text: percent.textContent })).observe(percent, { childList: true, characterData: true, subtree: true });
+      });
+    });
+    await page.goto(origin);
+    await firstFrame(page, 90000);
+    const seen = await page.evaluate(() => {
+      const end = (suffix) => performance.getEntriesByType('resource').find((e) => e.name.endsWith(suffix)).responseEnd;
+      return { percents, wasmEnd: end('.wasm'), dataEnd: end('.data') };
+    });
+    const values = seen.percents.map((p) => Number(p.text.replace('%', '')));
+    assert.ok(seen.percents.every((p) => /^\d+%$/.test(p.text)), `a percentage: ${seen.percents.map((p) => p.text)}`);
+    assert.deepEqual(values, [...values].sort((a, b) => a - b), 'it never goes back');
+    assert.equal(values[values.length - 1], 100);
+    assert.ok(new Set(values.filter((v) => v > 0 && v < 100)).size >= 10, `it moves along the way: ${values}`);
+    // Full only once the last byte of the module and of its data is in.
+    const full = seen.percents.find((p) => p.text === '100%').at;
+    assert.ok(full >= Math.max(seen.wasmEnd, seen.dataEnd) - 5, `full at ${full} ms, the module in at ${seen.wasmEnd} ms, the data at ${seen.dataEnd} ms`);
+    const atWasmHalf = seen.percents.filter((p) => p.at < seen.wasmEnd).map((p) => Number(p.text.replace('%', '')));
+    assert.ok(atWasmHalf.length && atWasmHalf[atWasmHalf.length - 1] < 100, 'not full while the module still arrives');
+    assert.deepEqual(page.problems, []);
+  } finally {
+    server.slow = null;
+    await context.close();
+  }
+});
+
+test("a phone's notch and home indicator: the game stays inside the safe area, and a swipe from the strip below reaches it", async () => {
+  const context = await browser.newContext(phone);
+  context.touch = true;
+  try {
+    const page = await watch(await context.newPage());
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: { top: 47, bottom: 34, left: 0, right: 0 } });
+    await page.goto(`${origin}/?seed=4`);
+    await firstFrame(page);
+    const rect = await page.evaluate(() => { const r = Module.canvas.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; });
+    assert.deepEqual(rect, [0, 47, 390, 844 - 47 - 34]);
+    let d = await startGame(page);
+    // From the strip under the game, where the home indicator is, upward and across.
+    for (const [dx, dy] of [[0, -160], [160, -40], [-160, -40]]) {
+      const before = d.board.cells;
+      await swipe(page, 195, 836, dx, dy);
+      try {
+        d = await until(page, 'a move by a swipe from the bottom strip', (s) => !same(s.board.cells, before), 1500);
+        break;
+      } catch {}
+    }
+    assert.ok(count(d.board.cells) >= 2, 'a swipe from the strip moved the board');
+    await page.screenshot({ path: path.join(shots, 'phone-safe-area.png') });
+    assert.deepEqual(page.problems, []);
+  } finally {
+    await context.close();
+  }
+});
