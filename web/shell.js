@@ -162,6 +162,7 @@
       loading.classList.add('gone');
       canvas.focus();
       showNotice();
+      if ('serviceWorker' in navigator && window.isSecureContext) setTimeout(workOffline, 0);
     },
     twofoldScene: function (name) {
       scene = name;
@@ -208,10 +209,14 @@
   if (!window.WebAssembly) Module.onAbort();
 
   // ---- offline ----
-  if ('serviceWorker' in navigator && window.isSecureContext) {
+  // The worker caches the game once the first frame is up, so it never competes with the
+  // page's own downloads and can take most files from the browser's cache.
+  function workOffline() {
     navigator.serviceWorker.register('sw.js').catch(function (e) {
       console.warn('twofold: cannot work offline:', e && e.message);
     });
+  }
+  if ('serviceWorker' in navigator && window.isSecureContext) {
     // A reload or a closed tab no longer counts as an open window, so an update may go ahead.
     window.addEventListener('beforeunload', function () {
       var worker = navigator.serviceWorker.controller;

@@ -67,14 +67,17 @@
     }
   }
 
-  // Another tab asked for the store: save, stop, let go.
+  // Another tab asked for the store: stop, save, let go.
+  var handingOver = false;
   function handOver() {
-    if (!held) return;
+    if (!held || handingOver) return;
+    handingOver = true;
+    // The frames stop first, so the last save has everything they wrote.
+    if (Module.twofoldTakenOver) Module.twofoldTakenOver();
     whenSynced(function () {
       Module.twofoldSync();
       whenSynced(function () {
         held = false;
-        if (Module.twofoldTakenOver) Module.twofoldTakenOver();
         if (release) release();
         release = null;
       });

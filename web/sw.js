@@ -14,19 +14,29 @@ function hex(buffer) {
   return [...new Uint8Array(buffer)].map((b) => b.toString(16).padStart(2, '0')).join('');
 }
 
-// Fetches every file past the browser's HTTP cache and checks it against the list, so a
-// server caught halfway through an update can never give us half of each version.
+// One file of this version, checked against the list, so a server caught halfway through an
+// update can never give us half of each version. The browser's HTTP cache is tried first (the
+// page has just downloaded these files), the server itself when that copy is not the one.
+async function fetchChecked(f) {
+  let problem;
+  for (const mode of ['default', 'reload']) {
+    const response = await fetch(new Request(f.name, { cache: mode }));
+    if (!response.ok) {
+      problem = `${f.name}: HTTP ${response.status}`;
+      continue;
+    }
+    const sum = hex(await crypto.subtle.digest('SHA-256', await response.clone().arrayBuffer()));
+    if (sum === f.sha256) return [f.name, response];
+    problem = `${f.name}: not the file of version ${BUILD.version}`;
+  }
+  throw new Error(problem);
+}
+
+// Every file or none.
 async function fill() {
   const cache = await caches.open(CACHE);
   try {
-    const fetched = await Promise.all(BUILD.files.map(async (f) => {
-      const response = await fetch(new Request(f.name, { cache: 'reload' }));
-      if (!response.ok) throw new Error(`${f.name}: HTTP ${response.status}`);
-      const body = await response.clone().arrayBuffer();
-      const sum = hex(await crypto.subtle.digest('SHA-256', body));
-      if (sum !== f.sha256) throw new Error(`${f.name}: not the file of version ${BUILD.version}`);
-      return [f.name, response];
-    }));
+    const fetched = await Promise.all(BUILD.files.map(fetchChecked));
     for (const [name, response] of fetched) await cache.put(name, response);
   } catch (e) {
     await caches.delete(CACHE);
