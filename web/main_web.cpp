@@ -60,7 +60,11 @@ void tellScene() {
   const std::string& scene = session->engine().activeScene();
   if (scene == shownScene) return;
   shownScene = scene;
-  EM_ASM({ Module.twofoldScene && Module.twofoldScene(UTF8ToString($0)); }, scene.c_str());
+  EM_ASM(
+      {
+        if (Module.twofoldScene) Module.twofoldScene(UTF8ToString($0));
+      },
+      scene.c_str());
 }
 
 void frame() {

@@ -138,7 +138,8 @@
     notice.textContent = notices[pendingNotice] || notices.unavailable;
     notice.classList.remove('gone');
     var hide = function () { notice.classList.add('gone'); };
-    notice.addEventListener('click', hide);
+    // pointerdown: a touch on it is also passed on to the game, which cancels its click.
+    notice.addEventListener('pointerdown', hide);
     setTimeout(hide, 8000);
   }
 

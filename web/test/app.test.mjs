@@ -405,7 +405,7 @@ for (const failure of storageFailures) {
       assert.match(await visibleNotice(page), failure.notice);
       assert.equal(await page.evaluate(() => Module.twofoldStoreKept()), false);
       await page.tap('#notice');  // read, and out of the way
-      await page.waitForFunction(() => document.getElementById('notice').classList.contains('gone'));
+      await page.waitForFunction(() => document.getElementById('notice').classList.contains('gone'), null, { timeout: 1000 });
 
       await oneMove(await startGame(page) && page);
       await tap(page, 'MenuButton');

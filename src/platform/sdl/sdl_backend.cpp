@@ -88,8 +88,8 @@ bool SdlBackend::initialise(std::string& error) {
     // with taps landing on the full-size layout. Without acceleration: one pixel per point.
     std::fprintf(stderr, "twofold: no accelerated drawing (%s); drawing in software\n", SDL_GetError());
     SDL_DestroyWindow(window_);
-    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               options_.width, options_.height, SDL_WINDOW_RESIZABLE);
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
+                               options_.height, SDL_WINDOW_RESIZABLE);
     if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   }
   if (!renderer_) {
