@@ -504,8 +504,10 @@ test('no WebGL: the software drawing fills the canvas and a tap on a Menu button
   }
 });
 
-test('landscape phone: the game gets the whole screen, the board most of its height, and a swipe from the side moves it', async () => {
-  const context = await browser.newContext({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+const landscape = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+
+test('landscape phone: the game gets the whole screen, and a swipe that starts at the side moves the board', async () => {
+  const context = await browser.newContext(landscape);
   context.touch = true;
   try {
     const page = await open(context, '?seed=9');
@@ -522,12 +524,21 @@ test('landscape phone: the game gets the whole screen, the board most of its hei
       } catch {}
     }
     assert.ok(count(d.board.cells) >= 2, 'a swipe from the side moved the board');
+    assert.deepEqual(page.problems, []);
+  } finally {
+    await context.close();
+  }
+});
 
-    await page.waitForTimeout(600);  // the new tile grows in
+test('landscape phone: the board takes most of the height', async () => {
+  const context = await browser.newContext(landscape);
+  try {
+    const page = await open(context, '?seed=9');
+    await startGame(page);
+    await page.waitForTimeout(600);  // the first tile grows in
     const png = await page.screenshot({ path: path.join(shots, 'landscape-game.png') });
     const board = await boardRows(context, png);
     assert.ok(board.height >= 0.8 * 390, `the board is ${board.height} of 390 px high (rows ${board.top} to ${board.bottom})`);
-    assert.deepEqual(page.problems, []);
   } finally {
     await context.close();
   }
