@@ -388,6 +388,18 @@ const storageFailures = [
     notice: /not letting Twofold save/, warning: /could not read browser storage: SecurityError/,
   },
   {
+    // As an older private window answers: the request is made, then fails.
+    name: 'storage refused on opening',
+    init: () => {
+      IDBFactory.prototype.open = () => {
+        const request = { error: new DOMException('A mutation operation was attempted on a database that did not allow mutations.', 'InvalidStateError') };
+        setTimeout(() => request.onerror && request.onerror({ target: request, preventDefault() {} }), 10);
+        return request;
+      };
+    },
+    notice: /not letting Twofold save/, warning: /could not read browser storage/,
+  },
+  {
     name: 'storage full',
     init: () => { IDBObjectStore.prototype.put = () => { throw new DOMException('The quota has been exceeded.', 'QuotaExceededError'); }; },
     notice: /storage is full/, warning: /could not save to browser storage: QuotaExceededError/,
