@@ -183,14 +183,6 @@
         takeOver();
       });
     },
-    // This tab handed the store to another: stop, and offer it back.
-    twofoldTakenOver: function () {
-      if (Module.pauseMainLoop) Module.pauseMainLoop();
-      say('Twofold is now playing in another tab.', 'Play here', function () {
-        sessionStorage.setItem('twofold-take-over', '1');
-        location.reload();
-      });
-    },
     twofoldStopped: function () {
       // Quit on a page cannot close the tab; the next tap starts a fresh game instead.
       say('Thanks for playing. Tap to play again.');

@@ -2,7 +2,8 @@
 // The game writes its store into the in-memory file system; this copies it to IndexedDB.
 // When the browser has no IndexedDB, refuses it or is full, the game plays on in memory and
 // the page tells the player once. One tab at a time holds the store (a Web Lock); another
-// tab says the game is open elsewhere and can take it over, after the holder saved and stopped.
+// tab says the game is open elsewhere and can take it over: the holder stops, saves, and
+// starts again as a tab that waits for the store.
 (function () {
   var LOCK = 'twofold-store';
   var kept = false;    // /data is backed by IndexedDB and the last save worked
@@ -67,19 +68,20 @@
     }
   }
 
-  // Another tab asked for the store: stop, save, let go.
+  // Another tab asked for the store: stop, save, let go, and start again as a tab that waits
+  // for it. Starting again is what makes sure: a paused game could be woken by input.
   var handingOver = false;
   function handOver() {
     if (!held || handingOver) return;
     handingOver = true;
-    // The frames stop first, so the last save has everything they wrote.
-    if (Module.twofoldTakenOver) Module.twofoldTakenOver();
+    if (Module.pauseMainLoop) Module.pauseMainLoop();  // the last save has all the frames wrote
     whenSynced(function () {
       Module.twofoldSync();
       whenSynced(function () {
         held = false;
         if (release) release();
         release = null;
+        location.reload();
       });
     });
   }
@@ -94,15 +96,14 @@
   }
 
   function lost(e) {
-    // Stolen by a tab that could not wait: whatever this one writes now must stay here.
+    // Stolen by a tab that could not wait: from now on nothing of this one is saved.
     if (e && e.name === 'AbortError' && held) {
       held = false;
-      if (Module.twofoldTakenOver) Module.twofoldTakenOver();
+      location.reload();
     }
   }
 
   function takeOver(then) {
-    sessionStorage.removeItem('twofold-take-over');
     var granted = false;
     var take = function (lock) {
       if (granted) return;
@@ -121,8 +122,8 @@
     if (!navigator.locks) return then();
     navigator.locks.request(LOCK, { ifAvailable: true }, function (lock) {
       if (lock) return hold(lock, then);
-      if (sessionStorage.getItem('twofold-take-over') || !Module.twofoldOpenElsewhere) takeOver(then);
-      else Module.twofoldOpenElsewhere(function () { takeOver(then); });
+      if (Module.twofoldOpenElsewhere) Module.twofoldOpenElsewhere(function () { takeOver(then); });
+      else takeOver(then);
     }).catch(lost);
   }
 

@@ -464,14 +464,15 @@ test('two tabs: the second takes the store over after the first saved, and both 
     assert.equal(await second.evaluate(() => window.Module.calledRun || false), false, 'no game runs without the store');
     await second.click('#action');
     await firstFrame(second);
-    // The first tab saved, stopped, and now offers to take it back.
-    assert.deepEqual(await overlay(first), { shown: true, message: 'Twofold is now playing in another tab.', button: 'Play here' });
-    const frame = (await dump(first)).frame;
+    // The first tab saved, stopped, and started again as a tab that waits for the store.
+    const waiting = { shown: true, message: 'Twofold is open in another tab.', button: 'Play here' };
+    await first.waitForFunction(() => !document.getElementById('action').hidden, null, { timeout: 15000 });
+    assert.deepEqual(await overlay(first), waiting);
     assert.ok(tableOf(await until(second, 'the Menu', (s) => s.scene === 'Menu')).includes(a), 'the first tab\u2019s score came along');
 
     await startGame(second);
     const b = await playToEnd(second);
-    assert.equal((await dump(first)).frame, frame, 'the first tab stood still meanwhile');
+    assert.equal(await first.evaluate(() => window.Module.calledRun || false), false, 'no game ran in the first tab meanwhile');
     let table = tableOf(await dump(second));
     assert.ok(table.includes(a) && table.includes(b), `both ${a} and ${b} in ${table}`);
 
@@ -480,7 +481,8 @@ test('two tabs: the second takes the store over after the first saved, and both 
     await firstFrame(first);
     table = tableOf(await until(first, 'the Menu', (s) => s.scene === 'Menu'));
     assert.ok(table.includes(a) && table.includes(b), `both ${a} and ${b} in ${table} after taking it back`);
-    assert.deepEqual(await overlay(second), { shown: true, message: 'Twofold is now playing in another tab.', button: 'Play here' });
+    await second.waitForFunction(() => !document.getElementById('action').hidden, null, { timeout: 15000 });
+    assert.deepEqual(await overlay(second), waiting);
     assert.deepEqual([...first.problems, ...second.problems], []);
   } finally {
     await context.close();
