@@ -48,8 +48,8 @@
   // ---- loading: one bar over every byte the first frame needs ----
   // The module's script, its code and its preloaded data; sizes from the build's list.
   var sizes = {};
-  var got = { script: 0, wasm: 0 };
-  var totalWasm = 0;
+  var script = null;  // the module's script, once it is in
+  var wasm = { got: 0, total: 0 };
   fetch('files.json').then(function (r) { return r.ok ? r.json() : null; }).then(function (build) {
     if (!build) return;
     build.files.forEach(function (f) { sizes[f.name] = f.bytes; });
@@ -73,10 +73,10 @@
   function showProgress() {
     if (running) return;
     var data = dataBytes();
-    var script = got.script ? got.script : 0;
-    var total = (sizeOf('.js') || got.script) + (totalWasm || sizeOf('.wasm')) + data.total;
+    var scriptBytes = (script && sizes[script]) || sizeOf('.js');
+    var total = scriptBytes + (wasm.total || sizeOf('.wasm')) + data.total;
     if (!total) return;
-    var p = Math.floor((100 * (script + got.wasm + data.loaded)) / total);
+    var p = Math.floor((100 * ((script ? scriptBytes : 0) + wasm.got + data.loaded)) / total);
     shown = Math.max(shown, Math.min(100, p));  // a total that firms up never moves the bar back
     fill.style.width = shown + '%';
     percent.textContent = shown + '%';
@@ -85,7 +85,7 @@
   document.addEventListener('load', function (e) {
     var src = e.target && e.target.tagName === 'SCRIPT' && e.target.getAttribute('src');
     if (!src || src === 'shell.js') return;
-    got.script = sizes[src] || 1;
+    script = src;
     showProgress();
   }, true);
 
@@ -98,13 +98,13 @@
     return answer.then(function (response) {
       if (!response.ok || !response.body) return response;
       var name = url.split('/').pop().split('?')[0];
-      totalWasm = sizes[name] || Number(response.headers.get('Content-Length')) || 0;
+      wasm.total = sizes[name] || Number(response.headers.get('Content-Length')) || 0;
       var reader = response.body.getReader();
       var counted = new ReadableStream({
         pull: function (controller) {
           return reader.read().then(function (chunk) {
             if (chunk.done) return controller.close();
-            got.wasm += chunk.value.byteLength;
+            wasm.got += chunk.value.byteLength;
             showProgress();
             controller.enqueue(chunk.value);
           });
@@ -194,7 +194,7 @@
     // The game's own lines are for the curious; only its warnings and errors are real problems.
     print: function (text) { console.debug(text); },
     printErr: function (text) {
-      if (/^error: /.test(text)) console.error(text);
+      if (/^(error: |Aborted)/.test(text)) console.error(text);
       else if (/^(warning: |twofold: )/.test(text)) console.warn(text);
       else console.debug(text);
     },
