@@ -50,7 +50,7 @@
   var sizes = {};
   var script = null;  // the module's script, once it is in
   var wasm = { got: 0, total: 0 };
-  fetch('files.json').then(function (r) { return r.ok ? r.json() : null; }).then(function (build) {
+  fetch('files.json', { cache: 'no-cache' }).then(function (r) { return r.ok ? r.json() : null; }).then(function (build) {
     if (!build) return;
     build.files.forEach(function (f) { sizes[f.name] = f.bytes; });
     showProgress();

@@ -594,6 +594,8 @@ test('loading: one bar with a percentage over every byte before the first frame,
       });
     });
     await page.goto(origin);
+    await page.waitForFunction(() => /^[1-9]\d?%$/.test(document.getElementById('percent').textContent), null, { timeout: 30000 });
+    await page.screenshot({ path: path.join(shots, 'phone-loading.png') });
     await firstFrame(page, 90000);
     const seen = await page.evaluate(() => {
       const end = (suffix) => performance.getEntriesByType('resource').find((e) => e.name.endsWith(suffix)).responseEnd;
