@@ -103,27 +103,38 @@
     }
   }
 
-  function takeOver(then) {
+  // Waits for the store. A tab that is looked at again finds it free once the holder is
+  // closed (not before: a holder being reloaded must get it back); taking it over asks the
+  // holder to let go.
+  function wait(then) {
     var granted = false;
     var take = function (lock) {
-      if (granted) return;
+      if (granted || !lock) return;
       granted = true;
       return hold(lock, then);
     };
-    navigator.locks.request(LOCK, take).catch(lost);
-    if (channel) channel.postMessage('take-over');
-    // A holder that does not answer (frozen, or from before this version) loses the lock anyway.
-    setTimeout(function () {
-      if (!granted) navigator.locks.request(LOCK, { steal: true }, take).catch(lost);
-    }, 3000);
+    var lookAgain = function () {
+      if (!granted && document.visibilityState === 'visible') navigator.locks.request(LOCK, { ifAvailable: true }, take).catch(lost);
+    };
+    document.addEventListener('visibilitychange', lookAgain);
+    window.addEventListener('focus', lookAgain);
+    var takeOver = function () {
+      navigator.locks.request(LOCK, take).catch(lost);
+      if (channel) channel.postMessage('take-over');
+      // A holder that does not answer (frozen, or from before this version) loses it anyway.
+      setTimeout(function () {
+        if (!granted) navigator.locks.request(LOCK, { steal: true }, take).catch(lost);
+      }, 3000);
+    };
+    if (Module.twofoldOpenElsewhere) Module.twofoldOpenElsewhere(takeOver);
+    else takeOver();
   }
 
   function withLock(then) {
     if (!navigator.locks) return then();
     navigator.locks.request(LOCK, { ifAvailable: true }, function (lock) {
       if (lock) return hold(lock, then);
-      if (Module.twofoldOpenElsewhere) Module.twofoldOpenElsewhere(function () { takeOver(then); });
-      else takeOver(then);
+      wait(then);
     }).catch(lost);
   }
 

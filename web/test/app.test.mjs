@@ -483,7 +483,20 @@ test('two tabs: the second takes the store over after the first saved, and both 
     assert.ok(table.includes(a) && table.includes(b), `both ${a} and ${b} in ${table} after taking it back`);
     await second.waitForFunction(() => !document.getElementById('action').hidden, null, { timeout: 15000 });
     assert.deepEqual(await overlay(second), waiting);
-    assert.deepEqual([...first.problems, ...second.problems], []);
+
+    // A tab that waits starts by itself when it is looked at again after the holder closed
+    // (headless tabs are all on screen at once, so the test says it was switched to).
+    const problems = [...first.problems];
+    await first.close();
+    // (The closed tab's lock goes a moment after the close returns.)
+    for (let i = 0; i < 40 && !(await second.evaluate(() => window.Module.calledRun || false)); ++i) {
+      await second.evaluate(() => document.dispatchEvent(new Event('visibilitychange')));
+      await second.waitForTimeout(250);
+    }
+    await firstFrame(second);
+    table = tableOf(await until(second, 'the Menu', (s) => s.scene === 'Menu'));
+    assert.ok(table.includes(a) && table.includes(b), `both ${a} and ${b} in ${table} once the other tab closed`);
+    assert.deepEqual([...problems, ...second.problems], []);
   } finally {
     await context.close();
   }
