@@ -541,8 +541,9 @@ test('landscape phone: the game gets the whole screen, and a swipe that starts a
     const canvas = await page.evaluate(() => { const r = Module.canvas.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; });
     assert.deepEqual(canvas, [0, 0, 844, 390]);
     let d = await startGame(page);
+    await page.waitForTimeout(300);  // the first number grows in
     // From the strip at the left edge, across: the board moves.
-    for (const [dx, dy] of [[160, 0], [0, 160], [-160, 0], [0, -160]]) {
+    for (const [dx, dy] of [[160, 0], [0, 160], [-160, 0], [0, -160], [160, 0], [0, 160]]) {
       const before = d.board.cells;
       await swipe(page, 12, 195 - dy / 2, dx, dy);
       try {
@@ -643,8 +644,9 @@ test("a phone's notch and home indicator: the game stays inside the safe area, a
     const rect = await page.evaluate(() => { const r = Module.canvas.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; });
     assert.deepEqual(rect, [0, 47, 390, 844 - 47 - 34]);
     let d = await startGame(page);
+    await page.waitForTimeout(300);  // the first number grows in
     // From the strip under the game, where the home indicator is, upward and across.
-    for (const [dx, dy] of [[0, -160], [160, -40], [-160, -40]]) {
+    for (const [dx, dy] of [[0, -160], [160, -40], [-160, -40], [0, -160], [160, -40], [-160, -40]]) {
       const before = d.board.cells;
       await swipe(page, 195, 836, dx, dy);
       try {
