@@ -2,6 +2,7 @@
 // the spawn and the end of the turn) and, as the floor, the same moves on a plain int array.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -31,13 +32,14 @@ std::vector<std::vector<int>> patterns(int n, int count) {
 // The same scan and spawn on ints: the least any implementation of these rules can cost.
 struct Floor {
   int n;
-  std::vector<int> v;
   std::vector<char> stacked;
   std::mt19937 rng{99};
   int score = 0;
+  int* v = nullptr;  // the board being moved, n * n cells
   int& at(int x, int y) { return v[x * n + y]; }
 
-  void move(int dx, int dy) {
+  void move(int* cells, int dx, int dy) {
+    v = cells;
     bool moved = false;
     std::fill(stacked.begin(), stacked.end(), 0);
     for (int line = 0; line < n; ++line)
@@ -95,10 +97,36 @@ void BM_Move(benchmark::State& state) {
   Main& m = *Main::instance(engine);
   const int n = m.boardSide();
   auto boards = patterns(n, 64);
-  Floor floor{n, std::vector<int>(n * n), std::vector<char>(n * n)};
+  Floor floor{n, std::vector<char>(n * n)};
 
   const int dirs[4][2] = {{-1, 0}, {1, 0}, {0, 1}, {0, -1}};
-  double mainNs = 0, floorNs = 0;
+  // One floor move lasts about as long as two clock reads, so the floor is timed over a batch
+  // with one pair of reads: the same boards and directions the main side moved, in turn.
+  constexpr long long kFloorBatch = 256;
+  std::vector<int> batch(kFloorBatch * n * n);
+  long long floorMoves = 0;
+  double floorNs = 0;
+  auto runFloor = [&](long long upTo) {
+    while (floorMoves < upTo) {
+      const long long count = std::min(kFloorBatch, upTo - floorMoves);
+      for (long long k = 0; k < count; ++k) {
+        const auto& board = boards[(floorMoves + k) % boards.size()];
+        std::copy(board.begin(), board.end(), batch.begin() + k * n * n);
+      }
+      auto t0 = Clock::now();
+      for (long long k = 0; k < count; ++k) {
+        const int d = static_cast<int>((floorMoves + k) % 4);
+        floor.move(batch.data() + k * n * n, dirs[d][0], dirs[d][1]);
+      }
+      auto t1 = Clock::now();
+      benchmark::DoNotOptimize(batch.data());
+      benchmark::ClobberMemory();
+      floorNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
+      floorMoves += count;
+    }
+  };
+
+  double mainNs = 0;
   long long i = 0;
   for (auto _ : state) {
     const auto& board = boards[i % boards.size()];
@@ -112,24 +140,22 @@ void BM_Move(benchmark::State& state) {
       default: m.StackDown(); break;
     }
     auto t1 = Clock::now();
-    floor.v = board;
-    auto t2 = Clock::now();
-    floor.move(dirs[d][0], dirs[d][1]);
-    auto t3 = Clock::now();
-    benchmark::DoNotOptimize(floor.v.data());
     double a = std::chrono::duration<double, std::nano>(t1 - t0).count();
     mainNs += a;
-    floorNs += std::chrono::duration<double, std::nano>(t3 - t2).count();
     state.SetIterationTime(a * 1e-9);
     // Slides finish and the audio queue drains as they would between moves in play.
     if (++i % 16 == 0) {
       engine.step(0.2f);
       engine.audio().take();
     }
+    if (i % kFloorBatch == 0) runFloor(i);
   }
-  state.counters["main_ns"] = mainNs / static_cast<double>(i);
-  state.counters["floor_ns"] = floorNs / static_cast<double>(i);
-  state.counters["ratio"] = floorNs > 0 ? mainNs / floorNs : 0;
+  runFloor(i);
+  const double mainPerMove = mainNs / static_cast<double>(i);
+  const double floorPerMove = floorMoves > 0 ? floorNs / static_cast<double>(floorMoves) : 0;
+  state.counters["main_ns"] = mainPerMove;
+  state.counters["floor_ns"] = floorPerMove;
+  state.counters["ratio"] = floorPerMove > 0 ? mainPerMove / floorPerMove : 0;
   state.SetLabel(std::to_string(n) + "x" + std::to_string(n));
 }
 

@@ -1,7 +1,10 @@
 // The browser's twofold: the same session as the desktop program, driven one frame per
 // animation frame by the page, with the preference store in an IndexedDB-backed folder.
+#include <SDL.h>
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -22,11 +25,13 @@ namespace {
 constexpr const char* kDataDir = "/data";
 constexpr const char* kResources = "/resources";
 
-std::unique_ptr<Backend> backend;
+std::unique_ptr<SdlBackend> backend;
 std::unique_ptr<Session> session;
 long long storeStamp = 0;
 std::string lastDump;
 std::string shownScene;
+bool asleep = false;  // the animation-frame loop is paused until an event, a deadline or a show
+long wakeTimer = 0;
 
 std::string pathOf(const GameObject& go) {
   std::string path = go.name();
@@ -67,6 +72,38 @@ void tellScene() {
       scene.c_str());
 }
 
+void wake() {
+  if (!asleep) return;
+  asleep = false;
+  if (wakeTimer) emscripten_clear_timeout(wakeTimer);
+  wakeTimer = 0;
+  emscripten_resume_main_loop();
+}
+
+void onWakeTimer(void*) {
+  wakeTimer = 0;
+  wake();
+}
+
+// Input reaches SDL's queue from the page's event handlers, while the loop may be paused. A
+// hidden notice needs no frame from here: twofold_set_visible has already run one.
+int onSdlEvent(void*, SDL_Event* e) {
+  bool hiding = e->type == SDL_WINDOWEVENT &&
+                (e->window.event == SDL_WINDOWEVENT_HIDDEN || e->window.event == SDL_WINDOWEVENT_MINIMIZED);
+  if (!hiding) wake();
+  return 0;
+}
+
+// A still picture needs no animation frames: the loop pauses (the canvas is left alone) until
+// an event or the next timed wait; a hidden tab sleeps until it is shown.
+void sleepIfStill() {
+  double wait = session->secondsUntilNextFrame();
+  if (wait <= backend->frameInterval()) return;
+  asleep = true;
+  emscripten_pause_main_loop();
+  if (std::isfinite(wait)) wakeTimer = emscripten_set_timeout(onWakeTimer, wait * 1000.0, nullptr);
+}
+
 void frame() {
   bool first = session->framesRun() == 0;
   bool running = session->runFrame();
@@ -74,10 +111,12 @@ void frame() {
   tellScene();
   if (running) {
     syncIfStoreChanged();
+    sleepIfStill();
     return;
   }
   session->finish();
   syncIfStoreChanged();
+  asleep = false;
   emscripten_cancel_main_loop();
   EM_ASM(Module.twofoldStopped && Module.twofoldStopped());
 }
@@ -116,6 +155,22 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* twofold_buttons() {
   return lastDump.c_str();
 }
 
+// The page's visibilitychange (web/pre.js): no animation frame comes while the tab is hidden,
+// so the game hears of it at once, in a frame run now, and then sleeps until shown.
+extern "C" EMSCRIPTEN_KEEPALIVE void twofold_set_visible(int visible) {
+  using namespace twofold;
+  if (!session) return;
+  backend->setShown(session->engine(), visible != 0);
+  if (visible) {
+    wake();
+    return;
+  }
+  if (wakeTimer) emscripten_clear_timeout(wakeTimer);
+  wakeTimer = 0;
+  asleep = false;  // the frame below pauses the loop again
+  frame();
+}
+
 int main(int argc, char** argv) {
   using namespace twofold;
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -136,6 +191,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   syncIfStoreChanged();
+  SDL_AddEventWatch(onSdlEvent, nullptr);
   // 0 frames per second: the browser's animation frames drive it, one frame each.
   emscripten_set_main_loop(frame, 0, 1);
   return 0;

@@ -13,6 +13,25 @@
   document.addEventListener('visibilitychange', function () {
     if (document.visibilityState === 'hidden' && Module.calledRun) Module.twofoldSync();
   });
+
+  // Hidden means asleep: the game hears of it now (no animation frame comes while hidden to
+  // carry the notice), and the audio context stops, so neither sound nor mixing goes on.
+  function audioContext() {
+    return Module.SDL2 && Module.SDL2.audioContext;
+  }
+  document.addEventListener('visibilitychange', function () {
+    var visible = document.visibilityState !== 'hidden';
+    var context = audioContext();
+    if (context) {
+      var change = visible ? context.resume() : context.suspend();
+      if (change && change.catch) change.catch(function () {});
+    }
+    if (Module.calledRun && Module._twofold_set_visible) Module._twofold_set_visible(visible ? 1 : 0);
+  });
+  Module.twofoldAudioState = function () {
+    var context = audioContext();
+    return context ? context.state : 'none';
+  };
   window.addEventListener('pagehide', function () {
     if (Module.calledRun) Module.twofoldSync();
   });

@@ -5,6 +5,7 @@
 #include "app/game_hooks.h"
 #include "platform/automation/command_line.h"
 #include "platform/automation/session.h"
+#include "platform/storage/files.h"
 #include "platform/storage/resources.h"
 
 #if TWOFOLD_HAVE_SDL
@@ -13,16 +14,16 @@
 namespace twofold {
 namespace {
 
-std::unique_ptr<Backend> makeBackend(const AppOptions& o, const char* argv0) {
+std::unique_ptr<Backend> makeBackend(const AppOptions& o, const std::filesystem::path& binary) {
 #if TWOFOLD_HAVE_SDL
   SdlBackend::Options so;
   so.headless = o.headless;
   so.width = o.width;
   so.height = o.height;
-  so.fontFile = Resources::locate(o.resources, argv0) / "Fonts" / "Manrope-ExtraBold.ttf";
+  so.fontFile = Resources::locate(o.resources, binary) / "Fonts" / "Manrope-ExtraBold.ttf";
   return std::make_unique<SdlBackend>(so);
 #else
-  (void)argv0;
+  (void)binary;
   return std::make_unique<NullBackend>(glm::ivec2(o.width, o.height));
 #endif
 }
@@ -41,22 +42,26 @@ int main(int argc, char** argv) {
     std::fputs(commandLineHelp(), stdout);
     return 0;
   }
+  if (cl.options.version) {
+    std::puts("twofold " TWOFOLD_VERSION);
+    return 0;
+  }
 #if !TWOFOLD_HAVE_SDL
   if (!cl.options.headless) {
     std::fprintf(stderr, "twofold: this build has no window; use --headless\n");
     return 2;
   }
 #endif
-  std::unique_ptr<Backend> backend = makeBackend(cl.options, argv[0]);
+  const std::filesystem::path binary = files::runningProgram(argv[0]);
+  std::unique_ptr<Backend> backend = makeBackend(cl.options, binary);
   // The browser build has its own entry point (web/main_web.cpp) that drives runFrame() from
-  // the page's animation frames; here the desktop simply loops.
-  auto session = std::make_unique<Session>(cl.options, *backend, gameHooks(), argv[0]);
+  // the page's animation frames; here the desktop loops, sleeping between frames on events.
+  auto session = std::make_unique<Session>(cl.options, *backend, gameHooks(), binary);
   if (!session->start()) {
     std::fprintf(stderr, "twofold: %s\n", session->error().c_str());
     return 2;
   }
-  while (session->runFrame()) {
-  }
+  while (session->runFrame()) backend->waitEvents(session->secondsUntilNextFrame());
   int code = session->finish();
   session.reset();
   return code;

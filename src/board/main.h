@@ -13,6 +13,7 @@
 
 namespace twofold {
 
+class BoardResume;
 class Engine;
 class Plate;
 
@@ -50,6 +51,8 @@ class Main : public Component {
   float SecondsToGameOverShow = 1.8f;
   float outLinePercent = 0.0f;
   float backgroundBuffer = 1.0f;
+  // Keeps the game in progress between runs; a board without one simply does not.
+  Ref<BoardResume> resume;
 
   static Main* instance(Engine& engine);
 
@@ -85,6 +88,8 @@ class Main : public Component {
   void GameOverProcess();
   void TryRemoveRandomTiles(int count);
   void GameOverReturn();
+  // A stored game's score takes the place of this one's, and the score label shows it.
+  void ResumeScore(int score);
 
   // --- scores ---
   void CheckScores();
@@ -97,7 +102,10 @@ class Main : public Component {
   int getScore() const { return Score; }
   bool gameOver() const { return isDeathChecked; }
   bool inited() const { return _isInited; }
+  bool movesLeft() const { return CheckForMovesLeft(); }
   const std::array<int, 11>& highscores() const { return HighscoreArray; }
+  // Reads the table again when another game changed the stored one.
+  void refreshScoresIfChanged();
   int boardSide() const { return static_cast<int>(tiles.size()); }
   GameObject* tileAt(int x, int y) const;
   Plate* plateAt(int x, int y) const;
@@ -134,6 +142,7 @@ class Main : public Component {
   int SkinsCount = 0;
   int Score = 0;
   std::array<int, 11> HighscoreArray{};
+  uint64_t scoresRevision_ = 0;  // the store's revision the table was last read at
   std::vector<std::vector<Ref<GameObject>>> tiles;
   // The Plate of each grid position, kept in step with `tiles` so a move needs no lookups.
   std::vector<std::vector<Ref<Plate>>> plates;

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "board/board_resume.h"
 #include "board/main.h"
 #include "board/plate.h"
 #include "platform/engine.h"
@@ -92,6 +93,9 @@ void Main::finishMove(bool moved) {
   isProcessingInput = false;
   setLabel(ScoreOnSceneText, std::to_string(Score) + " Points");
   EndTurn();
+  // The new number is already placed, so what is kept is exactly what the player sees.
+  if (moved)
+    if (BoardResume* keeper = resume.get()) keeper->storeGame();
 }
 
 void Main::processStack(glm::vec2 newPos, int x, int y, bool advance) {

@@ -4,6 +4,7 @@
 #include "board/grid_size_handler.h"
 #include "board/main.h"
 #include "board/plate.h"
+#include "persistence/pref_keys.h"
 #include "persistence/save_manager.h"
 #include "platform/engine.h"
 #include "platform/render/renderers.h"
@@ -43,7 +44,7 @@ void Main::LoadGame() {
 }
 
 void Main::LoadCurrentSkinPack(int /*index*/) {
-  SkinsCount = engine().prefs().getInt("ActualSkinsSize", 0);
+  SkinsCount = engine().prefs().getInt(PrefKey::ActualSkinsSize, 0);
   SetTileSize();
   SetBackground();
   SetTileGridBackground();
@@ -52,7 +53,7 @@ void Main::LoadCurrentSkinPack(int /*index*/) {
 }
 
 void Main::SetTileSize() {
-  int index = engine().prefs().getInt("GridSizeIndex", 0);
+  int index = engine().prefs().getInt(PrefKey::GridSizeIndex, 0);
   Main* main = getComponent<Main>();
   GridSizeHandler* sizes = getComponent<GridSizeHandler>();
   if (!main || !sizes) throw std::runtime_error("Main: GameManager needs a Main and a GridSizeHandler");
@@ -195,6 +196,7 @@ void Main::setLabel(const Ref<GameObject>& label, const std::string& text) {
 }
 
 void Main::update() {
+  refreshScoresIfChanged();
   Input& in = engine().input();
   // The board is scanned for a move left only in a frame that has an arrow key in it.
   const bool arrow = in.getKeyDown(Key::Left) || in.getKeyDown(Key::Right) || in.getKeyDown(Key::Up) ||

@@ -2,8 +2,10 @@
 #include <string>
 
 #include "ads/ads_controller.h"
+#include "board/board_resume.h"
 #include "board/main.h"
 #include "board/plate.h"
+#include "persistence/pref_keys.h"
 #include "platform/engine.h"
 #include "screens/game_menu_controller.h"
 
@@ -73,10 +75,12 @@ Routine Main::checkDeath() {
 void Main::GameOverProcess() {
   gamePlayed = false;
   isDeathChecked = true;
-  engine().prefs().setInt("CurrentScore", Score);
+  engine().prefs().setInt(PrefKey::CurrentScore, Score);
   setLabel(ScoreTextInGameEnd, "Your score: " + std::to_string(Score));
   SortHighScoreArray();
   HighscoreSaver();
+  // The score is in the table now; the next visit starts a new game.
+  if (BoardResume* keeper = resume.get()) keeper->forgetGame();
   // The game also runs without its menu (a bare board scene): then there is no panel to show.
   if (GameMenuController* menu = GameMenuController::instance(engine()))
     if (menu->gameOverPanel) menu->gameOverPanel->setActive(true);
@@ -103,10 +107,17 @@ void Main::TryRemoveRandomTiles(int count) {
 void Main::GameOverReturn() {
   gamePlayed = true;
   isDeathChecked = false;
-  engine().prefs().setInt("CurrentScore", Score);
+  engine().prefs().setInt(PrefKey::CurrentScore, Score);
   setLabel(ScoreTextInGameEnd, "Your score: " + std::to_string(Score));
   if (GameMenuController* menu = GameMenuController::instance(engine()))
     if (menu->gameOverPanel) menu->gameOverPanel->setActive(false);
+  // The continued game, with the numbers the reward took away, is the one to come back to.
+  if (BoardResume* keeper = resume.get()) keeper->storeGame();
+}
+
+void Main::ResumeScore(int score) {
+  Score = score;
+  setLabel(ScoreOnSceneText, std::to_string(Score) + " Points");
 }
 
 }  // namespace twofold

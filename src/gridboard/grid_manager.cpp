@@ -49,6 +49,8 @@ glm::vec2 GridManager::WorldToGridPoint(float x, float y) {
 void GridManager::update() {
   switch (state_) {
     case State::Loaded:
+      // A reset places its tiles in the frame after it: a button's click comes before Update.
+      if (world().time().frameCount == resetFrame_) break;
       state_ = State::WaitingForInput;
       GenerateRandomTile();
       GenerateRandomTile();
@@ -180,6 +182,7 @@ void GridManager::Reset() {
   points_ = 0;
   showPoints();
   state_ = State::Loaded;
+  resetFrame_ = world().time().frameCount;
 }
 
 void GridManager::CheckSwipe() {

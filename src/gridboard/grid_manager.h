@@ -96,6 +96,7 @@ class GridManager : public Component {
   glm::vec2 Direction{0.0f};           // unused
   glm::vec2 startPos{0.0f};
   State state_ = State::Loaded;
+  long long resetFrame_ = -1;  // the frame of the last Reset, which places no tiles yet
 };
 
 const char* stateName(GridManager::State state);

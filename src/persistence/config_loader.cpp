@@ -1,13 +1,36 @@
 #include "persistence/config_loader.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <unordered_set>
 
+#include "persistence/decimal.h"
 #include "platform/engine.h"
 #include "platform/storage/files.h"
 #include "platform/storage/json.h"
 
 namespace twofold {
+
+namespace {
+// The configuration the game ships with, kept in the binary for when the packaged file cannot
+// give a table: without it there would be no skins and no way into a game. A test keeps it
+// equal to resources/ProjectConfig.txt.
+constexpr const char* kBuiltIn = R"({
+  "isFinalVersion": "0",
+  "skinsInResorces": "4",
+  "useSkinsCountHandicap": "0",
+  "SkinsCountHamdicap": "4",
+  "skinName_0": "Sandstone",
+  "skinName_1": "Nightfall",
+  "skinName_2": "Seafoam",
+  "skinName_3": "Bubblegum"
+})";
+
+// More skins than this is not a configuration of ours.
+constexpr int kMaxCount = 64;
+}  // namespace
+
+const char* ConfigLoader::builtInText() { return kBuiltIn; }
 
 ConfigLoader::State::State(Engine& engine) {
   if (!engine.dataDir().empty()) pathToConfig = (engine.dataDir() / "Resources").string();
@@ -41,32 +64,44 @@ void ConfigLoader::LoadFile(Engine& engine) {
   if (path.size() >= 4 && path.compare(path.size() - 4, 4, ".txt") == 0) path.resize(path.size() - 4);
   std::optional<std::string> text = engine.resources().loadText(path);
   State& s = state(engine);
-  auto reportOnce = [&](const std::string& why) {
-    if (!s.reportedBadFile) engine.log().warning(std::string("Project configuration ") + fileName + " " + why + "; using defaults");
+  // Whatever is wrong with the file, the game goes on with the configuration it was built with.
+  auto useBuiltIn = [&](const std::string& why) {
+    if (!s.reportedBadFile)
+      engine.log().warning(std::string("Project configuration ") + fileName + " " + why + "; using defaults");
     s.reportedBadFile = true;
+    JsonToDict(engine, kBuiltIn);
   };
-  if (!text || text->empty()) return reportOnce("is missing or empty");
+  if (!text || text->empty()) return useBuiltIn("is missing or empty");
   // A configuration is a few hundred bytes; anything this large is not ours.
   constexpr size_t kMaxBytes = 1 << 20;
-  if (text->size() > kMaxBytes) return reportOnce("is larger than 1 MiB");
+  if (text->size() > kMaxBytes) return useBuiltIn("is larger than 1 MiB");
   s.isLoadedConfig = JsonToDict(engine, *text);
-  if (!s.isLoadedConfig) return reportOnce("is not valid JSON");
-  if (!s.configDict) reportOnce("is not a JSON object");
+  if (!s.isLoadedConfig) return useBuiltIn("is not valid JSON");
+  if (!s.configDict) useBuiltIn("is not a JSON object");
+}
+
+int ConfigLoader::GetCount(Engine& engine, const std::string& key) {
+  int value = parseIntOrZero(GetParameter(engine, key));
+  int clamped = std::clamp(value, 0, kMaxCount);
+  if (clamped != value && state(engine).reportedRange.insert(key).second)
+    engine.log().warning(std::string("Project configuration ") + fileName + ": " + key + " = " + std::to_string(value) +
+                         " is out of range (0 to " + std::to_string(kMaxCount) + "); using " + std::to_string(clamped));
+  return clamped;
 }
 
 namespace {
 // The reader would keep the last of two equal keys; the table must refuse the second one.
 class DuplicateKeyGuard {
  public:
-  bool operator()(int depth, Json::parse_event_t event, Json& parsed) {
+  bool operator()(int depth, OrderedJson::parse_event_t event, OrderedJson& parsed) {
     switch (event) {
-      case Json::parse_event_t::object_start:
+      case OrderedJson::parse_event_t::object_start:
         open_.emplace_back();
         break;
-      case Json::parse_event_t::object_end:
+      case OrderedJson::parse_event_t::object_end:
         if (!open_.empty()) open_.pop_back();
         break;
-      case Json::parse_event_t::key:
+      case OrderedJson::parse_event_t::key:
         if (depth == 1 && !open_.empty() && !open_.back().insert(parsed.get<std::string>()).second)
           throw std::runtime_error("the key '" + parsed.get<std::string>() + "' occurs twice");
         break;
@@ -80,11 +115,11 @@ class DuplicateKeyGuard {
   std::vector<std::unordered_set<std::string>> open_;
 };
 
-std::optional<ConfigLoader::Table> tableOf(const Json& value) {
+std::optional<ConfigLoader::Table> tableOf(const OrderedJson& value) {
   if (!value.is_object()) return std::nullopt;
   ConfigLoader::Table table;
   for (auto it = value.begin(); it != value.end(); ++it) {
-    const Json& v = it.value();
+    const OrderedJson& v = it.value();
     if (v.is_string())
       table.emplace(it.key(), v.get<std::string>());
     else if (v.is_number() || v.is_boolean())
@@ -103,9 +138,11 @@ bool ConfigLoader::JsonToDict(Engine& engine, const std::string& json) {
       s.configDict.emplace();
     // Shared so the guard keeps its stack while the reader copies the callback around.
     auto guard = std::make_shared<DuplicateKeyGuard>();
-    Json parsed = Json::parse(
-        json, [guard](int depth, Json::parse_event_t event, Json& v) { return (*guard)(depth, event, v); },
-        /*allow_exceptions=*/true, /*ignore_comments=*/true);
+    // Read in the file's own member order, so the table (and a saved file) keeps it.
+    auto callback = [guard](int depth, OrderedJson::parse_event_t event, OrderedJson& v) {
+      return (*guard)(depth, event, v);
+    };
+    OrderedJson parsed = OrderedJson::parse(json, callback, /*allow_exceptions=*/true, /*ignore_comments=*/true);
     s.configDict = tableOf(parsed);
     checkIsFinalVersion(engine);
     return true;

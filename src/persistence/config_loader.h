@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@ class Engine;
 // The project configuration: a flat table of texts read lazily from "ProjectConfig.txt" in the
 // packaged resources. It decides how many skins are offered and what they are called.
 // The table belongs to the engine, so every engine (and every test) starts without one.
+// A file that is missing, empty, too large, not JSON or not an object gives the configuration
+// built into the game instead, so every skin and every way into a game keep working.
 class ConfigLoader {
  public:
   using Table = nlohmann::ordered_map<std::string, std::string>;  // keeps insertion order
@@ -50,6 +53,7 @@ class ConfigLoader {
     std::vector<std::string> skinsName;
     std::optional<Table> configDict;
     bool reportedBadFile = false;  // a broken file is reported once, not at every lookup
+    std::set<std::string> reportedRange;  // keys whose out-of-range count was reported
   };
   static State& state(Engine& engine);
   // The table as it stands, without loading it; null when none exists.
@@ -59,6 +63,11 @@ class ConfigLoader {
   static std::string lookUpLoaded(Engine& engine, const std::string& key);
 
   static std::string GetParameter(Engine& engine, const std::string& key);
+  // A count (of skins): the value as a number, 0 when missing or not one, clamped to 0..64 with
+  // a warning once per key when it is outside.
+  static int GetCount(Engine& engine, const std::string& key);
+  // The configuration built into the game, used whole when the file cannot give a table.
+  static const char* builtInText();
   static void LoadFile(Engine& engine);
   static void SetParameter(Engine& engine, const std::string& key, const std::string& value);
   static void SaveToConfigFile(Engine& engine);

@@ -1,18 +1,19 @@
 #include "persistence/save_manager.h"
 
+#include "persistence/pref_keys.h"
 #include "platform/engine.h"
 
 namespace twofold {
 
 const std::map<SaveManager::SaveParameters, const char*>& SaveManager::availableParameters() {
   static const std::map<SaveParameters, const char*> table = {
-      {SaveParameters::isNotFirstRun, "isNotFirstRun"},
-      {SaveParameters::isTutorialNow, "isTutorialNow"},
-      {SaveParameters::CurrentLevel, "CurrentLevel"},
-      {SaveParameters::Score, "Score"},
-      {SaveParameters::CurrentGameMode, "CurrentGameMode"},
-      {SaveParameters::GameSize, "GameSize"},
-      {SaveParameters::CurrentSkin, "CurrentSkin"},
+      {SaveParameters::isNotFirstRun, PrefKey::isNotFirstRun},
+      {SaveParameters::isTutorialNow, PrefKey::isTutorialNow},
+      {SaveParameters::CurrentLevel, PrefKey::CurrentLevel},
+      {SaveParameters::Score, PrefKey::Score},
+      {SaveParameters::CurrentGameMode, PrefKey::CurrentGameMode},
+      {SaveParameters::GameSize, PrefKey::GameSize},
+      {SaveParameters::CurrentSkin, PrefKey::CurrentSkin},
   };
   return table;
 }

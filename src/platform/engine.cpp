@@ -1,6 +1,10 @@
 #include "platform/engine.h"
 
+#include <algorithm>
 #include <cassert>
+#include <limits>
+
+#include "platform/frame_drawing.h"
 
 namespace twofold {
 
@@ -114,8 +118,17 @@ void Engine::step(float realDeltaTime) {
   w.endFrame();
   runHooks(endOfFrame_);
   // Whatever the frame wrote reaches disk as one transaction.
-  if (prefs_.hasPending()) prefs_.flush();
+  prefs_.endFrame();
   if (pendingScene_ >= 0) applySceneLoad(pendingScene_);
+}
+
+double Engine::secondsUntilDue() const {
+  if (pendingScene_ >= 0 || pendingShown_ >= 0 || quitRequested_) return 0.0;
+  const Time& t = world_->time();
+  double game = world_->secondsUntilDue();
+  double due = game == 0.0 ? 0.0 : t.timeScale > 0.0f ? game / t.timeScale : std::numeric_limits<double>::infinity();
+  for (const auto& next : deadlines_) due = std::min(due, std::max(0.0, next() - t.unscaledTime));
+  return due;
 }
 
 DrawList Engine::drawList(int screenWidth, int screenHeight) const {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -71,6 +72,16 @@ class Engine {
 
   DrawList drawList(int screenWidth, int screenHeight) const;
 
+  // For a loop that sleeps while nothing changes: real seconds until the engine next needs a
+  // frame of its own (a timed wait, a service's timer); 0 when it needs every frame, infinity
+  // when only input can change anything.
+  double secondsUntilDue() const;
+  // Real seconds that passed with no frame while the loop slept: time moves on, nothing runs.
+  void skipIdleTime(double realSeconds) { world_->skipTime(realSeconds); }
+  // A service's own timer: `nextDue` returns the real time (in `Time::unscaledTime`) at which
+  // it next needs a frame, infinity when none.
+  void addDeadline(std::function<double()> nextDue) { deadlines_.push_back(std::move(nextDue)); }
+
   // Optional subsystems (physics, ads, ...), made on first use with this engine.
   template <class T>
   T& service() {
@@ -107,6 +118,7 @@ class Engine {
   int pendingShown_ = -1;
   std::vector<std::function<void()>> beforeUpdate_;
   std::vector<std::function<void()>> endOfFrame_;
+  std::vector<std::function<double()>> deadlines_;
   std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
   // Last, so it goes first: components may still use every service while they are torn down.
   std::unique_ptr<World> world_;

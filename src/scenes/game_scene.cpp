@@ -2,10 +2,12 @@
 #include <string>
 #include <vector>
 
+#include "board/board_resume.h"
 #include "board/grid_size_handler.h"
 #include "board/main.h"
 #include "board/plate.h"
 #include "input/touch_manager.h"
+#include "persistence/pref_keys.h"
 #include "persistence/save_manager.h"
 #include "platform/engine.h"
 #include "platform/render/cover_view.h"
@@ -15,8 +17,10 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/keyboard_navigator.h"
 #include "platform/ui/widgets.h"
+#include "scenes/player_widgets.h"
 #include "scenes/scene_list.h"
 #include "screens/game_menu_controller.h"
+#include "skins/skin_art.h"
 
 // The "Game" scene: the board on "GameManager", the camera looking down on it, the board art,
 // the score labels and the in-game menu with its game-over panel.
@@ -55,38 +59,6 @@ SpriteRef cellSprite(const SpriteRef& loaded) {
   auto s = std::make_shared<Sprite>(*loaded);
   s->pixelsPerUnit = loaded->pixelsPerUnit * (1.0f - kOutline);
   return s;
-}
-
-// Number sprites of the chosen pack: image_1..11 are 2..2048, image_13 is 4096; image_12 is
-// the pack's cell picture. A missing or partial pack falls back to pack 0.
-struct SkinArt {
-  std::vector<SpriteRef> numbers;  // 12 entries
-  SpriteRef cell;
-  int pack = 0;
-};
-
-bool loadPack(Resources& res, int pack, SkinArt& out) {
-  std::string dir = "Skin_" + std::to_string(pack) + "/image_";
-  std::vector<SpriteRef> all;
-  for (int k = 1; k <= 13; ++k) {
-    SpriteRef s = res.loadSprite(dir + std::to_string(k));
-    if (!s) return false;
-    all.push_back(cellSprite(s));
-  }
-  out.numbers.assign(all.begin(), all.begin() + 11);
-  out.numbers.push_back(all[12]);
-  out.cell = all[11];
-  out.pack = pack;
-  return true;
-}
-
-SkinArt loadSkin(Engine& engine) {
-  SkinArt art;
-  int chosen = engine.prefs().getInt("currentSkin", 0);
-  if (chosen >= 0 && loadPack(engine.resources(), chosen, art)) return art;
-  engine.log().info("Skin pack Skin_" + std::to_string(chosen) + " is missing or incomplete, using Skin_0");
-  loadPack(engine.resources(), 0, art);
-  return art;
 }
 
 // --- UI builders (canvas units, y up) ---
@@ -134,8 +106,8 @@ void buildGameScene(Engine& engine) {
   const int sizeIndex = SaveManager::Load(engine, SaveManager::SaveParameters::GameSize);
   const int n = Main::tileCountFor(sizeIndex);
   const float boardSpan = (static_cast<float>(n) + 0.5f) * kTileSize;
-  const int skinPack = engine.prefs().getInt("currentSkin", 0);
-  SkinArt skin = loadSkin(engine);
+  const int skinPack = engine.prefs().getInt(PrefKey::currentSkin, 0);
+  SkinArt skin = loadSkinArt(engine, skinPack);
 
   // --- camera and world art ---
   GameObject& cameraObject = w.createObject("Main Camera");
@@ -152,12 +124,15 @@ void buildGameScene(Engine& engine) {
   std::vector<SpriteRef> sceneBacks;
   int backdrop = skinPack >= 0 && skinPack < 4 ? skinPack : 0;
   if (SpriteRef s = res.loadSprite("Backgrounds/bg_" + std::to_string(backdrop))) sceneBacks.push_back(s);
+  // A backdrop that cannot load is drawn plain, in the camera's colour made a little lighter.
+  if (sceneBacks.empty()) sceneBacks.push_back(plainSprite("Backgrounds/plain", 1080, 1920));
 
   GameObject& gameBackground = w.createObject("GameBackground");
   gameBackground.transform().setPosition({0.0f, -1.0f, 0.0f});
   gameBackground.transform().setRotation(kFlat);
   auto& bgRenderer = gameBackground.addComponent<SpriteRenderer>();
-  bgRenderer.sprite = sceneBacks.empty() ? nullptr : sceneBacks[0];
+  bgRenderer.sprite = sceneBacks[0];
+  if (sceneBacks[0]->texture->path.empty()) bgRenderer.color = {0.16f, 0.15f, 0.21f, 1.0f};
   bgRenderer.sortingOrder = -10;
   // Covers the whole window, whatever its shape, and follows resizes.
   gameBackground.addComponent<CoverView>().camera = &camera;
@@ -165,11 +140,14 @@ void buildGameScene(Engine& engine) {
   std::vector<SpriteRef> backs;
   for (int side : {4, 6, 8}) {
     std::string tinted = "Boards/Skin_" + std::to_string(skin.pack) + "/board_" + std::to_string(side);
-    SpriteRef s = res.loadSprite(tinted);
-    backs.push_back(s ? s : res.loadSprite("Boards/board_" + std::to_string(side)));
+    SpriteRef s = skin.pack >= 0 ? res.loadSprite(tinted) : nullptr;
+    if (!s) s = res.loadSprite("Boards/board_" + std::to_string(side));
+    // Last of all a plain board, so the cells never float on nothing.
+    backs.push_back(s ? s : plainSprite("Boards/plain_" + std::to_string(side), 1024, 1024));
   }
   auto boardMaterial = std::make_shared<Material>();
-  boardMaterial->mainTexture = backs[n == 6 ? 1 : n == 8 ? 2 : 0] ? backs[n == 6 ? 1 : n == 8 ? 2 : 0]->texture : nullptr;
+  boardMaterial->mainTexture = backs[n == 6 ? 1 : n == 8 ? 2 : 0]->texture;
+  if (boardMaterial->mainTexture->path.empty()) boardMaterial->color = {0.30f, 0.28f, 0.36f, 1.0f};
 
   GameObject& tileGrid = w.createObject("TileGridBackground");
   tileGrid.transform().setPosition({0.0f, -0.2f, 0.0f});
@@ -180,9 +158,8 @@ void buildGameScene(Engine& engine) {
 
   // --- templates ---
   SpriteRef emptySprite = cellSprite(res.loadSprite("Tiles/empty"));
-  std::vector<SpriteRef> numberSprites = skin.numbers;
-  for (int big = 8192; big <= 131072; big *= 2)
-    numberSprites.push_back(cellSprite(res.loadSprite("Tiles/tile_" + std::to_string(big))));
+  std::vector<SpriteRef> numberSprites;
+  for (const SpriteRef& s : skin.numbers) numberSprites.push_back(cellSprite(s));
 
   auto tilePrefab = std::make_shared<Template>(Template{"Tile", [=](GameObject& go) {
                                                           auto& sr = go.addComponent<SpriteRenderer>();
@@ -193,7 +170,7 @@ void buildGameScene(Engine& engine) {
                                                           plate.arraySprite = numberSprites;
                                                         }});
 
-  SpriteRef cellBack = skin.cell ? skin.cell : cellSprite(res.loadSprite("Tiles/cell_back"));
+  SpriteRef cellBack = cellSprite(skin.cell ? skin.cell : res.loadSprite("Tiles/cell_back"));
   std::vector<TemplateRef> tileBackgrounds;
   for (int side : {4, 6, 8})
     tileBackgrounds.push_back(std::make_shared<Template>(Template{"TileBackground" + std::to_string(side),
@@ -247,6 +224,7 @@ void buildGameScene(Engine& engine) {
   back.onClick.bindPersistent([menuRef] {
     if (menuRef) menuRef->InGameBackBtnPressed();
   });
+  buildSoundSwitchRow(engine, menuCard, {0.5f, 0.5f}, {0.0f, -410.0f}, 700.0f);
   menuPanel->setActive(false);
 
   GameObject* overPanel = nullptr;
@@ -259,6 +237,7 @@ void buildGameScene(Engine& engine) {
                                 kAccent, kWhite, "UI/icon_restart");
   Button& mainMenuPanel = button(engine, "PanelMainMenuButton", overCard, {0.0f, -300.0f}, {620.0f, 170.0f},
                                  "Main menu", kQuiet, kInk, "UI/icon_home");
+  buildBestScore(engine, badge, overCard);
   overPanel->setActive(false);
 
   menu.menuPanel = menuPanel;
@@ -274,6 +253,7 @@ void buildGameScene(Engine& engine) {
   auto& sizes = manager.addComponent<GridSizeHandler>();
   sizes.TileBacground = tileBackgrounds;
   auto& main = manager.addComponent<Main>();
+  main.resume = &manager.addComponent<BoardResume>();  // after Main: restores onto the board Main built
   manager.addComponent<TouchManager>();
   for (int i = 1; i <= 3; ++i) {
     auto& click = manager.addComponent<AudioSource>();
@@ -285,7 +265,7 @@ void buildGameScene(Engine& engine) {
   main.tileGridBackground = &tileGrid;
   main.backs = backs;
   main.sceneBacks = sceneBacks;
-  main.arrayCurrentSkin = skin.numbers;
+  main.arrayCurrentSkin = numberSprites;
   main.showBackgroundTiles = false;
   main.ScoreOnSceneText = &scoreText.gameObject();
   main.SkinNameOnSceneText = &skinText.gameObject();

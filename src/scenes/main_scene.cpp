@@ -34,6 +34,7 @@
 #include "platform/ui/widgets.h"
 #include "scenes/scene_list.h"
 #include "screens/ui_kit.h"
+#include "skins/skin_art.h"
 
 namespace twofold {
 
@@ -83,6 +84,8 @@ Button& roundButton(Engine& e, const std::string& name, GameObject& parent, glm:
 void buildMainScene(Engine& engine) {
   World& w = engine.world();
   Resources& res = engine.resources();
+  // The grid board always wears the first skin, or whatever complete art stands in for it.
+  const SkinArt skin = loadSkinArt(engine, 0);
 
   // --- cameras and backdrop ---
   GameObject& cameraObject = w.createObject("Main Camera");
@@ -107,7 +110,7 @@ void buildMainScene(Engine& engine) {
   SpriteRef boardArt = res.loadSprite("Boards/Skin_0/board_4");
   if (!boardArt) boardArt = res.loadSprite("Boards/board_4");
   worldSprite(w, "GridBoardBackground", boardArt, {0.0f, 0.0f, 0.2f}, 4.95f, -5);
-  SpriteRef cellArt = res.loadSprite("Skin_0/image_12");
+  SpriteRef cellArt = skin.cell ? skin.cell : res.loadSprite("Tiles/cell_back");
   GameObject& cells = w.createObject("GridCells");
   for (int y = 0; y < GridManager::rows; ++y)
     for (int x = 0; x < GridManager::cols; ++x) {
@@ -129,7 +132,7 @@ void buildMainScene(Engine& engine) {
   // --- tile templates: entry k holds the tile of value 2^(k+1) ---
   std::vector<TemplateRef> prefabs;
   for (int k = 0; k < kPowers; ++k) {
-    SpriteRef art = res.loadSprite("Skin_0/image_" + std::to_string(k + 1));
+    SpriteRef art = skin.numbers[k];
     const int power = k + 1;
     prefabs.push_back(std::make_shared<Template>(Template{"Tile" + std::to_string(1 << power), [=](GameObject& go) {
       go.setTag("Tile");
@@ -231,7 +234,7 @@ void buildMainScene(Engine& engine) {
   SpriteRef* numbers[kPowers] = {&fixed.Image2,   &fixed.Image4,   &fixed.Image8,   &fixed.Image16,
                                  &fixed.Image32,  &fixed.Image64,  &fixed.Image128, &fixed.Image256,
                                  &fixed.Image512, &fixed.Image1024, &fixed.Image2048};
-  for (int k = 0; k < kPowers; ++k) *numbers[k] = res.loadSprite("Skin_0/image_" + std::to_string(k + 1));
+  for (int k = 0; k < kPowers; ++k) *numbers[k] = skin.numbers[k];
 
   Ref<GameObject> howToRef(howTo);
   Ref<GridManager> gridRef(&grid);

@@ -108,6 +108,7 @@ void buildMenuScene(Engine& engine) {
   auto& source = music.addComponent<AudioSource>();
   source.clip = res.loadClip("Sounds/music");
   source.loop = true;
+  source.bus = AudioBus::Music;  // the music switch silences this one
   source.playOnAwake = true;
   source.volume = 0.6f;
   music.addComponent<MainMusicDontDestroy>();

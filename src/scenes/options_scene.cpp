@@ -4,6 +4,7 @@
 #include "platform/render/renderers.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/keyboard_navigator.h"
+#include "scenes/player_widgets.h"
 #include "scenes/scene_list.h"
 #include "screens/main_starter.h"
 #include "screens/options_handler.h"
@@ -62,6 +63,7 @@ void buildOptionsScene(Engine& engine) {
          kWhite, "UI/icon_help", listenerTo(options, &OptionsHandler::OnHowToBtnPressed));
   button(engine, "OptionsBackBtn", canvas, {0.5f, 0.5f}, {0.0f, -640.0f}, {720.0f, 160.0f}, "Back to menu", kBadge,
          kWhite, "UI/icon_back", listenerTo(options, &OptionsHandler::OnBackBtnPressed));
+  buildSoundSwitchRow(engine, canvas, {0.5f, 0.5f}, {0.0f, -800.0f}, 720.0f);
 
   // The how-to panel waits off screen to the left and slides over everything when asked for.
   GameObject& panel = stretched(engine, "HowToPanel", canvas);

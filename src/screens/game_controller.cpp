@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "persistence/config_loader.h"
+#include "persistence/pref_keys.h"
 #include "persistence/save_manager.h"
 #include "platform/engine.h"
 #include "platform/ui/widgets.h"
@@ -91,8 +92,8 @@ void GameController::PlayBonusMode() {
 void GameController::OnSkinBtnPressed(Engine& engine, int index) {
   int skin = index - 1;
   std::string name = ConfigLoader::lookUpLoaded(engine, ConfigLoader::skinNameArray + std::to_string(skin));
-  engine.prefs().setString("CurrentSkinName", name);
-  engine.prefs().setInt("currentSkin", skin);
+  engine.prefs().setString(PrefKey::CurrentSkinName, name);
+  engine.prefs().setInt(PrefKey::currentSkin, skin);
   OpenGameScene(engine);
 }
 

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "ads/ads_controller.h"
+#include "board/board_resume.h"
 #include "board/main.h"
 #include "platform/engine.h"
 #include "platform/ui/widgets.h"
@@ -46,6 +47,8 @@ void GameMenuController::InGameBackBtnPressed() {
 void GameMenuController::OpenMenu() { engine().loadScene(0); }
 
 void GameMenuController::OpenGameScene() {
+  // Restart means a new game: the one in progress is not brought back.
+  BoardResume::forgetStoredGame(engine());
   engine().resources().unloadUnused();
   engine().loadScene(1);
 }

@@ -2,16 +2,23 @@
 
 #include <string>
 
+#include "persistence/pref_keys.h"
 #include "platform/engine.h"
 #include "platform/ui/widgets.h"
 
 namespace twofold {
 
+void HighscoreFiller::update() {
+  if (engine().prefs().revision() != shownRevision_) Init();
+}
+
 void HighscoreFiller::Init() {
+  engine().prefs().share(PrefKey::Highscore);
+  shownRevision_ = engine().prefs().revision();
   for (int i = 0; i < 10 && i < static_cast<int>(Highscores.size()); ++i) {
     Text* line = Highscores[i] ? Highscores[i]->getComponent<Text>() : nullptr;
     if (!line) continue;
-    int score = engine().prefs().getInt("Highscore" + std::to_string(i), 0);
+    int score = engine().prefs().getInt(PrefKey::HighscoreAt(i), 0);
     line->text = std::to_string(i + 1) + ". " + std::to_string(score) + " Points";
   }
 }

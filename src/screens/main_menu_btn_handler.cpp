@@ -1,6 +1,7 @@
 #include "screens/main_menu_btn_handler.h"
 
 #include "persistence/config_loader.h"
+#include "persistence/pref_keys.h"
 #include "platform/engine.h"
 
 namespace twofold {
@@ -40,8 +41,8 @@ void mainMenuBtnHandler::OpenGameScene() {
 void mainMenuBtnHandler::OnSkinBtnPressed(int index) {
   currentSkin = index - 1;
   std::string name = ConfigLoader::lookUpLoaded(engine(), ConfigLoader::skinNameArray + std::to_string(index - 1));
-  engine().prefs().setString("CurrentSkinName", name);
-  engine().prefs().setInt("currentSkin", index - 1);
+  engine().prefs().setString(PrefKey::CurrentSkinName, name);
+  engine().prefs().setInt(PrefKey::currentSkin, index - 1);
   OpenGameScene();
 }
 

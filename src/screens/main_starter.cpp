@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "persistence/decimal.h"
+#include "persistence/pref_keys.h"
 #include "platform/engine.h"
 #include "platform/ui/widgets.h"
 #include "screens/scene_manager.h"
@@ -10,7 +11,7 @@
 namespace twofold {
 
 void MainStarter::start() {
-  tileCount = engine().prefs().getInt("tilecount", 0);
+  tileCount = engine().prefs().getInt(PrefKey::tilecount, 0);
   if (tileCount != 0) {
     if (LastTileCount) LastTileCount->text = std::to_string(tileCount);
   } else {
@@ -39,7 +40,7 @@ void MainStarter::buttonPressed() {
   int count = tileCount;
   if (isValidInput(entry)) parseInt32(entry, count);
   (*table)[1] = count;
-  engine().prefs().setInt("tilecount", count);
+  engine().prefs().setInt(PrefKey::tilecount, count);
   engine().prefs().flush();
   SceneManager::LoadScene(engine(), "MainScene", table);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "persistence/pref_keys.h"
 #include "platform/engine.h"
 #include "platform/render/renderers.h"
 #include "platform/ui/canvas.h"
@@ -35,10 +36,12 @@ GameObject& screenCamera(Engine& e) {
 }
 
 Image& skinBackdrop(Engine& e, GameObject& canvas) {
-  int skin = e.prefs().getInt("currentSkin", 0);
+  int skin = e.prefs().getInt(PrefKey::currentSkin, 0);
   if (skin < 0 || skin > 3) skin = 0;
-  return image(stretched(e, "Background", canvas), e.resources().loadSprite("Backgrounds/bg_" + std::to_string(skin)),
-               kWhite, false);
+  SpriteRef picture = e.resources().loadSprite("Backgrounds/bg_" + std::to_string(skin));
+  // Without its picture the backdrop is a plain fill in the screen's own paper colour.
+  return image(stretched(e, "Background", canvas), picture, picture ? kWhite : glm::vec4(0.96f, 0.93f, 0.88f, 1.0f),
+               false);
 }
 
 Button& button(Engine& e, const std::string& name, GameObject& parent, glm::vec2 anchor, glm::vec2 pos,

@@ -5,6 +5,7 @@
 
 #include "board/grid_size_handler.h"
 #include "board/main.h"
+#include "persistence/pref_keys.h"
 #include "platform/engine.h"
 #include "platform/render/renderers.h"
 
@@ -17,10 +18,10 @@ SkinHandler* SkinHandler::instance(Engine& engine) { return findInstance(engine,
 void SkinHandler::awake() {
   gameObject().setActive(false);
   PrefStore& prefs = engine().prefs();
-  CurrentSkin = prefs.getInt("currentSkin", 0);
+  CurrentSkin = prefs.getInt(PrefKey::currentSkin, 0);
   // Compares against the count the scene set: the stored count is read only afterwards.
-  LoadCurrentSkinPack(prefs.getInt("currentSkin", 0));
-  SkinsCount = prefs.getInt("ActualSkinsSize", 0);
+  LoadCurrentSkinPack(prefs.getInt(PrefKey::currentSkin, 0));
+  SkinsCount = prefs.getInt(PrefKey::ActualSkinsSize, 0);
 }
 
 void SkinHandler::LoadCurrentSkinPack(int index) {
@@ -34,7 +35,7 @@ void SkinHandler::LoadCurrentSkinPack(int index) {
 }
 
 void SkinHandler::SetTileSize() {
-  int index = engine().prefs().getInt("GridSizeIndex", 0);
+  int index = engine().prefs().getInt(PrefKey::GridSizeIndex, 0);
   Main* board = getComponent<Main>();
   GridSizeHandler* sizes = getComponent<GridSizeHandler>();
   if (index < 0 || index > 2) return;

@@ -4,6 +4,7 @@
 
 #include "persistence/config_loader.h"
 #include "persistence/decimal.h"
+#include "persistence/pref_keys.h"
 #include "platform/engine.h"
 
 namespace twofold {
@@ -17,11 +18,11 @@ bool SkinsDictionary::useSkinsHandicapInProject() const {
 }
 
 int SkinsDictionary::skinsDirsInResources() const {
-  return parseIntOrZero(ConfigLoader::GetParameter(engine(), ConfigLoader::skinsInResources));
+  return ConfigLoader::GetCount(engine(), ConfigLoader::skinsInResources);
 }
 
 int SkinsDictionary::ActualSkinsSize() const {
-  return parseIntOrZero(ConfigLoader::GetParameter(engine(), ConfigLoader::skinsCountHandicap));
+  return ConfigLoader::GetCount(engine(), ConfigLoader::skinsCountHandicap);
 }
 
 void SkinsDictionary::onEnable() {
@@ -34,6 +35,6 @@ void SkinsDictionary::onEnable() {
   for (int i = 0; i < n; ++i) parent.child(i).gameObject().setActive(true);
 }
 
-void SkinsDictionary::start() { engine().prefs().setInt("ActualSkinsSize", ActualSkinsSize()); }
+void SkinsDictionary::start() { engine().prefs().setInt(PrefKey::ActualSkinsSize, ActualSkinsSize()); }
 
 }  // namespace twofold

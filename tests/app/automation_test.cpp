@@ -34,6 +34,8 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(o.prefs[1].second, "a=b");
   EXPECT_FALSE(parseCommandLine({}).options.seed.has_value());
   EXPECT_TRUE(parseCommandLine({"--help"}).options.help);
+  EXPECT_TRUE(parseCommandLine({"--version"}).options.version);
+  EXPECT_FALSE(parseCommandLine({}).options.version);
 }
 
 TEST(CommandLine, RejectsWithOneLineNamingTheProblem) {
@@ -80,6 +82,28 @@ TEST(Script, NamesTheFirstBadLine) {
     EXPECT_FALSE(p.ok) << text;
     EXPECT_NE(p.error.find(named), std::string::npos) << p.error;
     EXPECT_TRUE(p.events.empty());
+  }
+}
+
+// Text from outside: a byte-order mark is no bad line, and junk is shown escaped, never raw.
+TEST(Script, TakesAByteOrderMarkAndEscapesJunkInItsMessages) {
+  ScriptParse bom = parseScript("\xEF\xBB\xBF" "3 key Left\n4 key Up\n");
+  ASSERT_TRUE(bom.ok) << bom.error;
+  ASSERT_EQ(bom.events.size(), 2u);
+  EXPECT_EQ(bom.events[0].frame, 3);
+
+  const std::pair<std::string, const char*> junk[] = {
+      {std::string("\x01\x02\x1b[2J key Left\n"), "\\x01\\x02\\x1b[2J"},
+      {std::string("2 \xff\xfe\x7f\n"), "\\xff\\xfe\\x7f"},
+      {std::string("2 key L\xc3\xa9" "ft\n"), "L\xc3\xa9" "ft"},  // well-formed UTF-8 stays as it is
+      {std::string("2 ") + std::string(5000, '\x05') + "\n", "..."},
+  };
+  for (const auto& [text, shown] : junk) {
+    ScriptParse p = parseScript(text);
+    EXPECT_FALSE(p.ok);
+    EXPECT_NE(p.error.find(shown), std::string::npos) << p.error;
+    EXPECT_LT(p.error.size(), 1000u) << "a long junk line is cut short";
+    for (unsigned char c : p.error) EXPECT_TRUE(c >= 0x20 && c != 0x7f) << "a raw control byte in: " << p.error;
   }
 }
 

@@ -1,6 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
 #include "board_fixture.h"
+#include "platform/core/log.h"
+#include "platform/storage/pref_store.h"
+#include "platform/ui/widgets.h"
 
 namespace twofold {
 namespace {
@@ -74,6 +83,84 @@ TEST(MainScores, AContinuedGameEntersTheTableAgain) {
   EXPECT_EQ(h->prefs().getInt("Highscore1"), 120);
   m.SaveScore();
   EXPECT_EQ(h->prefs().getInt("CurrentScore"), 180);
+}
+
+// Another game on the same data folder ends while this one plays: its score is not dropped by
+// this game's game over, and this game's table takes it in as soon as it is stored.
+TEST(MainScores, AnotherGamesScoresAreKeptAndShown) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("twofold-scores-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  {
+    testing::Headless::Options o;
+    o.dataDir = dir;
+    testing::Headless h(o);
+    h.loadScene("Board", [](Engine& e) { buildBoardScene(e, {}); });
+    h.step();
+    Main& m = mainOf(h);
+
+    Log log;
+    log.setEcho(false);
+    PrefStore other(log);
+    other.open(dir / "prefs.sqlite");
+    other.share("Highscore");
+    other.update([](PrefStore& p) {
+      p.setInt("Highscore0", 700);
+      p.setInt("Highscore1", 600);
+    });
+    other.flush();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the store looks for others' writes now and then
+    h.step();
+    h.step();
+    EXPECT_EQ(m.highscores()[0], 700) << "the table shown follows the stored one";
+
+    MainTestAccess::score(m) = 650;
+    m.GameOverProcess();
+    h.step();
+    EXPECT_EQ(m.highscores()[0], 700);
+    EXPECT_EQ(m.highscores()[1], 650);
+    EXPECT_EQ(m.highscores()[2], 600);
+  }
+  Log log;
+  log.setEcho(false);
+  PrefStore again(log);
+  again.open(dir / "prefs.sqlite");
+  EXPECT_EQ(again.getInt("Highscore0"), 700);
+  EXPECT_EQ(again.getInt("Highscore1"), 650);
+  EXPECT_EQ(again.getInt("Highscore2"), 600);
+  again.close();
+  fs::remove_all(dir);
+}
+
+// The best-scores list on the menu follows the stored table while it is on screen.
+TEST(MainScores, TheMenuListFollowsScoresAnotherGameStores) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("twofold-menu-scores-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  {
+    testing::Headless::Options o;
+    o.dataDir = dir;
+    o.withGameScenes = true;
+    testing::Headless h(o);
+    ASSERT_TRUE(h.loadScene("Menu"));
+    h.step();
+    ASSERT_TRUE(h.click("HighscoresBtn"));
+    h.step();
+    Text* first = h.world().find("HighscoreLine1")->getComponent<Text>();
+    EXPECT_EQ(first->text, "1. 0 Points");
+
+    Log log;
+    log.setEcho(false);
+    PrefStore other(log);
+    other.open(dir / "prefs.sqlite");
+    other.setInt("Highscore0", 4321);
+    other.flush();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    h.step();
+    h.step();
+    EXPECT_EQ(first->text, "1. 4321 Points");
+  }
+  fs::remove_all(dir);
 }
 
 TEST(MainScores, PrintListDescribesTheLowerLeftCorner) {

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +19,30 @@
 namespace e2e {
 
 namespace fs = std::filesystem;
+
+// Reads a trace as it grows and hands back its newest whole line.
+class TraceFollower {
+ public:
+  explicit TraceFollower(fs::path file) : file_(std::move(file)) {}
+  std::optional<twofold::Json> newestLine() {
+    std::ifstream in(file_, std::ios::binary);
+    if (!in) return std::nullopt;
+    in.seekg(static_cast<std::streamoff>(read_));
+    std::string chunk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t end = chunk.rfind('\n');
+    if (end == std::string::npos) return std::nullopt;  // no whole new line yet
+    read_ += end + 1;
+    size_t start = chunk.rfind('\n', end == 0 ? 0 : end - 1);
+    start = start == std::string::npos || start >= end ? 0 : start + 1;
+    twofold::Json j = twofold::Json::parse(chunk.substr(start, end - start), nullptr, false);
+    if (j.is_discarded()) return std::nullopt;
+    return j;
+  }
+
+ private:
+  fs::path file_;
+  size_t read_ = 0;
+};
 
 class BinaryTest : public ::testing::Test {
  protected:
@@ -58,6 +84,8 @@ class BinaryTest : public ::testing::Test {
     return p;
   }
 
+  // Shared with helpers outside the fixture.
+ public:
   // Every whole line of a trace; a line cut short (a killed game) is left out.
   static std::vector<twofold::Json> readTrace(const fs::path& file) {
     std::vector<twofold::Json> lines;
@@ -75,6 +103,8 @@ class BinaryTest : public ::testing::Test {
     ss << in.rdbuf();
     return ss.str();
   }
+
+ protected:
 
   std::string data() const { return "--data-dir '" + (dir_ / "data").string() + "'"; }
 

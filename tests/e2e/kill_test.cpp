@@ -1,57 +1,23 @@
 // The real binary killed with SIGKILL in the middle of play and right after a game over: the
 // store must always open again and keep every high score that the previous frame showed.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <optional>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "e2e/e2e_support.h"
+#include "e2e/kill_support.h"
 #include "platform/core/log.h"
 #include "platform/storage/json.h"
 #include "platform/storage/pref_store.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 using twofold::Json;
-
-// Reads a trace as it grows and hands back its newest whole line.
-class TraceFollower {
- public:
-  explicit TraceFollower(fs::path file) : file_(std::move(file)) {}
-  std::optional<Json> newestLine() {
-    std::ifstream in(file_, std::ios::binary);
-    if (!in) return std::nullopt;
-    in.seekg(static_cast<std::streamoff>(read_));
-    std::string chunk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    size_t end = chunk.rfind('\n');
-    if (end == std::string::npos) return std::nullopt;  // no whole new line yet
-    read_ += end + 1;
-    size_t start = chunk.rfind('\n', end == 0 ? 0 : end - 1);
-    start = start == std::string::npos || start >= end ? 0 : start + 1;
-    Json j = Json::parse(chunk.substr(start, end - start), nullptr, false);
-    if (j.is_discarded()) return std::nullopt;
-    return j;
-  }
-
- private:
-  fs::path file_;
-  size_t read_ = 0;
-};
 
 class KillTest : public e2e::BinaryTest {
  protected:
@@ -70,28 +36,7 @@ class KillTest : public e2e::BinaryTest {
     std::vector<std::string> args = {TWOFOLD_BINARY, "--headless", "--resources", TWOFOLD_RESOURCES, "--data-dir",
                                      data.string(), "--scene", "Game", "--seed", std::to_string(seed), "--script",
                                      (dir_ / "play.txt").string(), "--frames", "20000", "--trace", traceFile.string()};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    TraceFollower follower(traceFile);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    int status = 0;
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (waitpid(pid, &status, WNOHANG) == pid) return readTrace(traceFile);  // ended by itself
-      // Only what the game wrote since the last look is read, so watching keeps up with a fast game.
-      if (std::optional<Json> last = follower.newestLine(); last && stop(*last)) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFSIGNALED(status)) << "the game ended before it could be killed";
+    e2e::runAndKill(args, traceFile, stop);
     return readTrace(traceFile);
   }
 

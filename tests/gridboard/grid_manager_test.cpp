@@ -157,9 +157,33 @@ TEST_F(GridPlay, AFullBoardWithoutMovesEndsTheGameAndResetStartsAnew) {
   EXPECT_FALSE(panel->activeSelf());
   EXPECT_EQ(label("ScoreText"), "0");
   EXPECT_EQ(grid->points(), 0);
-  EXPECT_EQ(grid->tileObjects().size(), 2u) << "the click's frames: Reset, then the next frame places two";
+  EXPECT_EQ(grid->state(), State::Loaded);
+  h.step();
+  EXPECT_EQ(grid->tileObjects().size(), 2u);
   EXPECT_EQ(liveTiles(h), 2);
   EXPECT_EQ(grid->state(), State::WaitingForInput);
+}
+
+// The pointer runs before Update, so a click's Reset would otherwise be followed by the placing
+// in the very same frame; the board stays empty until the next one.
+TEST_F(GridPlay, AResetFromAButtonPlacesItsTwoTilesInTheNextFrame) {
+  const std::pair<const char*, State> cases[] = {{"NewGameButton", State::WaitingForInput},
+                                                 {"TryAgainButton", State::GameOver}};
+  for (const auto& [button, before] : cases) {
+    board({{{0, 0, 2}}, {{1, 0, 4}}, {{2, 3, 8}}});
+    setState(before);
+    h.step();  // a game over shows its panel, and with it the button
+    ASSERT_TRUE(h.click(button)) << button;
+    EXPECT_EQ(grid->tileObjects().size(), 0u) << button << ": nothing placed in the frame of the click";
+    EXPECT_EQ(liveTiles(h), 0) << button;
+    EXPECT_EQ(grid->state(), State::Loaded) << button;
+    const long long clickFrame = h.engine().frame();
+    h.step();
+    EXPECT_EQ(h.engine().frame(), clickFrame + 1);
+    EXPECT_EQ(grid->tileObjects().size(), 2u) << button << ": the next frame places two";
+    EXPECT_EQ(liveTiles(h), 2) << button;
+    EXPECT_EQ(grid->state(), State::WaitingForInput) << button;
+  }
 }
 
 TEST_F(GridPlay, ResetWhileWaitingLeavesLoadedAndASwipeInThatFrameFindsAnEmptyBoard) {

@@ -1,10 +1,13 @@
+#include "persistence/config_loader.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
-#include "persistence/config_loader.h"
 #include "persistence/config_folder.h"
+#include "platform/storage/json.h"
 
 namespace twofold {
 namespace {
@@ -37,25 +40,43 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ConfigCase{"only skins", R"({"skinsInResorces":"5"})", "skinsInResorces", "5", true, 1},
         ConfigCase{"absent key", R"({"skinsInResorces":"5"})", "SkinsCountHamdicap", "", true, 1},
-        ConfigCase{"repeated key", R"({"skinName_0":"A","skinName_0":"B"})", "skinName_0", "", true, 1},
+        // A file that cannot give a table gives the configuration the game was built with.
+        ConfigCase{"repeated key", R"({"skinName_0":"A","skinName_0":"B"})", "skinName_0", "Sandstone", true, 1},
         ConfigCase{"number", R"({"useSkinsCountHandicap":1})", "useSkinsCountHandicap", "1", true, 1},
         ConfigCase{"fraction", R"({"x":2.5})", "x", "2.5", true, 1},
         ConfigCase{"truth", R"({"useSkinsCountHandicap":true})", "useSkinsCountHandicap", "true", true, 1},
         ConfigCase{"object, array and null left out", R"({"a":{"b":"1"},"c":[1],"d":null,"e":"x"})", "a", "", true, 1},
         ConfigCase{"nested repeat is not the table's", R"({"a":{"k":1,"k":2},"e":"x"})", "e", "x", true, 1},
         ConfigCase{"comments", "// shipped\n{\"e\": /* name */ \"x\"}", "e", "x", true, 1},
-        ConfigCase{"array", R"([{"skinsInResorces":"5"}])", "skinsInResorces", "", false, 3},
-        ConfigCase{"bare value", "42", "skinsInResorces", "", false, 3},
-        ConfigCase{"not json", "{skinsInResorces:5", "skinsInResorces", "", true, 1},
-        ConfigCase{"empty", "", "skinsInResorces", "", false, 3},
-        ConfigCase{"missing", std::nullopt, "skinsInResorces", "", false, 3}));
+        ConfigCase{"array", R"([{"skinsInResorces":"5"}])", "skinsInResorces", "4", true, 1},
+        ConfigCase{"bare value", "42", "skinName_3", "Bubblegum", true, 1},
+        ConfigCase{"not json", "{skinsInResorces:5", "skinsInResorces", "4", true, 1},
+        ConfigCase{"empty", "", "skinsInResorces", "4", true, 1},
+        ConfigCase{"missing", std::nullopt, "skinsInResorces", "4", true, 1}));
 
-TEST(ConfigLoader, RepeatedKeyLeavesAnEmptyTableThatStaysEmpty) {
-  ConfigFolder folder(R"({"skinsInResorces":"4","skinsInResorces":"4"})");
-  ConfigLoader::LoadFile(folder.engine());
-  EXPECT_FALSE(ConfigLoader::state(folder.engine()).isLoadedConfig);
-  ASSERT_NE(ConfigLoader::configDict(folder.engine()), nullptr);
-  EXPECT_TRUE(ConfigLoader::configDict(folder.engine())->empty());
+// The fallback is the configuration the game ships: the two never drift apart.
+TEST(ConfigLoader, TheBuiltInConfigurationIsTheShippedOne) {
+  std::ifstream in(fs::path(TWOFOLD_RESOURCES) / "ProjectConfig.txt");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(Json::parse(text), Json::parse(ConfigLoader::builtInText()));
+}
+
+struct CountCase {
+  const char* text;
+  int expected;
+  bool warned;
+};
+
+TEST(ConfigLoader, CountsOutsideTheirRangeAreClampedWithOneWarning) {
+  const CountCase cases[] = {{"\"3\"", 3, false},      {"\"-5\"", 0, true}, {"-5", 0, true},
+                             {"\"100000\"", 64, true}, {"\"x\"", 0, false}, {"\"64\"", 64, false}};
+  for (const CountCase& c : cases) {
+    ConfigFolder folder(std::string(R"({"SkinsCountHamdicap": )") + c.text + "}");
+    for (int i = 0; i < 2; ++i)
+      EXPECT_EQ(ConfigLoader::GetCount(folder.engine(), "SkinsCountHamdicap"), c.expected) << c.text;
+    EXPECT_EQ(folder.log().warnings(), c.warned ? 1 : 0) << c.text;
+  }
 }
 
 TEST(ConfigLoader, OnlyTheTextOneMarksAFinalBuild) {
@@ -105,6 +126,22 @@ TEST(ConfigLoader, SaveThenLoadGivesBackTheTableAsTexts) {
   ASSERT_NE(ConfigLoader::configDict(reread.engine()), nullptr);
   EXPECT_EQ(*ConfigLoader::configDict(reread.engine()), *ConfigLoader::configDict(folder.engine()));
   EXPECT_EQ(ConfigLoader::GetParameter(reread.engine(), "useSkinsCountHandicap"), "true");
+}
+
+// Printing or saving the table must not reorder the file: members stay in the file's order.
+TEST(ConfigLoader, TheTableKeepsTheFilesMemberOrder) {
+  const std::string file = R"({"skinsInResorces":"4","SkinsCountHamdicap":"2","isFinalVersion":"0",)"
+                           R"("AdmobAdsId":"x","skinName_1":"Ink","skinName_0":"Sand"})";
+  ConfigFolder folder(file);
+  ConfigLoader::GetParameter(folder.engine(), "skinsInResorces");
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : *ConfigLoader::configDict(folder.engine())) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"skinsInResorces", "SkinsCountHamdicap", "isFinalVersion", "AdmobAdsId",
+                                            "skinName_1", "skinName_0"}));
+  EXPECT_EQ(ConfigLoader::GenerateJsonObj(folder.engine()), file);
+  ConfigLoader::SaveToConfigFile(folder.engine());
+  std::ifstream in(folder.root() / "data" / "Resources" / "ProjectConfig.txt");
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), file);
 }
 
 TEST(ConfigLoader, SaveWithoutATableWritesAnEmptyObject) {

@@ -1,16 +1,22 @@
+#include "platform/storage/pref_store.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
-
-#include <sqlite3.h>
+#include <functional>
+#include <iterator>
+#include <thread>
+#include <vector>
 
 #include "platform/core/log.h"
-#include "platform/storage/pref_store.h"
 #include "support/headless.h"
 
 namespace twofold {
@@ -32,6 +38,10 @@ class PrefStoreTest : public ::testing::Test {
     fs::remove_all(dir);
   }
   fs::path file() const { return dir / "prefs.sqlite"; }
+  static std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
   fs::path dir;
   Log log;
 };
@@ -115,26 +125,172 @@ TEST_F(PrefStoreTest, ACorruptFileIsMovedAsideAndTheGameStartsOnDefaults) {
   EXPECT_TRUE(log.contains("moved it to"));
 }
 
-TEST_F(PrefStoreTest, AReadOnlyFolderGivesAnInMemoryStore) {
-  if (geteuid() == 0) {
-    // Root writes through permission bits; a path below a plain file cannot be created by anyone.
-    std::ofstream(dir / "blocker") << "x";
-    PrefStore store(log);
-    store.open(dir / "blocker" / "prefs.sqlite");
-    EXPECT_FALSE(store.onDisk());
-    store.setInt("Highscore0", 5);
-    store.flush();
-    EXPECT_EQ(store.getInt("Highscore0"), 5);
-    EXPECT_TRUE(log.contains("in-memory store"));
-    return;
-  }
-  chmod(dir.c_str(), 0555);
+TEST_F(PrefStoreTest, AFolderThatCannotBeMadeGivesAnInMemoryStore) {
+  std::ofstream(dir / "blocker") << "x";  // a path below a plain file cannot be made by anyone
   PrefStore store(log);
-  store.open(file());
+  store.open(dir / "blocker" / "prefs.sqlite");
   EXPECT_FALSE(store.onDisk());
   store.setInt("Highscore0", 5);
+  store.flush();
   EXPECT_EQ(store.getInt("Highscore0"), 5);
-  EXPECT_TRUE(log.contains("in-memory store"));
+  EXPECT_TRUE(log.contains("cannot be written"));
+}
+
+struct UnwritableCase {
+  const char* name;
+  bool needsPermissions;  // root writes through permission bits
+  std::function<void(const fs::path&dir)> block, unblock;
+};
+
+// The file is the player's: it is shown, kept as it is, and gets the game's writes once it can.
+TEST_F(PrefStoreTest, AStoreThatCannotBeWrittenIsReadKeptAndWrittenLater) {
+  sqlite3* locker = nullptr;
+  const UnwritableCase cases[] = {
+      {"read-only folder", true, [](const fs::path& d) { chmod(d.c_str(), 0555); },
+       [](const fs::path& d) { chmod(d.c_str(), 0755); }},
+      {"read-only file", true, [](const fs::path& d) { chmod((d / "prefs.sqlite").c_str(), 0444); },
+       [](const fs::path& d) { chmod((d / "prefs.sqlite").c_str(), 0644); }},
+      {"held by another game", false,
+       [&](const fs::path& d) {
+         ASSERT_EQ(sqlite3_open((d / "prefs.sqlite").c_str(), &locker), SQLITE_OK);
+         ASSERT_EQ(sqlite3_exec(locker, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr),
+                   SQLITE_OK);
+       },
+       [&](const fs::path&) {
+         sqlite3_exec(locker, "COMMIT", nullptr, nullptr, nullptr);
+         sqlite3_close(locker);
+       }},
+  };
+  for (const UnwritableCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needsPermissions && geteuid() == 0) continue;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    log.clear();
+    {
+      PrefStore seed(log);
+      seed.open(file());
+      seed.setString("CurrentSkinName", "Nightfall");
+      seed.setInt("Highscore0", 40);
+    }
+    c.block(dir);
+    PrefStore store(log);
+    store.setRetryInterval(std::chrono::milliseconds(0));
+    store.open(file());
+    EXPECT_FALSE(store.onDisk());
+    EXPECT_EQ(store.getString("CurrentSkinName"), "Nightfall") << "the stored values are shown";
+    store.setInt("Highscore0", 90);
+    store.flush();
+    EXPECT_TRUE(store.hasPending());
+    c.unblock(dir);
+    store.flush();
+    EXPECT_FALSE(store.hasPending()) << [&] {
+      std::string all;
+      for (const auto& line : log.lines()) all += line.text + "\n";
+      return all;
+    }();
+    store.close();
+    EXPECT_TRUE(log.contains("cannot be written")) << c.name;
+    EXPECT_FALSE(log.contains("moved it to"));
+
+    PrefStore again(log);
+    again.open(file());
+    EXPECT_EQ(again.getString("CurrentSkinName"), "Nightfall");
+    EXPECT_EQ(again.getInt("Highscore0"), 90);
+  }
+}
+
+// A link could point at any file of the player's: it is not followed and nothing is written.
+TEST_F(PrefStoreTest, ASymlinkedStoreIsRefusedAndItsTargetLeftAlone) {
+  fs::path outside = dir / "elsewhere.sqlite";
+  {
+    PrefStore other(log);
+    other.open(outside);
+    other.setInt("theirs", 1);
+  }
+  std::string before = readAll(outside);
+  fs::create_symlink(outside, file());
+  for (int run = 0; run < 2; ++run) {  // and the same again on the next start
+    PrefStore store(log);
+    store.open(file());
+    EXPECT_FALSE(store.onDisk());
+    EXPECT_FALSE(store.hasKey("theirs"));
+    store.setInt("Highscore0", 7);
+    store.flush();
+  }
+  EXPECT_EQ(readAll(outside), before);
+  EXPECT_TRUE(fs::is_symlink(file()));
+  EXPECT_TRUE(log.contains("symbolic link"));
+}
+
+// Linux allows 4095 characters of path; SQLite alone stops at 512.
+TEST_F(PrefStoreTest, ALongPathKeepsItsValues) {
+  fs::path deep = dir;
+  while (deep.string().size() < 900) deep /= std::string(60, 'd');
+  fs::create_directories(deep);
+  {
+    PrefStore store(log);
+    store.open(deep / "prefs.sqlite");
+    EXPECT_TRUE(store.onDisk());
+    store.setInt("Highscore0", 321);
+  }
+  PrefStore store(log);
+  store.open(deep / "prefs.sqlite");
+  EXPECT_TRUE(store.onDisk());
+  EXPECT_EQ(store.getInt("Highscore0"), 321);
+  EXPECT_TRUE(fs::is_regular_file(deep / "prefs.sqlite"));
+  EXPECT_EQ(log.warnings(), 0);
+}
+
+// Two games on one file: each inserts into the table as stored, and sees the other's scores.
+TEST_F(PrefStoreTest, UpdatesOfTwoGamesMergeAndEachSeesTheOther) {
+  auto insert = [](int score) {
+    return [score](PrefStore& p) {
+      std::vector<int> table;
+      for (int i = 0; i < 3; ++i) table.push_back(p.getInt("Highscore" + std::to_string(i)));
+      table.push_back(score);
+      std::sort(table.rbegin(), table.rend());
+      for (int i = 0; i < 3; ++i) p.setInt("Highscore" + std::to_string(i), table[i]);
+    };
+  };
+  PrefStore a(log), b(log);
+  a.open(file());
+  b.open(file());
+  a.share("Highscore");
+  b.share("Highscore");
+  a.update(insert(300));
+  b.update(insert(200));  // b never saw 300
+  a.flush();
+  b.flush();
+  EXPECT_EQ(b.getInt("Highscore0"), 300) << "b's write merged a's score";
+  EXPECT_EQ(b.getInt("Highscore1"), 200);
+  uint64_t seen = a.revision();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // a looks for others' writes now and then
+  a.endFrame();
+  EXPECT_GT(a.revision(), seen);
+  EXPECT_EQ(a.getInt("Highscore1"), 200) << "a's table refreshed from the file";
+  a.close();
+  b.close();
+  PrefStore again(log);
+  again.open(file());
+  EXPECT_EQ(again.getInt("Highscore0"), 300);
+  EXPECT_EQ(again.getInt("Highscore1"), 200);
+}
+
+// Many small commits, as a long run makes: the write-ahead log stays near the store's size.
+TEST_F(PrefStoreTest, TheWriteAheadLogStaysSmall) {
+  PrefStore store(log);
+  store.open(file());
+  for (int i = 0; i < 3000; ++i) {
+    store.setInt("Highscore" + std::to_string(i % 11), i);
+    store.setString("CurrentSkinName", std::string(static_cast<size_t>(i % 200), 'n'));
+    store.flush();
+  }
+  EXPECT_LT(fs::file_size(dir / "prefs.sqlite-wal"), 256u * 1024u);
+  store.close();
+  PrefStore again(log);
+  again.open(file());
+  EXPECT_EQ(again.getInt("Highscore" + std::to_string(2999 % 11)), 2999);
 }
 
 TEST_F(PrefStoreTest, AnEmptyFileIsAFreshStore) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -39,14 +41,16 @@ class BadResources : public ::testing::Test {
   }
 
   // The menu comes up and a game can be played on it; returns the played board controller.
-  Main* menuThenPlay(testing::Headless& h, const std::string& skinButton = "1") {
+  Main* menuThenPlay(testing::Headless& h, const std::string& skinButton = "1", bool skinOffered = false) {
     EXPECT_TRUE(h.loadScene("Menu"));
     h.steps(10);
     // The skin chooser reads the configuration for its names and count; a skin is chosen
     // when one is offered, else the player backs out and plays the classic board.
     EXPECT_TRUE(h.click("NewGameBtn"));
     h.steps(5);
-    if (!h.click(skinButton)) {
+    bool chose = h.click(skinButton);
+    EXPECT_TRUE(chose || !skinOffered) << "skin button " << skinButton << " is not offered";
+    if (!chose) {
       EXPECT_TRUE(h.click("SkinsBackBtn"));
       h.steps(2);
       EXPECT_TRUE(h.click("PlayClassicBtn"));
@@ -75,23 +79,34 @@ class BadResources : public ::testing::Test {
 struct ConfigCase {
   const char* name;
   std::function<void(const fs::path&)> spoil;
-  const char* expectedLine;  // a warning that names the problem; null when the file is usable
+  const char* expectedLine;  // the one warning that names the problem
+  bool builtIn;              // the file gives no table: the built-in configuration offers every skin
 };
 
 TEST_F(BadResources, AnyProjectConfigurationStillGivesAPlayableGame) {
   const ConfigCase cases[] = {
-      {"missing", [](const fs::path& f) { fs::remove(f); }, "is missing or empty"},
-      {"empty", [](const fs::path& f) { std::ofstream(f, std::ios::trunc); }, "is missing or empty"},
-      {"not JSON", [](const fs::path& f) { std::ofstream(f) << "skinsInResorces = 4\n{{{"; }, "is not valid JSON"},
-      {"an array", [](const fs::path& f) { std::ofstream(f) << "[1, 2, 3]"; }, "is not a JSON object"},
+      {"missing", [](const fs::path& f) { fs::remove(f); }, "is missing or empty", true},
+      {"empty", [](const fs::path& f) { std::ofstream(f, std::ios::trunc); }, "is missing or empty", true},
+      {"not JSON", [](const fs::path& f) { std::ofstream(f) << "skinsInResorces = 4\n{{{"; }, "is not valid JSON",
+       true},
+      {"an array", [](const fs::path& f) { std::ofstream(f) << "[1, 2, 3]"; }, "is not a JSON object", true},
       {"huge", [](const fs::path& f) { std::ofstream(f) << "{\"x\": \"" << std::string(3 << 20, 'a') << "\"}"; },
-       "is larger than 1 MiB"},
+       "is larger than 1 MiB", true},
+      {"a key twice",
+       [](const fs::path& f) { std::ofstream(f) << R"({"skinsInResorces": "2", "skinsInResorces": "3"})"; },
+       "is not valid JSON", true},
       {"odd types",
        [](const fs::path& f) {
          std::ofstream(f) << R"({"skinsInResorces": [4], "skinName_0": {"a": 1}, "skinName_1": null,
                                  "useSkinsCountHandicap": true, "SkinsCountHamdicap": -3})";
        },
-       nullptr},
+       "SkinsCountHamdicap = -3 is out of range", false},
+      {"a negative skin count",
+       [](const fs::path& f) {
+         std::ofstream(f)
+             << R"({"skinsInResorces": "4", "useSkinsCountHandicap": "1", "SkinsCountHamdicap": "-5", "skinName_0": "Sandstone"})";
+       },
+       "SkinsCountHamdicap = -5 is out of range", false},
   };
   fs::path config = root / "resources" / "ProjectConfig.txt";
   std::string original;
@@ -105,38 +120,159 @@ TEST_F(BadResources, AnyProjectConfigurationStillGivesAPlayableGame) {
     fs::remove_all(root / "data");
     c.spoil(config);
     auto h = launch();
-    menuThenPlay(*h);
-    if (c.expectedLine) {
-      EXPECT_TRUE(h->log().contains(c.expectedLine)) << [&] {
-        std::string all;
-        for (const auto& line : h->log().lines()) all += line.text + "\n";
-        return all;
-      }();
-      int reports = 0;
-      for (const auto& line : h->log().lines()) reports += line.text.find("Project configuration") != std::string::npos;
-      EXPECT_EQ(reports, 1) << "reported once, not at every lookup";
+    menuThenPlay(*h, "1", c.builtIn);
+    EXPECT_TRUE(h->log().contains(c.expectedLine)) << [&] {
+      std::string all;
+      for (const auto& line : h->log().lines()) all += line.text + "\n";
+      return all;
+    }();
+    int reports = 0;
+    for (const auto& line : h->log().lines()) reports += line.text.find("Project configuration") != std::string::npos;
+    EXPECT_EQ(reports, 1) << "reported once, not at every lookup";
+    EXPECT_GE(h->engine().prefs().getInt("ActualSkinsSize", -1), 0) << "a count below zero was stored";
+    if (c.builtIn) {
+      EXPECT_EQ(h->engine().prefs().getString("CurrentSkinName"), "Sandstone");
+      EXPECT_EQ(h->engine().prefs().getInt("ActualSkinsSize", -1), 4);
     }
+    // Started again on the same data: what the player chose is still there.
+    std::string skinName = h->engine().prefs().getString("CurrentSkinName");
+    h.reset();
+    auto again = launch();
+    EXPECT_EQ(again->engine().prefs().getString("CurrentSkinName"), skinName);
+    EXPECT_TRUE(again->engine().prefs().hasKey("Highscore1"));
   }
 }
 
-TEST_F(BadResources, ABrokenSkinPackFallsBackToTheFirstOne) {
-  const std::pair<const char*, std::function<void(const fs::path&)>> cases[] = {
-      {"missing image", [](const fs::path& f) { fs::remove(f); }},
-      {"not a PNG", [](const fs::path& f) { std::ofstream(f, std::ios::trunc) << "GIF89a not really a picture"; }},
+// The number a cell picture shows, read from the file it came from; 0 for a plain one.
+int numberShownBy(const std::string& picture) {
+  int k = 0, value = 0;
+  if (std::sscanf(picture.c_str(), "Skin_%*d/image_%d", &k) == 1) return k == 13 ? 4096 : k <= 11 ? 1 << k : -1;
+  if (picture.find("/plain") != std::string::npos) return 0;
+  if (std::sscanf(picture.c_str(), "Tiles/tile_%d", &value) == 1) return value;
+  return -1;
+}
+
+void truncate(const fs::path& f) { fs::resize_file(f, fs::file_size(f) / 2); }
+
+// The header of a 20000 x 20000 picture, whole but far too large to decode.
+void oversize(const fs::path& f) {
+  std::string png("\x89PNG\r\n\x1a\n", 8);
+  auto chunk = [&](const char* type, const std::string& data) {
+    uint32_t n = static_cast<uint32_t>(data.size());
+    png += {char(n >> 24), char(n >> 16), char(n >> 8), char(n)};
+    std::string body = std::string(type, 4) + data;
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char c : body) {
+      crc ^= c;
+      for (int b = 0; b < 8; ++b) crc = crc & 1 ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+    }
+    crc ^= 0xFFFFFFFFu;
+    png += body;
+    png += {char(crc >> 24), char(crc >> 16), char(crc >> 8), char(crc)};
   };
-  for (const auto& [name, spoil] : cases) {
-    SCOPED_TRACE(name);
-    fs::remove_all(root / "resources" / "Skin_2");
-    fs::copy(fs::path(TWOFOLD_RESOURCES) / "Skin_2", root / "resources" / "Skin_2", fs::copy_options::recursive);
+  const uint32_t side = 20000;
+  std::string ihdr;
+  for (int i = 0; i < 2; ++i) ihdr += {char(side >> 24), char(side >> 16), char(side >> 8), char(side)};
+  ihdr += {8, 6, 0, 0, 0};  // 8-bit colour with alpha
+  chunk("IHDR", ihdr);
+  chunk("IDAT", std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8));
+  chunk("IEND", "");
+  std::ofstream(f, std::ios::binary | std::ios::trunc) << png;
+}
+
+struct PictureCase {
+  const char* name;
+  const char* button;  // the skin button clicked: its pack is the one chosen
+  std::vector<std::string> spoiled;
+  std::function<void(const fs::path&)> spoil;
+  const char* shownPack;  // "Skin_3", or "Tiles" for the generic art, or "plain"
+  const char* logged;     // the picture the one log line names
+};
+
+// A broken picture in the chosen pack: the next complete pack, else the generic tiles, else
+// plain cells; never a picture of another number than the cell's.
+TEST_F(BadResources, ABrokenPictureNeverShowsAWrongNumber) {
+  auto remove = [](const fs::path& f) { fs::remove(f); };
+  std::vector<std::string> everyPack = {"Skin_0/image_4.png", "Skin_1/image_4.png", "Skin_2/image_4.png",
+                                        "Skin_3/image_4.png"};
+  std::vector<std::string> everything = everyPack;
+  for (int v = 2; v <= 4096; v *= 2) everything.push_back("Tiles/tile_" + std::to_string(v) + ".png");
+  const PictureCase cases[] = {
+      {"missing picture", "3", {"Skin_2/image_5.png"}, remove, "Skin_3", "Skin_2/image_5"},
+      {"not a PNG",
+       "3",
+       {"Skin_2/image_3.png"},
+       [](const fs::path& f) { std::ofstream(f, std::ios::trunc) << "GIF89a not really a picture"; },
+       "Skin_3",
+       "Skin_2/image_3"},
+      {"truncated", "3", {"Skin_2/image_1.png"}, truncate, "Skin_3", "Skin_2/image_1"},
+      {"20000 x 20000", "3", {"Skin_2/image_2.png"}, oversize, "Skin_3", "Skin_2/image_2"},
+      {"the last pack wraps round to the first", "4", {"Skin_3/image_7.png"}, remove, "Skin_0", "Skin_3/image_7"},
+      {"every pack broken", "3", everyPack, remove, "Tiles", "Skin_2/image_4"},
+      {"every pack and the generic tiles broken", "3", everything, remove, "plain", "Skin_2/image_4"},
+  };
+  for (const PictureCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(root / "resources");
+    fs::copy(TWOFOLD_RESOURCES, root / "resources", fs::copy_options::recursive);
     fs::remove_all(root / "data");
-    spoil(root / "resources" / "Skin_2" / "image_5.png");
+    for (const std::string& f : c.spoiled) c.spoil(root / "resources" / f);
     auto h = launch();
-    Main* main = menuThenPlay(*h, "3");  // the third button offers Skin_2
+    Main* main = menuThenPlay(*h, c.button, true);
     ASSERT_NE(main, nullptr);
-    EXPECT_TRUE(h->log().contains("Skin_2 is missing or incomplete"));
-    ASSERT_TRUE(main->arrayCurrentSkin[0]);
-    EXPECT_EQ(main->arrayCurrentSkin[0]->name, "Skin_0/image_1");
+    const int chosen = h->engine().prefs().getInt("currentSkin", -1);
+    int lines = 0;
+    for (const auto& line : h->log().lines()) lines += line.text.find(c.logged) != std::string::npos;
+    EXPECT_EQ(lines, 1) << "one line names " << c.logged;
+
+    // Every picture a cell can take, and every cell on the board, shows its own number.
+    Plate* first = main->plateAt(0, 0);
+    ASSERT_EQ(first->arraySprite.size(), 17u);
+    for (size_t k = 0; k < first->arraySprite.size(); ++k) {
+      ASSERT_TRUE(first->arraySprite[k]) << k;
+      const std::string& name = first->arraySprite[k]->name;
+      int shown = numberShownBy(name);
+      EXPECT_TRUE(shown == 2 << k || (shown == 0 && std::string(c.shownPack) == "plain")) << name << " at " << k;
+      if (k < 12) {
+        EXPECT_NE(name.find(c.shownPack), std::string::npos) << name << " is not from " << c.shownPack;
+      }
+    }
+    for (int x = 0; x < main->boardSide(); ++x)
+      for (int y = 0; y < main->boardSide(); ++y) {
+        Plate* plate = main->plateAt(x, y);
+        if (plate->number == 0) continue;
+        const SpriteRef& drawn = plate->getComponent<SpriteRenderer>()->sprite;
+        ASSERT_TRUE(drawn);
+        int shown = numberShownBy(drawn->name);
+        EXPECT_TRUE(shown == plate->number || shown == 0) << drawn->name << " on a cell of " << plate->number;
+      }
+
+    // Started again: the player's choice of skin is kept, whatever was drawn instead.
+    h.reset();
+    auto again = launch();
+    EXPECT_EQ(again->engine().prefs().getInt("currentSkin", -1), chosen);
   }
+}
+
+// A backdrop and board pictures that cannot load are drawn plain, never left out.
+TEST_F(BadResources, ABrokenBackdropOrBoardPictureIsDrawnPlain) {
+  for (const char* f : {"Backgrounds/bg_0.png", "Boards/Skin_0/board_4.png", "Boards/board_4.png"})
+    truncate(root / "resources" / f);
+  auto h = launch();
+  ASSERT_NE(menuThenPlay(*h, "1", true), nullptr);
+  GameObject* backdrop = h->engine().world().find("GameBackground");
+  ASSERT_NE(backdrop, nullptr);
+  const SpriteRef& sprite = backdrop->getComponent<SpriteRenderer>()->sprite;
+  ASSERT_TRUE(sprite);
+  EXPECT_TRUE(sprite->texture && sprite->texture->path.empty()) << "a plain rectangle, not the broken file";
+  GameObject* board = h->engine().world().find("TileGridBackground");
+  ASSERT_NE(board, nullptr);
+  const MaterialRef& material = board->getComponent<MeshRenderer>()->sharedMaterial;
+  ASSERT_TRUE(material && material->mainTexture);
+  EXPECT_TRUE(material->mainTexture->path.empty());
+  EXPECT_TRUE(h->log().contains("Boards/board_4"));
+  h.reset();
+  EXPECT_EQ(launch()->engine().prefs().getInt("currentSkin", -1), 0);
 }
 
 TEST_F(BadResources, APictureOfTheWrongSizeIsDrawnAtTheRightSize) {

@@ -200,6 +200,18 @@ void makeTiles(const std::string& res, const Font& font) {
     // skin. The body warms slightly as the numbers grow.
     const std::string dir = res + "/Tiles";
     ensureDir(dir);
+    // Generic tiles 2 to 4096, for when no skin pack is complete: plain slate
+    // bodies, lighter to darker, in no skin's palette.
+    for (int power = 1; power <= 12; ++power) {
+        Canvas c(S, S);
+        TileLook t;
+        const double shade = 0.78 - 0.05 * (power - 1);
+        t.body = Color{shade * 0.86, shade * 0.9, shade, 1.0};
+        t.text = shade > 0.55 ? hex(0x2B2A33) : hex(0xF4F1EA);
+        t.lightText = shade <= 0.55;
+        drawTile(c, t, std::to_string(1 << power), font);
+        c.save(dir + "/tile_" + std::to_string(1 << power) + ".png");
+    }
     const Color bodies[5] = {hex(0x2B2A33), hex(0x2E2836), hex(0x322638), hex(0x36243A), hex(0x3A2233)};
     for (int i = 0; i < 5; ++i) {
         const int value = 8192 << i;

@@ -314,3 +314,125 @@ test('a game played to its end on a desktop enters the table, which survives a r
   assert.deepEqual(page.errors, []);
   await context.close();
 });
+
+const inGameMenuOpen = (s) => Object.keys(s.buttons).some((k) => k.endsWith('SoundSwitch'));
+
+test('a game in progress comes back after a reload, and so do the sound switches', async () => {
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true });
+  context.touch = true;
+  let page = await open(context, '?seed=5');
+  await until(page, 'the Menu', (s) => s.scene === 'Menu');
+  let d = await startClassic4(page);
+  for (let i = 0; i < 5; ++i) {
+    const dir = directions.find((k) => !same(slide(d.board.cells, k), d.board.cells));
+    d = await move(page, dir, i % 2 ? 'key' : 'touch');
+  }
+  const syncs = await page.evaluate(() => Module.twofoldSyncs);
+  await tap(page, 'MenuButton');
+  await until(page, 'the in-game menu', inGameMenuOpen);
+  await tap(page, 'SoundSwitch');
+  await until(page, 'the switch turned off', (s) => Object.entries(s.labels).some(([k, v]) => k.endsWith('SoundSwitchLabel') && v === 'Sound: off'));
+  const played = { cells: d.board.cells, score: d.score };
+  assert.ok(played.score > 0);
+  // The page saves what the game stored, by itself; the test only waits for it to be done.
+  await page.waitForFunction((n) => Module.twofoldSyncs > n && Module.twofoldSyncIdle(), syncs, { timeout: 10000 });
+
+  // A reload is what a phone does to a discarded tab.
+  await page.reload();
+  await page.waitForFunction(() => window.Module && Module.times && Module.times.firstFrame > 0, null, { timeout: 60000 });
+  await until(page, 'the Menu after a reload', (s) => s.scene === 'Menu');
+  await tap(page, 'SmallBtn');
+  await tap(page, 'PlayClassicBtn');
+  d = await until(page, 'the game brought back', (s) => s.scene === 'Game' && s.board && s.board.size === 4);
+  assert.deepEqual(d.board.cells, played.cells, 'the board where it stood');
+  assert.equal(d.score, played.score, 'and its score');
+  await page.screenshot({ path: path.join(shots, 'phone-resumed.png') });
+  const dir = directions.find((k) => !same(slide(d.board.cells, k), d.board.cells));
+  d = await move(page, dir, 'touch');
+  assert.ok(d.score > played.score, 'the resumed game plays on by the rules');
+  await tap(page, 'MenuButton');
+  await until(page, 'the in-game menu', inGameMenuOpen);
+  await until(page, 'the switch still off', (s) => Object.entries(s.labels).some(([k, v]) => k.endsWith('SoundSwitchLabel') && v === 'Sound: off'));
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+// ---- a still screen costs nothing; a hidden tab sleeps ----
+
+test('a hidden tab hears of it at once, suspends its audio context and runs no frames; shown, both resume', async () => {
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 } });
+  // The drifting backdrop draws every display frame, so frames stopping is the tab's doing.
+  const page = await open(context, '?scene=MainScene&seed=3');
+  await until(page, 'MainScene', (s) => s.scene === 'MainScene');
+  const audio = () => page.evaluate(() => Module.twofoldAudioState());
+  await page.waitForFunction(() => Module.twofoldAudioState() === 'running', null, { timeout: 10000 });
+  // What the browser does when the tab is switched away and back: visibility, then the event.
+  const setVisible = (visible) => page.evaluate((v) => {
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (v ? 'visible' : 'hidden') });
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => !v });
+    const before = JSON.parse(Module.twofoldDump()).frame;
+    document.dispatchEvent(new Event('visibilitychange'));
+    return { before, after: JSON.parse(Module.twofoldDump()).frame };
+  }, visible);
+
+  const running = (await dump(page)).frame;
+  await page.waitForTimeout(200);
+  assert.ok((await dump(page)).frame > running, 'the backdrop scene runs frames while shown');
+
+  const hidden = await setVisible(false);
+  assert.equal(hidden.after, hidden.before + 1, 'the hidden notice reached the game at once, in a frame of its own');
+  await page.waitForFunction(() => Module.twofoldAudioState() === 'suspended', null, { timeout: 5000 });
+  const frame = (await dump(page)).frame;
+  await page.waitForTimeout(500);
+  assert.equal((await dump(page)).frame, frame, 'no frames while hidden');
+  assert.equal(await audio(), 'suspended');
+
+  await setVisible(true);
+  await page.waitForFunction(() => Module.twofoldAudioState() === 'running', null, { timeout: 5000 });
+  await until(page, 'frames again once shown', (s) => s.frame > frame + 5);
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+// Main-thread busy time per second (the browser's own task accounting) over `ms` of a page.
+async function busyPerSecond(page, ms, slowdown = 1) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Performance.enable');
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: slowdown });
+  const taskSeconds = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
+  const t0 = Date.now(), busy0 = await taskSeconds();
+  await page.waitForTimeout(ms);
+  const busy = (await taskSeconds()) - busy0, wall = (Date.now() - t0) / 1000;
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+  await cdp.detach();
+  return (1000 * busy) / wall;
+}
+
+test('a still board runs no frames (figures: main-thread busy time beside a bare page clearing a canvas)', async () => {
+  const slowdowns = [1, 4];
+  let context = await browser.newContext({ viewport: { width: 390, height: 844 } });
+  const page = await open(context, '?scene=Game&seed=3');
+  await until(page, 'a 4x4 board', (s) => s.scene === 'Game' && count(s.board.cells) >= 1);
+  await page.waitForTimeout(1500);  // the first number's bounce settles
+  const game = [];
+  for (const slowdown of slowdowns) {
+    const frame = (await dump(page)).frame;
+    game.push(await busyPerSecond(page, 4000, slowdown));
+    assert.equal((await dump(page)).frame, frame, 'a still board runs no frames at all');
+  }
+  assert.deepEqual(page.errors, []);
+  await context.close();
+
+  // The floor, measured alone the same way: a page that only clears a WebGL canvas every
+  // animation frame.
+  context = await browser.newContext({ viewport: { width: 390, height: 844 } });
+  const bare = await context.newPage();
+  await bare.setContent(`<canvas width="780" height="1688" style="width:390px;height:844px"></canvas><script>
+    const gl = document.querySelector('canvas').getContext('webgl2');
+    (function clear() { gl.clearColor(0.1, 0.1, 0.1, 1); gl.clear(gl.COLOR_BUFFER_BIT); requestAnimationFrame(clear); })();
+  </script>`);
+  const floor = [];
+  for (const slowdown of slowdowns) floor.push(await busyPerSecond(bare, 4000, slowdown));
+  await context.close();
+  const lines = slowdowns.map((x, i) => `${x}x CPU slowdown: still 4x4 board ${game[i].toFixed(1)} ms/s, bare page ${floor[i].toFixed(1)} ms/s, ratio ${(game[i] / Math.max(floor[i], 0.1)).toFixed(2)}`);
+  console.log(`browser main-thread busy time per second:\n  ${lines.join('\n  ')}`);
+});

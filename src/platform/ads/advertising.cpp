@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/ads/test_ad_screens.h"
 #include "platform/engine.h"
@@ -47,6 +48,7 @@ const char* positionName(BannerPosition p) {
 
 Advertising::Advertising(Engine& engine) : engine_(engine), settings_(defaultSettings()) {
   engine_.onBeforeUpdate([this] { beforeUpdate(); });
+  engine_.addDeadline([this] { return nextDue(); });
 }
 
 Advertising::~Advertising() = default;
@@ -201,6 +203,15 @@ void Advertising::advanceTimers() {
     if (countdown_) countdown_->text = "Thanks for watching";
     if (closeLabel_) closeLabel_->text = "Close";
   }
+}
+
+double Advertising::nextDue() const {
+  // A showing advertisement counts down frame by frame; posted events go out next frame.
+  if (!showing_.empty() || !queue_.empty()) return now();
+  double due = std::numeric_limits<double>::infinity();
+  for (const auto& [id, slot] : slots_)
+    if (slot.state == State::Loading) due = std::min(due, slot.readyAt);
+  return due;
 }
 
 // The pointer has already had this frame (the advertisement's button needs it); what remains

@@ -115,6 +115,7 @@ class Advertising {
 
   void beforeUpdate();
   void advanceTimers();
+  double nextDue() const;  // for a frame loop that sleeps: when the timers next need a frame
   void swallowInput();
   void deliver();
   void post(Event::Kind kind, std::string text, ShowResult result = ShowResult::Failed);

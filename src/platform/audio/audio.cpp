@@ -7,6 +7,7 @@ namespace twofold {
 void AudioSource::play() {
   if (!clip) return;
   AudioQueue& queue = engine().audio();
+  if (queue.muted(bus)) return;
   if (!id_) id_ = queue.nextSourceId();
   queue.push({AudioQueue::Command::Kind::Play, clip, volume, loop, id_});
   queue.countPlay();

@@ -14,9 +14,16 @@ struct AudioClip {
 };
 using AudioClipRef = std::shared_ptr<const AudioClip>;
 
+// Which switch silences a source: the music, or every other sound.
+enum class AudioBus { Effects, Music };
+
 // What the game asked the speakers to do this frame; the backend plays it, headless drops it.
 class AudioQueue {
  public:
+  // A muted bus takes no new plays; stopping what already plays is the caller's.
+  void setMuted(AudioBus bus, bool muted) { muted_[static_cast<int>(bus)] = muted; }
+  bool muted(AudioBus bus) const { return muted_[static_cast<int>(bus)]; }
+
   struct Command {
     enum class Kind { Play, Stop } kind;
     AudioClipRef clip;
@@ -35,6 +42,7 @@ class AudioQueue {
   std::vector<Command> commands_;
   unsigned long long lastSource_ = 0;
   long long plays_ = 0;
+  bool muted_[2] = {false, false};
 };
 
 // Plays a clip from this object.
@@ -44,6 +52,7 @@ class AudioSource : public Component {
   float volume = 1.0f;
   bool loop = false;
   bool playOnAwake = false;
+  AudioBus bus = AudioBus::Effects;
 
   void play();
   void stop();

@@ -23,6 +23,13 @@ class Backend {
   // Drawing size in pixels (on high-DPI screens more than the window's size in points).
   virtual glm::ivec2 screenSize() const = 0;
   virtual void present(const DrawList& list) = 0;
+  // True once after the window lost its picture (exposed, resized, shown again): the next
+  // frame must be drawn even if its list is the last one presented.
+  virtual bool takeRedraw() { return false; }
+  // Sleeps until an event arrives or `seconds` pass (infinity: until an event).
+  virtual void waitEvents(double seconds) = 0;
+  // Seconds between two refreshes of the display.
+  virtual double frameInterval() const { return 1.0 / 60.0; }
   // Plays and empties the queue of sound commands.
   virtual void playAudio(AudioQueue& queue) = 0;
   // Seconds since some fixed moment, for frame times.
@@ -40,6 +47,9 @@ class NullBackend : public Backend {
   void pollEvents(Engine&) override {}
   glm::ivec2 screenSize() const override { return size_; }
   void present(const DrawList&) override {}
+  void waitEvents(double seconds) override {
+    if (seconds > 0.0 && seconds < 1e9) now_ += seconds;
+  }
   void playAudio(AudioQueue& queue) override;
   double seconds() override { return now_ += 1.0 / 60.0; }
   bool saveScreenshot(const DrawList&, glm::ivec2, const std::filesystem::path&, std::string& error) override {

@@ -44,6 +44,10 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
       o.help = true;
       continue;
     }
+    if (a == "--version") {
+      o.version = true;
+      continue;
+    }
     if (a == "--headless") {
       o.headless = true;
       continue;
@@ -99,7 +103,8 @@ CommandLineResult parseCommandLine(int argc, char** argv) {
 const char* commandLineHelp() {
   return "usage: twofold [options]\n"
          "  --data-dir DIR     where the preference store lives (default: the user's data folder)\n"
-         "  --resources DIR    packaged resources (default: next to the binary, else ./resources)\n"
+         "  --resources DIR    packaged resources (default: share/twofold beside the binary's bin/,\n"
+         "                     else resources/ in a folder above the binary, else ./resources)\n"
          "  --scene NAME       first scene (default: Menu)\n"
          "  --seed N           random seed\n"
          "  --headless         no window and no sound; every frame lasts 1/60 s\n"
@@ -115,6 +120,7 @@ const char* commandLineHelp() {
          "  --screenshot FILE  PNG of the last frame\n"
          "  --dump FILE        JSON state after the last frame\n"
          "  --trace FILE       the same JSON, one line after every frame\n"
+         "  --version          the version number\n"
          "  --help             this text\n";
 }
 

@@ -26,6 +26,7 @@ struct AppOptions {
   // Store values written before the first scene loads (`--set KEY=VALUE`).
   std::vector<std::pair<std::string, std::string>> prefs;
   bool help = false;
+  bool version = false;
 };
 
 struct CommandLineResult {

@@ -29,7 +29,11 @@ struct ScriptParse {
   std::vector<ScriptEvent> events;
 };
 
+// A leading UTF-8 byte-order mark is passed over.
 ScriptParse parseScript(const std::string& text);
+
+// `text` safe for a terminal: control bytes and broken UTF-8 as \xNN, cut after `limit`.
+std::string printable(const std::string& text, size_t limit);
 
 // Feeds a script into the input, one frame at a time. An event for frame F is part of frame F's
 // input; what it holds down (a key, a finger, a mouse button) is let go in later frames.
@@ -52,8 +56,11 @@ class ScriptPlayer {
     size_t event;
     glm::vec2 at{0.0f};
   };
+  void play(Engine& engine, const Action& a);
+
   std::vector<ScriptEvent> events_;
   std::vector<Action> actions_;  // by frame, in script order within a frame
+  std::vector<size_t> swiping_;  // swipes under way, in the order they began
   std::vector<glm::vec2> clickAt_;
   std::vector<bool> clickFound_;
   std::vector<std::string> failures_;

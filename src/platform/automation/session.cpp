@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <limits>
 #include <random>
 #include <system_error>
 
@@ -15,6 +16,9 @@ namespace {
 
 constexpr float kHeadlessFrame = 1.0f / 60.0f;
 constexpr long kHeadlessTail = 60;  // frames run after the script's last event
+// A picture that stayed the same for this many frames in a row has settled: a component that
+// takes a frame to change state without showing it still gets its frame before the loop sleeps.
+constexpr int kStillFramesBeforeSleep = 2;
 
 bool wholeInt32(const std::string& s, int32_t& out) {
   if (s.empty() || s.size() > 11) return false;
@@ -129,8 +133,16 @@ bool Session::runFrame() {
   if (!options_.headless) {
     backend_.pollEvents(engine);
     double now = backend_.seconds();
-    dt = lastTime_ < 0.0 ? kHeadlessFrame : static_cast<float>(now - lastTime_);
+    double interval = backend_.frameInterval();
+    double elapsed = lastTime_ < 0.0 ? interval : now - lastTime_;
     lastTime_ = now;
+    if (asleep_ && elapsed > interval) {
+      // The loop slept through frames that would have changed nothing: time moves on, timed
+      // waits come due, and this frame is an ordinary one, so what input starts now does not jump.
+      engine.skipIdleTime(elapsed - interval);
+      elapsed = interval;
+    }
+    dt = static_cast<float>(elapsed);
   }
   glm::ivec2 size = screenSize();
   in.setScreenSize(size.x, size.y);
@@ -142,10 +154,61 @@ bool Session::runFrame() {
     std::string line = dump().dump();
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), trace_);
+    // Line by line, so a killed game leaves a trace that ends at its last whole frame.
+    std::fflush(trace_);
   }
-  if (!options_.headless) backend_.present(engine.drawList(size.x, size.y));
+  if (!options_.headless) {
+    presentIfChanged(size);
+    planSleep();
+  }
   if (engine.quitRequested()) return false;
   return frameLimit_ == 0 || framesRun_ < frameLimit_;
+}
+
+void Session::presentIfChanged(glm::ivec2 size) {
+  if (!engine_->appShown()) {
+    presented_.reset();  // a hidden window draws nothing, and everything once shown again
+    stillFrames_ = 0;
+    return;
+  }
+  DrawList list = engine_->drawList(size.x, size.y);
+  bool redraw = backend_.takeRedraw();
+  if (presented_ && !redraw && *presented_ == list) {
+    ++stillFrames_;
+    return;
+  }
+  backend_.present(list);
+  stillFrames_ = 0;
+  presented_ = std::move(list);
+}
+
+void Session::planSleep() {
+  Engine& engine = *engine_;
+  asleep_ = false;
+  if (!engine.appShown()) {
+    asleep_ = true;
+    wakeAt_ = std::numeric_limits<double>::infinity();
+    return;
+  }
+  const Input& in = engine.input();
+  bool pointerHeld = in.touchCount() > 0 || in.getMouseButton(0) || in.getMouseButton(1) || in.getMouseButton(2);
+  // A run that counts frames (a frame limit, a script) is automation: it gets every frame.
+  bool counted = frameLimit_ > 0 || engine.frame() < script_.lastFrame();
+  if (stillFrames_ < kStillFramesBeforeSleep || pointerHeld || counted) return;
+  double due = engine.secondsUntilDue();
+  if (due <= backend_.frameInterval()) return;
+  asleep_ = true;
+  wakeAt_ = lastTime_ + due;
+}
+
+double Session::secondsUntilNextFrame() {
+  if (options_.headless) return 0.0;
+  double now = backend_.seconds();
+  if (asleep_) return std::max(0.0, wakeAt_ - now);
+  // A backend may round a wait up to its clock's grain (a millisecond): aim that much early,
+  // so animations keep the display's rate rather than losing a frame now and then.
+  constexpr double kGrain = 0.001;
+  return std::max(0.0, lastTime_ + backend_.frameInterval() - kGrain - now);
 }
 
 int Session::finish() {

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/automation/backend.h"
@@ -29,7 +30,12 @@ class Session {
   // Sets everything up and loads the first scene. False with `error()` set on a bad argument.
   bool start();
   // One frame: events, script, update, sound, trace, drawing. False once the run should stop.
+  // A window is presented only when the frame's picture differs from the last one presented.
   bool runFrame();
+  // How long the loop may wait for events before the next frame: a display frame's remainder
+  // while the picture changes, until the next timed wait once it is still, and until an event
+  // (infinity) while the window is hidden. Headless runs never wait.
+  double secondsUntilNextFrame();
   // Screenshot and dump of the last frame; the exit code (0, or 1 when something failed).
   int finish();
 
@@ -40,6 +46,8 @@ class Session {
 
  private:
   glm::ivec2 screenSize() const;
+  void presentIfChanged(glm::ivec2 size);
+  void planSleep();
 
   AppOptions options_;
   Backend& backend_;
@@ -51,7 +59,11 @@ class Session {
   std::string error_;
   long frameLimit_ = 0;  // 0: none
   long framesRun_ = 0;
-  double lastTime_ = -1.0;
+  double lastTime_ = -1.0;  // backend seconds at the start of the last frame
+  std::optional<DrawList> presented_;
+  int stillFrames_ = 0;  // frames in a row whose picture was the one presented
+  bool asleep_ = false;  // the last frame let the loop sleep until `wakeAt_`
+  double wakeAt_ = 0.0;
   bool backendUp_ = false;
 };
 

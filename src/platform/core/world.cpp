@@ -1,8 +1,11 @@
 #include "platform/core/world.h"
 
-#include <algorithm>
-#include <cstdlib>
 #include <cxxabi.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <typeinfo>
 
 namespace twofold {
@@ -395,6 +398,30 @@ void World::beginFrame(float realDeltaTime) {
   time_.deltaTime = dt * time_.timeScale;
   time_.time += time_.deltaTime;
   time_.fixedAccumulator += time_.deltaTime;
+}
+
+double World::secondsUntilDue() const {
+  for (const Ref<Component>& r : starters_)
+    if (r && !r->started_ && r->isActiveAndEnabled()) return 0.0;
+  for (const Ref<Component>& r : fixedUpdaters_)
+    if (r && r->isActiveAndEnabled()) return 0.0;
+  double due = std::numeric_limits<double>::infinity();
+  for (const auto& e : routines_) {
+    if (e->finished || !e->owner || !e->handle) continue;
+    Routine::Wait wait = e->handle.promise().wait;
+    if (wait == Routine::Wait::Frame) return 0.0;
+    if (wait == Routine::Wait::Seconds) due = std::min(due, e->resumeAt - time_.time);
+  }
+  return std::max(0.0, due);
+}
+
+void World::skipTime(double realSeconds) {
+  if (!(realSeconds > 0.0)) return;
+  double game = realSeconds * time_.timeScale;
+  time_.unscaledTime += realSeconds;
+  time_.time += game;
+  // No fixed-step component is awake while the loop sleeps; only the steps' phase is kept.
+  time_.fixedAccumulator = std::fmod(time_.fixedAccumulator + game, static_cast<double>(time_.fixedDeltaTime));
 }
 
 template <class Fn>

@@ -92,6 +92,14 @@ class World {
   void notifyAppShown(bool shown);
   void endFrame();  // end-of-frame destruction
 
+  // --- sleeping between frames ---
+  // Game seconds until the world next needs a frame of its own: 0 when something needs every
+  // frame (frame waits, starts due, fixed-step components), infinity when nothing is timed.
+  double secondsUntilDue() const;
+  // Real seconds that passed with no frame, the loop asleep: the clocks move on as they would
+  // have over the frames left out, and nothing is called.
+  void skipTime(double realSeconds);
+
   // Runs `fn` as one engine callback: an error ends only this callback and is logged.
   template <class Fn>
   void guarded(const Component* c, const char* what, Fn&& fn) {

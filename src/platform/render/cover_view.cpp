@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/input/screen_size.h"
 #include "platform/render/renderers.h"
 
 namespace twofold {
@@ -10,8 +11,8 @@ namespace twofold {
 void CoverView::update() {
   auto* renderer = getComponent<SpriteRenderer>();
   if (!camera || !renderer || !renderer->sprite) return;
-  Input& in = engine().input();
-  glm::vec3 now(in.screenWidth(), in.screenHeight(), camera->orthographicSize);
+  glm::ivec2 screen = screenSize(*this);
+  glm::vec3 now(screen.x, screen.y, camera->orthographicSize);
   if (now == applied_) return;
   applied_ = now;
   float visibleHeight = 2.0f * camera->orthographicSize;

@@ -5,12 +5,9 @@
 #include <glm/glm.hpp>
 
 #include "platform/render/sprite.h"
-#include "platform/ui/widgets.h"
+#include "platform/render/text_align.h"
 
 namespace twofold {
-
-class Gui;
-class World;
 
 // One frame's drawing, computed headless and handed to the backend as it is. Screen pixels,
 // y up, origin bottom-left; items in painting order (first painted first).
@@ -25,13 +22,16 @@ struct DrawItem {
   float fontSize = 0.0f;         // pixels
   TextAlign align = TextAlign::Center;
   bool bold = false;
+
+  bool operator==(const DrawItem&) const = default;
 };
 
 struct DrawList {
   glm::vec4 clearColor{0.0f, 0.0f, 0.0f, 1.0f};
   std::vector<DrawItem> items;
-};
 
-DrawList buildDrawList(const World& world, const Gui& gui, int screenWidth, int screenHeight);
+  // Equal lists paint the same picture: a loop presents only when the list changed.
+  bool operator==(const DrawList&) const = default;
+};
 
 }  // namespace twofold

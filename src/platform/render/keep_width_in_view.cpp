@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/input/screen_size.h"
 #include "platform/render/renderers.h"
 
 namespace twofold {
@@ -11,8 +12,8 @@ void KeepWidthInView::update() {
   auto* camera = getComponent<Camera>();
   if (!camera) return;
   if (camera->orthographicSize != applied_) base_ = camera->orthographicSize;
-  Input& in = engine().input();
-  float aspect = static_cast<float>(in.screenWidth()) / static_cast<float>(in.screenHeight());
+  glm::ivec2 screen = screenSize(*this);
+  float aspect = static_cast<float>(screen.x) / static_cast<float>(screen.y);
   float target = std::max(base_, width / (2.0f * aspect));
   camera->orthographicSize = target;
   applied_ = target;

@@ -68,6 +68,10 @@ Mix_Music* SdlAudio::music(const std::string& path) {
   return musics_[path] = m;
 }
 
+void SdlAudio::setPaused(bool paused) {
+  if (open_) SDL_PauseAudio(paused ? 1 : 0);
+}
+
 void SdlAudio::play(AudioQueue& queue) {
   std::vector<AudioQueue::Command> commands = queue.take();
   if (!open_) return;

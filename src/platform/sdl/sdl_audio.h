@@ -23,6 +23,8 @@ class SdlAudio {
   void close();
   bool isOpen() const { return open_; }
   void play(AudioQueue& queue);
+  // Holds the whole output (music, sounds and the mixing itself) while the app is hidden.
+  void setPaused(bool paused);
 
  private:
   Mix_Chunk* chunk(const std::string& path);

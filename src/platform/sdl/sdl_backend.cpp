@@ -4,7 +4,9 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "platform/engine.h"
 #include "platform/sdl/sdl_audio.h"
@@ -98,6 +100,7 @@ bool SdlBackend::initialise(std::string& error) {
     return false;
   }
   painter_ = std::make_unique<SdlRenderer>(renderer_, options_.fontFile);
+  readRefreshRate();
   audio_ = std::make_unique<SdlAudio>();
   std::string why;
   if (!audio_->open(why)) std::fprintf(stderr, "twofold: no sound: %s\n", why.c_str());
@@ -147,6 +150,8 @@ void SdlBackend::setShown(Engine& engine, bool shown) {
   if (shown == shown_) return;
   shown_ = shown;
   if (!shown) engine.input().releaseAll();
+  if (shown) redraw_ = true;
+  if (audio_) audio_->setPaused(!shown);
   engine.setAppShown(shown);
 }
 
@@ -164,6 +169,13 @@ void SdlBackend::handle(const SDL_Event& e, Engine& engine) {
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED: setShown(engine, true); break;
         case SDL_WINDOWEVENT_FOCUS_LOST: in.releaseAll(); break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          redraw_ = true;
+          break;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+          readRefreshRate();
+          break;
         default: break;
       }
       break;
@@ -221,9 +233,30 @@ void SdlBackend::pollEvents(Engine& engine) {
 }
 
 void SdlBackend::present(const DrawList& list) {
-  if (!renderer_) return;
+  if (!renderer_ || !shown_) return;
   painter_->draw(list, screenSize().y);
   SDL_RenderPresent(renderer_);
+}
+
+bool SdlBackend::takeRedraw() { return std::exchange(redraw_, false); }
+
+void SdlBackend::waitEvents(double seconds) {
+  if (!window_ || !(seconds > 0.0)) return;
+  // Peeks only: the next pollEvents takes what woke us. Rounded up, so a deadline is never
+  // met a little early and slept for again.
+  if (seconds >= 86400.0)
+    SDL_WaitEvent(nullptr);
+  else
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(seconds * 1000.0)));
+}
+
+double SdlBackend::frameInterval() const { return frameInterval_; }
+
+void SdlBackend::readRefreshRate() {
+  SDL_DisplayMode mode;
+  int display = window_ ? SDL_GetWindowDisplayIndex(window_) : -1;
+  bool known = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0;
+  frameInterval_ = known ? 1.0 / mode.refresh_rate : 1.0 / 60.0;
 }
 
 void SdlBackend::playAudio(AudioQueue& queue) {

@@ -37,16 +37,23 @@ class SdlBackend : public Backend {
   void pollEvents(Engine& engine) override;
   glm::ivec2 screenSize() const override;
   void present(const DrawList& list) override;
+  bool takeRedraw() override;
+  void waitEvents(double seconds) override;
+  double frameInterval() const override;
   void playAudio(AudioQueue& queue) override;
   double seconds() override;
   bool saveScreenshot(const DrawList& list, glm::ivec2 size, const std::filesystem::path& file,
                       std::string& error) override;
 
+  // The app was hidden or shown by something other than a window event (a browser tab):
+  // input is let go, sound pauses, and the engine hears of it.
+  void setShown(Engine& engine, bool shown);
+
  private:
   void handle(const SDL_Event& e, Engine& engine);
   glm::vec2 toPixels(int x, int y) const;
   int fingerIndex(long long fingerId, bool add);
-  void setShown(Engine& engine, bool shown);
+  void readRefreshRate();
 
   Options options_;
   SDL_Window* window_ = nullptr;
@@ -56,6 +63,8 @@ class SdlBackend : public Backend {
   std::map<long long, int> fingers_;
   int nextFinger_ = 1;
   bool shown_ = true;
+  bool redraw_ = false;
+  double frameInterval_ = 1.0 / 60.0;
   bool up_ = false;
 };
 

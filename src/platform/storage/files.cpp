@@ -1,11 +1,20 @@
 #include "platform/storage/files.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <system_error>
 
 namespace twofold::files {
+
+std::filesystem::path runningProgram(const std::filesystem::path& argv0) {
+  std::error_code ec;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec || self.empty() ? argv0 : self;
+}
 
 bool readAllText(const std::filesystem::path& file, std::string& out) {
   out.clear();
@@ -80,11 +89,26 @@ bool createDirectory(const std::filesystem::path& dir) {
   return std::filesystem::is_directory(dir, ec);
 }
 
+std::filesystem::path homeFolder() {
+  if (const char* home = std::getenv("HOME"); home && home[0] == '/') return home;
+  // No usable HOME (a service, a bare environment): the password database still knows it.
+  long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
+      found->pw_dir[0] == '/')
+    return found->pw_dir;
+  return {};
+}
+
 std::filesystem::path defaultDataFolder() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "twofold";
-  if (const char* home = std::getenv("HOME"); home && *home)
-    return std::filesystem::path(home) / ".local" / "share" / "twofold";
-  return std::filesystem::path(".twofold");
+  // Relative XDG paths are invalid and must be ignored, or the data would follow the working folder.
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
+    return std::filesystem::path(xdg) / "twofold";
+  std::filesystem::path home = homeFolder();
+  if (home.empty()) return {};
+  return home / ".local" / "share" / "twofold";
 }
 
 }  // namespace twofold::files

@@ -1,10 +1,16 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <variant>
+#include <vector>
+
+#include "platform/storage/store_path.h"
 
 struct sqlite3;
 
@@ -16,17 +22,21 @@ class Log;
 // Reads come from memory. Writes are kept pending until `flush`, or until the end of the
 // frame, when the engine commits whatever is pending in one transaction; so a crash never loses
 // a flushed value, and a killed process never leaves a half-written store.
+//
+// The file is the player's: only a file SQLite itself calls corrupt or not a database is moved
+// aside. When it cannot be written (full, I/O errors, read-only, locked) it is read if it can
+// be, the game's writes wait in memory, and they are all written once the file takes writes.
 class PrefStore {
  public:
   using Value = std::variant<int32_t, std::string>;
+  using Change = std::function<void(PrefStore&)>;
 
   explicit PrefStore(Log& log);
   ~PrefStore();
   PrefStore(const PrefStore&) = delete;
   PrefStore& operator=(const PrefStore&) = delete;
 
-  // Opens (or creates) the store file. A corrupt file is moved aside and a fresh store begun;
-  // a folder that cannot be written gives an in-memory store. Both are logged, never fatal.
+  // Opens (or creates) the store file; every failure is logged, none is fatal.
   void open(const std::filesystem::path& file);
   void openInMemory();
   void close();
@@ -38,26 +48,74 @@ class PrefStore {
   bool hasKey(const std::string& key) const { return values_.count(key) != 0; }
   void deleteKey(const std::string& key);
 
-  // Writes everything pending to disk now.
+  // Keys starting with `prefix` are shared with other games on the same file: read again when
+  // the file changes under this game, and inside every write transaction before `update`s run.
+  void share(const std::string& prefix);
+  // Runs `change` now on the values in memory, and again inside the write transaction on the
+  // file's freshest shared values, so what another game stored meanwhile is merged, never
+  // overwritten. A change should touch shared keys only: it may run more than once.
+  void update(Change change);
+
+  // Writes everything pending now; a file that did not take writes is tried again once a
+  // retry interval or `kRetryFrames` frames have passed, whichever comes first.
   void flush();
-  bool hasPending() const { return !dirty_.empty(); }
+  // End of a frame: flushes what is pending and notices what other games wrote.
+  void endFrame();
+  bool hasPending() const { return !ops_.empty(); }
+  // Goes up whenever shared values were read again and differed.
+  uint64_t revision() const { return revision_; }
+  void setRetryInterval(std::chrono::milliseconds interval) { retryInterval_ = interval; }
 
   const std::map<std::string, Value>& values() const { return values_; }
+  // Whether the file is open for writing.
   bool onDisk() const { return db_ != nullptr; }
+  // Whether the values came from the file (also when it could only be read).
+  bool loadedFromFile() const { return loaded_; }
   const std::filesystem::path& file() const { return file_; }
 
  private:
-  bool openFile(const std::filesystem::path& file);
-  bool load();
-  bool exec(const char* sql);
-  void moveAside(const std::filesystem::path& file, const std::string& why);
+  // A pending write: a batch of plain sets (nullopt deletes), or one `update`.
+  struct Op {
+    std::map<std::string, std::optional<Value>> sets;
+    Change change;
+  };
+  using Rows = std::map<std::string, Value>;
+
+  void set(const std::string& key, std::optional<Value> value);
+  void connect();
+  int openWritable(Rows& rows);
+  void matchSideFiles();
+  bool openReadOnly(Rows& rows);
+  int readRows(Rows& rows);
+  void adopt(Rows rows);
+  bool commit();
+  void refreshShared(const Rows& rows);
+  bool isShared(const std::string& key) const;
+  void closeDb();
+  bool moveAside();
+  void noticeOtherWriters();
+  void holdOff();
 
   Log& log_;
   sqlite3* db_ = nullptr;
   std::filesystem::path file_;
+  StorePath path_;
+  bool wantFile_ = false;  // a file store that is not (yet) writable is retried
+  bool loaded_ = false;
   std::map<std::string, Value> values_;
-  std::set<std::string> dirty_;
-  bool busyReported_ = false;
+  std::vector<Op> ops_;
+  bool replaying_ = false;         // sets go to `touched_` instead of becoming new pending writes
+  std::set<std::string> touched_;  // keys the transaction being built writes
+  std::string lastError_;
+  std::vector<std::string> shared_;
+  uint64_t revision_ = 0;
+  int64_t dataVersion_ = -1;
+  int reportedCode_ = 0;  // the failure last logged, so a retry that fails alike stays quiet
+  std::chrono::milliseconds retryInterval_{1000};
+  std::chrono::steady_clock::time_point nextRetry_{};
+  int retryFramesLeft_ = 0;
+  static constexpr int kRetryFrames = 60;
+  std::chrono::steady_clock::time_point nextPoll_{};
 };
 
 }  // namespace twofold

@@ -5,6 +5,7 @@
 
 #include "platform/core/log.h"
 #include "platform/storage/files.h"
+#include "platform/storage/png_check.h"
 
 namespace twofold {
 
@@ -50,13 +51,17 @@ bool readPngSize(const std::filesystem::path& file, int& width, int& height) {
   return width > 0 && height > 0 && width <= 16384 && height <= 16384;
 }
 
-TextureRef Resources::loadTexture(const std::string& path) {
+TextureRef Resources::tryLoadTexture(const std::string& path, std::string* why) {
   if (auto it = textures_.find(path); it != textures_.end()) return it->second;
   auto file = resolve(path, {".png"});
   int w = 0, h = 0;
+  std::string damage;
   if (!file || !readPngSize(*file, w, h)) {
-    if (!reported_[path]) log_.warning("Picture '" + path + "' is missing or is not a PNG file");
-    reported_[path] = true;
+    if (why) *why = "is missing or is not a PNG file";
+    return nullptr;
+  }
+  if (!pngIsWhole(*file, damage)) {
+    if (why) *why = "is damaged: " + damage;
     return nullptr;
   }
   auto texture = std::make_shared<Texture>(Texture{file->string(), w, h});
@@ -64,13 +69,31 @@ TextureRef Resources::loadTexture(const std::string& path) {
   return texture;
 }
 
-SpriteRef Resources::loadSprite(const std::string& path) {
-  if (auto it = sprites_.find(path); it != sprites_.end()) return it->second;
-  TextureRef texture = loadTexture(path);
+TextureRef Resources::loadTexture(const std::string& path) {
+  std::string why;
+  TextureRef texture = tryLoadTexture(path, &why);
+  if (!texture && !reported_[path]) {
+    log_.warning("Picture '" + path + "' " + why);
+    reported_[path] = true;
+  }
+  return texture;
+}
+
+SpriteRef Resources::spriteOf(const std::string& path, TextureRef texture) {
   if (!texture) return nullptr;
   SpriteRef sprite = makeSprite(texture, path);
   sprites_[path] = sprite;
   return sprite;
+}
+
+SpriteRef Resources::loadSprite(const std::string& path) {
+  if (auto it = sprites_.find(path); it != sprites_.end()) return it->second;
+  return spriteOf(path, loadTexture(path));
+}
+
+SpriteRef Resources::tryLoadSprite(const std::string& path, std::string* why) {
+  if (auto it = sprites_.find(path); it != sprites_.end()) return it->second;
+  return spriteOf(path, tryLoadTexture(path, why));
 }
 
 AudioClipRef Resources::loadClip(const std::string& path) {
@@ -96,7 +119,12 @@ std::filesystem::path Resources::locate(const std::filesystem::path& explicitRoo
   if (!explicitRoot.empty()) return explicitRoot;
   std::error_code ec;
   std::filesystem::path dir = binary.empty() ? std::filesystem::path() : std::filesystem::absolute(binary, ec).parent_path();
-  // The binary lives in build/<preset>/... during development and next to resources/ when installed.
+  // Installed: <prefix>/bin/twofold reads <prefix>/share/twofold, wherever the prefix was unpacked.
+  if (!dir.empty()) {
+    std::filesystem::path installed = dir.parent_path() / "share" / "twofold";
+    if (std::filesystem::is_regular_file(installed / "ProjectConfig.txt", ec)) return installed;
+  }
+  // In a checkout the binary lives in build/<preset>/..., below the repository's resources/.
   for (std::filesystem::path d = dir; !d.empty(); d = d.parent_path()) {
     if (std::filesystem::is_directory(d / "resources", ec)) return d / "resources";
     if (d == d.parent_path()) break;

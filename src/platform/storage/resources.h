@@ -22,10 +22,14 @@ class Resources {
 
   // A text asset (.txt, .json or .bytes); empty when there is none.
   std::optional<std::string> loadText(const std::string& path);
-  // A PNG picture as a sprite one world unit across its longer side; null when missing or
-  // not a PNG (logged once).
+  // A PNG picture as a sprite one world unit across its longer side; null when missing, not a
+  // PNG, or not whole (logged once).
   SpriteRef loadSprite(const std::string& path);
   TextureRef loadTexture(const std::string& path);
+  // The same without a log line: a caller with a fallback says what it did, and `why` (when
+  // given) says what is wrong with the picture ("is missing or ...", "is damaged: ...").
+  SpriteRef tryLoadSprite(const std::string& path, std::string* why = nullptr);
+  TextureRef tryLoadTexture(const std::string& path, std::string* why = nullptr);
   // A sound (.wav or .ogg); null when missing.
   AudioClipRef loadClip(const std::string& path);
   // A file below the root with its extension, for fonts and the like.
@@ -34,10 +38,12 @@ class Resources {
   // Forgets cached things that nobody uses any more.
   void unloadUnused();
 
-  // Finds the resource folder: an explicit one, else next to the binary, else ./resources.
+  // Finds the resource folder: an explicit one, else <binary's folder>/../share/twofold (an
+  // installed copy), else resources/ in the binary's folder or one above it, else ./resources.
   static std::filesystem::path locate(const std::filesystem::path& explicitRoot, const std::filesystem::path& binary);
 
  private:
+  SpriteRef spriteOf(const std::string& path, TextureRef texture);
   std::optional<std::filesystem::path> resolve(const std::string& path, std::initializer_list<const char*> extensions) const;
 
   Log& log_;

@@ -8,6 +8,7 @@
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/render/sprite.h"
+#include "platform/render/text_align.h"
 
 namespace twofold {
 
@@ -23,8 +24,6 @@ class Image : public Component {
 
   const SpriteRef& activeSprite() const { return overrideSprite ? overrideSprite : sprite; }
 };
-
-enum class TextAlign { Left, Center, Right };
 
 // A text label, drawn with the game's font.
 class Text : public Component {

@@ -1,4 +1,4 @@
-#include "platform/render/draw_list.h"
+#include "platform/frame_drawing.h"
 
 #include <algorithm>
 
@@ -7,6 +7,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/gui.h"
 #include "platform/ui/pointer.h"
+#include "platform/ui/widgets.h"
 
 namespace twofold {
 

@@ -1,0 +1,37 @@
+#include "screens/best_score_display.h"
+
+#include <string>
+
+#include "board/main.h"
+#include "persistence/pref_keys.h"
+#include "platform/engine.h"
+#include "platform/ui/widgets.h"
+
+namespace twofold {
+
+void BestScoreDisplay::start() {
+  // The board has loaded its table by now; slot 0 is the best of every game before this one.
+  Main* main = Main::instance(engine());
+  bestBefore_ = main ? main->highscores()[0] : engine().prefs().getInt(PrefKey::HighscoreAt(0), 0);
+  show(main ? main->getScore() : 0, main && main->gameOver());
+}
+
+void BestScoreDisplay::update() {
+  Main* main = Main::instance(engine());
+  if (!main) return;
+  // Only a change of score or of game over touches the labels.
+  if (main->getScore() != shownScore_ || main->gameOver() != shownOver_) show(main->getScore(), main->gameOver());
+}
+
+void BestScoreDisplay::show(int score, bool over) {
+  shownScore_ = score;
+  shownOver_ = over;
+  const bool passed = score > bestBefore_;
+  if (bestLabel) {
+    bestLabel->text = passed ? "New best\n" + std::to_string(score) : "Best\n" + std::to_string(bestBefore_);
+    bestLabel->color = passed ? passedColor : bestColor;
+  }
+  if (newBestLine) newBestLine->setActive(over && passed);
+}
+
+}  // namespace twofold

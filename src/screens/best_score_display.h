@@ -1,0 +1,33 @@
+#pragma once
+#include <glm/glm.hpp>
+
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+
+namespace twofold {
+
+class Text;
+
+// The best score beside the current one: the best stored before this game, until the score
+// passes it, then that it is a new best; and the line on the game-over panel that says so.
+class BestScoreDisplay : public Component {
+ public:
+  Ref<Text> bestLabel;
+  Ref<GameObject> newBestLine;  // on the game-over panel; shown only for a new best
+  glm::vec4 bestColor{1.0f};
+  glm::vec4 passedColor{1.0f};
+
+  void start() override;
+  void update() override;
+
+  int bestBefore() const { return bestBefore_; }
+
+ private:
+  void show(int score, bool over);
+
+  int bestBefore_ = 0;
+  int shownScore_ = -1;
+  bool shownOver_ = false;
+};
+
+}  // namespace twofold

@@ -1,0 +1,59 @@
+// The best score beside the current one, and the game-over ribbon of a new best.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "board/main.h"
+#include "platform/ui/widgets.h"
+#include "support/headless.h"
+
+namespace twofold {
+namespace {
+
+using testing::Headless;
+
+// A Game scene whose table holds `best` on top and whose stored game is `record`.
+std::unique_ptr<Headless> gameWith(int best, const std::string& record) {
+  auto h = std::make_unique<Headless>(Headless::Options{.seed = 6, .withGameScenes = true});
+  h->prefs().setInt("Highscore0", best);
+  h->prefs().setInt("Highscore1", best / 2);
+  h->prefs().setString("ResumeBoard_4", record);
+  EXPECT_TRUE(h->loadScene("Game"));
+  h->step();
+  return h;
+}
+
+std::string bestText(Headless& h) { return h.world().find("BestScoreText")->getComponent<Text>()->text; }
+
+TEST(BestScoreDisplay, ShowsTheStoredBestUntilTheScorePassesItThenThatItIsANewBest) {
+  auto h = gameWith(300, "1 4 296 2 0 0 0 0 4 0 0 0 0 0 0 0 0 0 2");
+  Main& main = *Main::instance(h->engine());
+  EXPECT_EQ(bestText(*h), "Best\n300");
+  const Key keys[] = {Key::Left, Key::Down, Key::Right, Key::Up};
+  for (int i = 0; i < 40 && main.getScore() <= 304; ++i) {
+    h->pressKey(keys[i % 4]);
+    const int score = main.getScore();
+    EXPECT_EQ(bestText(*h), score > 300 ? "New best\n" + std::to_string(score) : std::string("Best\n300"))
+        << "at " << score;
+  }
+  EXPECT_GT(main.getScore(), 300);
+}
+
+TEST(BestScoreDisplay, TheGameOverCardSaysNewBestOnlyAboveTheOldBest) {
+  const std::string blocked = " 2 4 2 4 4 2 4 2 2 4 2 4 4 2 4 2";
+  struct Case {
+    int score, best;
+    bool ribbon;
+  };
+  for (const Case& c : {Case{480, 300, true}, Case{300, 300, false}, Case{200, 300, false}, Case{5, 0, true}}) {
+    SCOPED_TRACE(std::to_string(c.score) + " on a best of " + std::to_string(c.best));
+    auto h = gameWith(c.best, "1 4 " + std::to_string(c.score) + blocked);
+    EXPECT_EQ(h->world().find("NewBestRibbon"), nullptr) << "hidden while the game runs";
+    h->advance(2.0f);
+    ASSERT_TRUE(Main::instance(h->engine())->gameOver());
+    EXPECT_EQ(h->world().find("NewBestRibbon") != nullptr, c.ribbon);
+  }
+}
+
+}  // namespace
+}  // namespace twofold
