@@ -53,6 +53,24 @@
       waiting.forEach(function (f) { f(); });
     });
   };
+  // Called after every frame: saves when a file in the data folder changed, by the file
+  // system's own millisecond stamps and sizes.
+  var stamp = '';
+  Module.twofoldSyncIfChanged = function () {
+    var now = '';
+    try {
+      FS.readdir('/data').forEach(function (name) {
+        if (name === '.' || name === '..') return;
+        var st = FS.stat('/data/' + name);
+        now += name + ':' + st.mtime.getTime() + ':' + st.size + ';';
+      });
+    } catch (e) {
+      return;
+    }
+    if (now === stamp) return;
+    stamp = now;
+    Module.twofoldSync();
+  };
   Module.twofoldSyncIdle = function () {
     return !syncing && !again;
   };
