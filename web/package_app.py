@@ -3,7 +3,7 @@
 
 Copies the page's own files (its script and style, the app manifest, the icons) beside the
 module, then lists every file the page serves with its size and SHA-256 and writes:
-  files.json  the list, which the loading bar reads for its byte count;
+  offline.json the list, which the loading bar reads for its byte count;
   sw.js       the offline worker with the list in front, so a new build is a new worker.
 The list is read from the folder, not written by hand, so renamed or added files come along.
 """
@@ -22,7 +22,7 @@ PAGE_ICONS = ["twofold-32.png", "twofold-192.png", "twofold-512.png", "twofold-m
               "twofold-touch-180.png"]
 # What the page serves: the module and its data, the page and its files, the icons.
 SERVED = {".html", ".js", ".wasm", ".data", ".css", ".webmanifest", ".png"}
-NOT_SERVED = {"sw.js", "files.json"}
+NOT_SERVED = {"sw.js", "offline.json"}
 
 
 def served_files(site):
@@ -41,6 +41,10 @@ def main():
     site = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ROOT / "build-web").resolve()
     for name in PAGE_FILES:
         shutil.copyfile(WEB / name, site / name)
+    # A page beside the game built on the same shell (a benchmark floor) needs its files too.
+    for folder in sorted(p for p in site.iterdir() if p.is_dir() and (p / f"{p.name}.html").is_file()):
+        for name in ("shell.js", "shell.css"):
+            shutil.copyfile(WEB / name, folder / name)
     icons = site / "icons"
     if icons.exists():
         shutil.rmtree(icons)
@@ -60,10 +64,16 @@ def main():
     # A new worker is a new version too, even with the same files.
     version = hashlib.sha256((worker_code + "".join(f["name"] + f["sha256"] for f in files)).encode()).hexdigest()[:16]
     build = {"version": version, "files": files}
+    # A build that splits its data names the script of the later part in its own files.json.
+    split = site / "files.json"
+    if split.is_file():
+        later = json.loads(split.read_text()).get("later")
+        if isinstance(later, str):
+            build["later"] = later
     text = json.dumps(build, indent=1)
-    # files.json is itself cached, so a page always reads the list of the version it runs.
-    (site / "files.json").write_text(text + "\n")
-    build["files"].append({"name": "files.json", "bytes": len(text) + 1,
+    # The list is itself cached, so a page always reads the list of the version it runs.
+    (site / "offline.json").write_text(text + "\n")
+    build["files"].append({"name": "offline.json", "bytes": len(text) + 1,
                            "sha256": hashlib.sha256((text + "\n").encode()).hexdigest()})
     worker = "self.TWOFOLD_BUILD = " + json.dumps(build) + ";\n" + worker_code
     (site / "sw.js").write_text(worker)

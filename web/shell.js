@@ -48,11 +48,14 @@
   // ---- loading: one bar over every byte the first frame needs ----
   // The module's script, its code and its preloaded data; sizes from the build's list.
   var sizes = {};
+  var laterScript = null;  // the script of the data the Menu does not need
   var script = null;  // the module's script, once it is in
   var wasm = { got: 0, total: 0 };
-  fetch('files.json', { cache: 'no-cache' }).then(function (r) { return r.ok ? r.json() : null; }).then(function (build) {
+  fetch('offline.json', { cache: 'no-cache' }).then(function (r) { return r.ok ? r.json() : null; }).then(function (build) {
     if (!build) return;
     build.files.forEach(function (f) { sizes[f.name] = f.bytes; });
+    laterScript = build.later;
+    if (running) loadLater();
     showProgress();
   }).catch(function () {});
 
@@ -143,6 +146,15 @@
     setTimeout(hide, 8000);
   }
 
+  // What the Menu does not need (the other skins' data), once it is up, when the build split
+  // its data and the list names the script of the later part.
+  function loadLater() {
+    if (typeof laterScript !== 'string') return;
+    var later = document.createElement('script');
+    later.src = laterScript;
+    document.body.appendChild(later);
+  }
+
   // ---- the module ----
   var query = new URLSearchParams(location.search);
   var args = [];
@@ -163,6 +175,7 @@
       loading.classList.add('gone');
       canvas.focus();
       showNotice();
+      loadLater();
       if ('serviceWorker' in navigator && window.isSecureContext) setTimeout(workOffline, 0);
     },
     twofoldScene: function (name) {

@@ -333,7 +333,7 @@ test('an update is taken whole on the next load, never while another window runs
     assert.deepEqual(await workerState(page), { waiting: false, caches: 1 });
     const files = await page.evaluate(async () => {
       const cache = await caches.open((await caches.keys())[0]);
-      const listed = (await (await cache.match('files.json')).json()).files.map((f) => f.name);
+      const listed = (await (await cache.match('offline.json')).json()).files.map((f) => f.name);
       return { listed, page: await (await cache.match('index.html')).text() };
     });
     assert.ok(files.page.includes('<meta name="version" content="two">'));
