@@ -62,6 +62,12 @@ int main() {
       }
     }
     std::printf("8x8 games played: %d\n", games);
+    // Every texture beyond one per distinct picture and text is work the drawing could have kept.
+    std::printf(
+        "textures created over 6000 frames: %lld, distinct pictures and texts shown: %zu, ratio %.2fx  (goal <= "
+        "1.0x)\n",
+        painter.texturesCreated(), painter.distinctShown(),
+        static_cast<double>(painter.texturesCreated()) / std::max<size_t>(painter.distinctShown(), 1));
   }
   auto report = [](const char* what, std::vector<double> v) {
     std::sort(v.begin(), v.end());

@@ -27,6 +27,7 @@ pins=(
   "libsdl2-mixer 2.6.2+dfsg-2"
   "sqlite3 3.40.1-2+deb12u2"
   "box2d 2.4.1-3"
+  "libwebp 1.2.4-0.2+deb12u1"
 )
 
 say() { echo "web-prefix: $*"; }
@@ -91,7 +92,8 @@ ecmake() {
   local dir="$1" build="$2"
   shift 2
   rm -rf "$build"
-  emcmake cmake -S "$dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  # Built for size: the page's first download is mostly this code.
+  emcmake cmake -S "$dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
     -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
     -DBUILD_SHARED_LIBS=OFF "$@" >"$build.log" 2>&1 || { tail -40 "$build.log"; return 1; }
   cmake --build "$build" -j "$jobs" >>"$build.log" 2>&1 || { tail -40 "$build.log"; return 1; }
@@ -105,14 +107,22 @@ build_zlib() {
   rm -rf "$b" && mkdir -p "$b"
   local objs=()
   for f in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite inflate infback inftrees inffast trees uncompr zutil; do
-    emcc -O2 -DHAVE_UNISTD_H -c "$dir/$f.c" -o "$b/$f.o"
+    emcc -Os -DHAVE_UNISTD_H -c "$dir/$f.c" -o "$b/$f.o"
     objs+=("$b/$f.o")
   done
   emar rcs "$prefix/lib/libz.a" "${objs[@]}"
   cp "$dir/zlib.h" "$dir/zconf.h" "$prefix/include/"
 }
 
+# FreeType with only what a TrueType face needs (the TrueType driver, its tables, the light
+# auto-hinter and the anti-aliased rasteriser); the other drivers are never linked in.
 build_freetype() {
+  cat >"$1/include/freetype/config/ftmodule.h" <<'MODULES'
+FT_USE_MODULE( FT_Module_Class, autofit_module_class )
+FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )
+FT_USE_MODULE( FT_Module_Class, sfnt_module_class )
+FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )
+MODULES
   ecmake "$1" "$src/build-freetype" -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
     -DFT_DISABLE_BROTLI=ON -DFT_REQUIRE_ZLIB=ON -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include"
 }
@@ -121,10 +131,19 @@ build_libsdl2() {
   ecmake "$1" "$src/build-sdl2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF
 }
 
+# The game's pictures are all WebP; PNG stays for a hand-made skin pack.
 build_libsdl2_image() {
   ecmake "$1" "$src/build-sdl2-image" -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF \
-    -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF \
-    -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_JPG=ON -DSDL2IMAGE_PNG=ON -DSDL2_DIR="$prefix/lib/cmake/SDL2"
+    -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=ON \
+    -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF \
+    -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_TGA=OFF \
+    -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF -DSDL2_DIR="$prefix/lib/cmake/SDL2"
+}
+
+build_libwebp() {
+  ecmake "$1" "$src/build-libwebp" -DWEBP_BUILD_ANIM_UTILS=OFF -DWEBP_BUILD_CWEBP=OFF -DWEBP_BUILD_DWEBP=OFF \
+    -DWEBP_BUILD_GIF2WEBP=OFF -DWEBP_BUILD_IMG2WEBP=OFF -DWEBP_BUILD_VWEBP=OFF -DWEBP_BUILD_WEBPINFO=OFF \
+    -DWEBP_BUILD_WEBPMUX=OFF -DWEBP_BUILD_EXTRAS=OFF -DWEBP_ENABLE_SIMD=OFF -DWEBP_USE_THREAD=OFF
 }
 
 build_libsdl2_ttf() {
@@ -136,19 +155,28 @@ build_libsdl2_ttf() {
 build_libsdl2_mixer() {
   ecmake "$1" "$src/build-sdl2-mixer" -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
     -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF \
-    -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_WAVE=ON -DSDL2_DIR="$prefix/lib/cmake/SDL2"
+    -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_WAVE=OFF -DSDL2_DIR="$prefix/lib/cmake/SDL2"
 }
 
 # SQLite: Debian ships the canonical tree; the one-file amalgamation is generated from it
-# with host tools (tclsh among them), then compiled with Emscripten.
+# with host tools (tclsh among them), then compiled with Emscripten. The store is one table of
+# keys read and written by plain statements, so most of SQLite's features are left out to keep
+# the download small; the parser is generated with the same omissions, as they require.
 build_sqlite3() {
   local dir="$1" b="$src/build-sqlite3"
-  rm -rf "$b" && mkdir -p "$b"
-  (cd "$b" && "$dir/configure" --disable-tcl --disable-readline >"$b.log" 2>&1 && make -j "$jobs" sqlite3.c >>"$b.log" 2>&1) ||
-    { tail -40 "$b.log"; return 1; }
+  local omit=(DEPRECATED SHARED_CACHE PROGRESS_CALLBACK JSON UTF16 COMPLETE DECLTYPE GET_TABLE TCL_VARIABLE
+    LOAD_EXTENSION WINDOWFUNC VIRTUALTABLE ANALYZE DATETIME_FUNCS EXPLAIN FOREIGN_KEY INCRBLOB REINDEX
+    GENERATED_COLUMNS AUTHORIZATION TRACE DESERIALIZE TRIGGER VIEW)
   # One page, one connection: exclusive locking keeps the WAL index in memory, so SQLite never
   # needs shared memory, which the browser does not have.
-  emcc -O2 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_THREADSAFE=0 -DSQLITE_DEFAULT_LOCKING_MODE=1 -c "$b/sqlite3.c" -o "$b/sqlite3.o"
+  local flags=(-DSQLITE_THREADSAFE=0 -DSQLITE_DEFAULT_LOCKING_MODE=1 -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_DQS=0
+    -DSQLITE_MAX_EXPR_DEPTH=0 -DSQLITE_LIKE_DOESNT_MATCH_BLOBS -DSQLITE_USE_ALLOCA)
+  local o omits=()
+  for o in "${omit[@]}"; do omits+=("-DSQLITE_OMIT_$o"); done
+  rm -rf "$b" && mkdir -p "$b"
+  (cd "$b" && "$dir/configure" --disable-tcl --disable-readline >"$b.log" 2>&1 &&
+    make -j "$jobs" OPTS="${omits[*]}" sqlite3.c >>"$b.log" 2>&1) || { tail -40 "$b.log"; return 1; }
+  emcc -Os "${flags[@]}" "${omits[@]}" -c "$b/sqlite3.c" -o "$b/sqlite3.o"
   emar rcs "$prefix/lib/libsqlite3.a" "$b/sqlite3.o"
   cp "$b/sqlite3.h" "$b/sqlite3ext.h" "$prefix/include/"
 }
@@ -185,7 +213,7 @@ wave() {
 }
 
 ensure_deb_src
-wave "zlib freetype" "libsdl2" "sqlite3" "box2d"
+wave "zlib freetype" "libsdl2" "sqlite3" "box2d" "libwebp"
 wave "libsdl2-image" "libsdl2-ttf" "libsdl2-mixer"
 
 # Header-only libraries come from the host's Debian packages; linking their folders in keeps

@@ -170,6 +170,7 @@
     setStatus: showProgress,
     twofoldFirstFrame: function () {
       Module.times.firstFrame = performance.now() - started;
+      Module.times.sinceNavigation = performance.now();
       showProgress();
       running = true;
       loading.classList.add('gone');

@@ -2,7 +2,9 @@
 
 #include "board/main.h"
 #include "board/plate.h"
+#include "platform/automation/state_dump.h"
 #include "platform/engine.h"
+#include "platform/render/renderers.h"
 
 namespace twofold {
 
@@ -20,7 +22,15 @@ Json dumpMainBoard(Engine& engine) {
     }
     cells.push_back(std::move(column));
   }
-  return Json{{"board", {{"size", n}, {"cells", std::move(cells)}}},
+  Json rect = nullptr;
+  if (GameObject* picture = main->tileGridBackground.get())
+    if (auto* mesh = picture->getComponent<MeshRenderer>()) {
+      const glm::quat q = picture->transform().rotation();
+      const glm::vec3 scale = picture->transform().lossyScale();
+      rect = screenRectOf(engine, picture->transform().position(), q * glm::vec3(mesh->size.x * scale.x * 0.5f, 0, 0),
+                          q * glm::vec3(0, mesh->size.y * scale.y * 0.5f, 0));
+    }
+  return Json{{"board", {{"size", n}, {"cells", std::move(cells)}, {"rect", std::move(rect)}}},
               {"score", main->getScore()},
               {"gamePlayed", main->gamePlayed},
               {"gameOver", main->gameOver()}};

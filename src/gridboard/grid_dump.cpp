@@ -5,6 +5,7 @@
 #include "gridboard/grid_manager.h"
 #include "gridboard/tile.h"
 #include "gridboard/tiles_controller.h"
+#include "platform/automation/state_dump.h"
 #include "platform/engine.h"
 
 namespace twofold {
@@ -34,9 +35,13 @@ Json dumpGridBoards(Engine& engine) {
     }
     out["cells"] = std::move(cells);  // rows top to bottom, columns left to right
     out["tiles"] = grid->tileObjects().size();
-    out["stray"] = stray;             // tiles off the grid or sharing a cell: always 0 in play
+    out["stray"] = stray;  // tiles off the grid or sharing a cell: always 0 in play
     out["points"] = grid->points();
     out["state"] = stateName(grid->state());
+    // The play area inside the walls, as the screen shows it.
+    const float half = (GridManager::cols - 1) * 0.5f * GridManager::spaceBetweenTiles + GridManager::halfTileWidth +
+                       GridManager::borderOffset;
+    out["rect"] = screenRectOf(engine, glm::vec3(0.0f), {half, 0.0f, 0.0f}, {0.0f, half, 0.0f});
   } else {
     out["cells"] = nullptr;
   }

@@ -1,32 +1,57 @@
 #include "platform/engine.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/widgets.h"
 #include "scenes/player_widgets.h"
 #include "screens/best_score_display.h"
+#include "screens/landscape.h"
 #include "screens/ui_kit.h"
 
 namespace twofold {
 
-void buildBestScore(Engine& engine, GameObject& scoreBadge, GameObject& gameOverCard) {
+BestScoreDisplay& buildBestScoreTag(Engine& engine, GameObject& canvas) {
   using namespace ui_kit;
   Resources& res = engine.resources();
 
-  // Just outside the badge's left edge, at its height, so it reads as part of the same row.
-  GameObject& tag = element(engine, "BestScoreTag", scoreBadge, {0.0f, 0.5f}, {-122.0f, 0.0f}, {220.0f, 150.0f});
+  // The mirror of the menu button across the score badge; in landscape a row of the column under
+  // the skin name. The caption and the number are lines of their own, each on the badge colour.
+  GameObject& tag = element(engine, "BestScoreTag", canvas, {0.0f, 1.0f}, {115.0f, -200.0f}, {190.0f, 150.0f});
   image(tag, res.loadSprite("UI/button"), kBadge, false);
-  Text& value =
-      label(engine, "BestScoreText", tag, {0.5f, 0.5f}, {0.0f, 4.0f}, {206.0f, 120.0f}, "Best\n0", 34.0f, kWhite);
-
-  // A ribbon across the top edge of the game-over card.
-  GameObject& ribbon = element(engine, "NewBestRibbon", gameOverCard, {0.5f, 1.0f}, {0.0f, 0.0f}, {600.0f, 120.0f});
-  image(ribbon, res.loadSprite("UI/button"), kAccent, false);
-  label(engine, "NewBestText", ribbon, {0.5f, 0.5f}, {0.0f, 4.0f}, {540.0f, 90.0f}, "New best score!", 56.0f, kWhite);
-  ribbon.setActive(false);
-
+  auto& column = tag.addComponent<LandscapeLayout>();
+  column.anchor = {0.0f, 1.0f};
+  column.position = {kLandscapeColumn * 0.5f, -480.0f};
+  column.size = {440.0f, 150.0f};
+  Text& caption =
+      label(engine, "BestScoreCaption", tag, {0.5f, 1.0f}, {0.0f, -40.0f}, {180.0f, 48.0f}, "Best", 32.0f, kWhite);
+  Text& value = label(engine, "BestScoreText", tag, {0.5f, 0.0f}, {0.0f, 50.0f}, {180.0f, 66.0f}, "0", 40.0f, kWhite);
+  // The wider tag of the column gives its lines room, so a small font never wraps.
+  for (Text* line : {&caption, &value}) {
+    auto* rect = line->getComponent<RectTransform>();
+    auto& wide = line->gameObject().addComponent<LandscapeLayout>();
+    wide.anchor = rect->anchor;
+    wide.position = glm::vec2(line->transform().localPosition());
+    wide.size = {column.size.x - 40.0f, rect->size.y};
+  }
   auto& display = tag.addComponent<BestScoreDisplay>();
+  display.caption = &caption;
   display.bestLabel = &value;
-  display.newBestLine = &ribbon;
   display.bestColor = kWhite;
-  display.passedColor = {1.0f, 0.82f, 0.40f, 1.0f};
+  display.passedColor = kGold;
+  return display;
+}
+
+void buildNewBestRibbon(Engine& engine, GameObject& gameOverCard, BestScoreDisplay& display) {
+  using namespace ui_kit;
+  Resources& res = engine.resources();
+
+  // A gold band across the card's top edge, above the title: a headline, not a button, and no
+  // hole in the card when it is not there.
+  GameObject& ribbon = element(engine, "NewBestRibbon", gameOverCard, {0.5f, 1.0f}, {0.0f, 0.0f}, {560.0f, 100.0f});
+  image(ribbon, res.loadSprite("UI/button"), kGold, false);
+  GameObject& trophy = element(engine, "NewBestTrophy", ribbon, {0.0f, 0.5f}, {70.0f, 4.0f}, {56.0f, 56.0f});
+  image(trophy, res.loadSprite("UI/icon_trophy"), kInk, false).preserveAspect = true;
+  label(engine, "NewBestText", ribbon, {0.5f, 0.5f}, {30.0f, 4.0f}, {420.0f, 80.0f}, "New best score!", 48.0f, kInk);
+  ribbon.setActive(false);
+  display.newBestLine = &ribbon;
 }
 
 }  // namespace twofold

@@ -10,10 +10,12 @@
 // that would be a screen width in two seconds. So it lives on its own "BackdropCamera", whose
 // world unit is about a screen pixel, and far behind the main camera, which never sees it.
 //
-// UI (canvas 1080 x 1920, y up): score badge and buttons above the board, the new-game button
-// and a hint below it; a how-to card with `TilesController` as its picture of a fresh board;
-// a diagnostics strip (toggled at the bottom right) carrying `SwipeController`, `SwipeDetector`
-// and `SwipeDetector2` beside the board's own diagnostic words; the game-over card.
+// UI (canvas 1080 x 1920, y up): the title, score badge and buttons above the board, the
+// new-game button and a hint below it (in landscape the title, score and new game stand in a
+// column left of the board; the round buttons keep their corners); a how-to card with
+// `TilesController` as its picture of the tiles; a diagnostics strip (toggled beside the score)
+// in the title's place, carrying `SwipeController`, `SwipeDetector` and `SwipeDetector2` beside
+// the board's own diagnostic words; the game-over card.
 // `Utility` (the line store) is not a component and nothing in a scene calls it.
 #include <string>
 #include <vector>
@@ -28,11 +30,14 @@
 #include "input/swipe_detector2.h"
 #include "platform/engine.h"
 #include "platform/physics2d/box_collider_2d.h"
+#include "platform/render/cover_view.h"
 #include "platform/render/renderers.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/keyboard_navigator.h"
 #include "platform/ui/widgets.h"
 #include "scenes/scene_list.h"
+#include "screens/landscape.h"
+#include "screens/panel_switch.h"
 #include "screens/ui_kit.h"
 #include "skins/skin_art.h"
 
@@ -41,13 +46,11 @@ namespace twofold {
 namespace {
 using namespace ui_kit;
 
-constexpr int kPowers = 11;          // 2 .. 2048; a 2048 never merges
+constexpr int kPowers = 11;  // 2 .. 2048; a 2048 never merges
 constexpr float kTileCollider = 0.9f;
 constexpr float kWallFace = 2.25f;
 constexpr float kWallThickness = 1.0f;
-const glm::vec4 kSoftInk{0.20f, 0.18f, 0.26f, 0.75f};
-const glm::vec4 kStrip{0.12f, 0.11f, 0.17f, 0.86f};
-
+constexpr float kBoardPicture = 4.95f;  // world units across the board picture
 
 GameObject& worldSprite(World& w, const std::string& name, SpriteRef sprite, glm::vec3 at, float scale, int order) {
   GameObject& go = w.createObject(name);
@@ -67,31 +70,17 @@ GameObject& wall(World& w, const std::string& name, glm::vec2 center, glm::vec2 
   return go;
 }
 
-// A round icon button, as on the other screens.
-Button& roundButton(Engine& e, const std::string& name, GameObject& parent, glm::vec2 anchor, glm::vec2 pos,
-                    const std::string& icon, std::function<void()> onClick) {
-  GameObject& go = element(e, name, parent, anchor, pos, {140.0f, 140.0f});
-  image(go, e.resources().loadSprite("UI/button_round"), kBadge);
-  GameObject& ic = element(e, name + "Icon", go, {0.5f, 0.5f}, {0.0f, 3.0f}, {74.0f, 74.0f});
-  image(ic, e.resources().loadSprite(icon), kWhite, false).preserveAspect = true;
-  auto& b = go.addComponent<Button>();
-  b.onClick.bindPersistent(std::move(onClick));
-  return b;
-}
-
-}  // namespace
-
-void buildMainScene(Engine& engine) {
-  World& w = engine.world();
-  Resources& res = engine.resources();
-  // The grid board always wears the first skin, or whatever complete art stands in for it.
-  const SkinArt skin = loadSkinArt(engine, 0);
-
-  // --- cameras and backdrop ---
+// The board's camera, and the backdrop drifting behind it on a camera of its own.
+void buildCameras(Engine& e) {
+  World& w = e.world();
   GameObject& cameraObject = w.createObject("Main Camera");
   cameraObject.transform().setPosition({0.0f, 0.3f, -10.0f});
-  auto& camera = cameraObject.addComponent<Camera>();
-  camera.orthographicSize = 4.9f;  // the board picture spans 90 percent of a portrait screen
+  cameraObject.addComponent<Camera>().orthographicSize = 4.9f;  // the board spans 90 percent of a portrait screen
+  auto& view = cameraObject.addComponent<BoardView>();
+  view.span = kBoardPicture;
+  view.fill = 0.9f;  // the play area inside the walls then fills 82 percent of the height
+  view.reserveLeft = kLandscapeColumn;
+  view.reserveBottom = kBannerRoom;
 
   GameObject& backdropCamera = w.createObject("BackdropCamera");
   backdropCamera.transform().setPosition({0.0f, 0.0f, -1000.0f});
@@ -100,95 +89,102 @@ void buildMainScene(Engine& engine) {
   backdrop.depth = -1;
   backdrop.backgroundColor = {0.95f, 0.90f, 0.83f, 1.0f};
 
-  // 10 percent larger than the screen; the slow drift swings it 120 units along x and 24 along
-  // y, so it starts half a swing off centre to keep both edges out of sight.
-  GameObject& background =
-      worldSprite(w, "DriftingBackground", res.loadSprite("Backgrounds/bg_0"), {-60.0f, -12.0f, -500.0f}, 2150.0f, -20);
+  // The slow drift swings 120 units along x and 24 along y, so it starts half a swing off
+  // centre, and covers the window 12 percent over so no edge comes into sight on any shape.
+  GameObject& background = worldSprite(w, "DriftingBackground", e.resources().loadSprite("Backgrounds/bg_0"),
+                                       {-60.0f, -12.0f, -500.0f}, 2150.0f, -20);
   background.addComponent<SpriteSmoothMove>().slow = true;
+  auto& cover = background.addComponent<CoverView>();
+  cover.camera = &backdrop;
+  cover.margin = 1.12f;
+}
 
-  // --- board art ---
-  SpriteRef boardArt = res.loadSprite("Boards/Skin_0/board_4");
-  if (!boardArt) boardArt = res.loadSprite("Boards/board_4");
-  worldSprite(w, "GridBoardBackground", boardArt, {0.0f, 0.0f, 0.2f}, 4.95f, -5);
-  SpriteRef cellArt = skin.cell ? skin.cell : res.loadSprite("Tiles/cell_back");
+// The board picture, its cells, the four walls and the empty-cell stand-in.
+GameObject& buildBoard(Engine& e, const SpriteRef& boardArt, const SpriteRef& cellArt) {
+  World& w = e.world();
+  worldSprite(w, "GridBoardBackground", boardArt, {0.0f, 0.0f, 0.2f}, kBoardPicture, -5);
   GameObject& cells = w.createObject("GridCells");
   for (int y = 0; y < GridManager::rows; ++y)
     for (int x = 0; x < GridManager::cols; ++x) {
       glm::vec2 p = GridManager::GridToWorldPoint(x, y);
-      GameObject& c = worldSprite(w, "Cell[" + std::to_string(x) + "][" + std::to_string(y) + "]", cellArt,
-                                  {p, 0.1f}, 1.07f, -4);
+      GameObject& c =
+          worldSprite(w, "Cell[" + std::to_string(x) + "][" + std::to_string(y) + "]", cellArt, {p, 0.1f}, 1.07f, -4);
       c.transform().setParent(&cells.transform());
     }
-
-  // --- walls and the empty-cell stand-in ---
   const float wallCenter = kWallFace + kWallThickness * 0.5f;
   const float wallLength = 2.0f * (kWallFace + kWallThickness);
   wall(w, "BorderLeft", {-wallCenter, 0.0f}, {kWallThickness, wallLength});
   wall(w, "BorderRight", {wallCenter, 0.0f}, {kWallThickness, wallLength});
   wall(w, "BorderTop", {0.0f, wallCenter}, {wallLength, kWallThickness});
   wall(w, "BorderBottom", {0.0f, -wallCenter}, {wallLength, kWallThickness});
-  GameObject& noTile = w.createObject("NoTile");
+  return w.createObject("NoTile");
+}
 
-  // --- tile templates: entry k holds the tile of value 2^(k+1) ---
+// Entry k holds the tile of value 2^(k+1).
+std::vector<TemplateRef> tileTemplates(const SkinArt& skin) {
   std::vector<TemplateRef> prefabs;
   for (int k = 0; k < kPowers; ++k) {
     SpriteRef art = skin.numbers[k];
     const int power = k + 1;
     prefabs.push_back(std::make_shared<Template>(Template{"Tile" + std::to_string(1 << power), [=](GameObject& go) {
-      go.setTag("Tile");
-      auto& sr = go.addComponent<SpriteRenderer>();
-      sr.sprite = art;
-      sr.sortingOrder = 2;
-      auto& tile = go.addComponent<Tile>();
-      tile.value = 1 << power;
-      tile.power = power;
-      auto& anim = go.addComponent<TileAnimationHandler>();
-      anim.scaleSpeed = 5.0f;
-      anim.growSize = 0.15f;
-      go.addComponent<BoxCollider2D>().size = glm::vec2(kTileCollider);
-    }}));
+                                                            go.setTag("Tile");
+                                                            auto& sr = go.addComponent<SpriteRenderer>();
+                                                            sr.sprite = art;
+                                                            sr.sortingOrder = 2;
+                                                            auto& tile = go.addComponent<Tile>();
+                                                            tile.value = 1 << power;
+                                                            tile.power = power;
+                                                            auto& anim = go.addComponent<TileAnimationHandler>();
+                                                            anim.scaleSpeed = 5.0f;
+                                                            anim.growSize = 0.15f;
+                                                            go.addComponent<BoxCollider2D>().size =
+                                                                glm::vec2(kTileCollider);
+                                                          }}));
   }
+  return prefabs;
+}
 
-  // --- UI ---
-  GameObject& canvas = w.createObject("Canvas");
-  canvas.setTag("Canvas");
-  canvas.addComponent<Canvas>();
-  canvas.addComponent<KeyboardNavigator>().useArrows = false;  // the arrows move the board
+// Title, score and new game, above and below the board (in the column in landscape).
+GameObject& buildHud(Engine& e, GameObject& canvas, GridManager& grid) {
+  Resources& res = e.resources();
+  roundButton(e, "BackToMenuButton", canvas, {0.0f, 1.0f}, {120.0f, -130.0f}, 140.0f, "UI/icon_back",
+              [&e] { e.loadScene("Menu"); });
+  Text& title =
+      label(e, "GridTitle", canvas, {0.5f, 1.0f}, {0.0f, -130.0f}, {600.0f, 110.0f}, "Grid board", 76.0f, kInk);
+  inLandscapeColumn(title.gameObject(), {kLandscapeColumn * 0.5f + 40.0f, -300.0f});
 
-  GameObject& manager = w.createObject("GridManager");
-  auto& grid = manager.addComponent<GridManager>();
-
-  roundButton(engine, "BackToMenuButton", canvas, {0.0f, 1.0f}, {120.0f, -130.0f}, "UI/icon_back",
-              [&engine] { engine.loadScene("Menu"); });
-  label(engine, "GridTitle", canvas, {0.5f, 1.0f}, {0.0f, -130.0f}, {600.0f, 110.0f}, "Grid board", 76.0f, kInk);
-
-  GameObject& badge = element(engine, "ScoreBadge", canvas, {0.5f, 1.0f}, {0.0f, -330.0f}, {480.0f, 170.0f});
+  GameObject& badge = element(e, "ScoreBadge", canvas, {0.5f, 1.0f}, {0.0f, -330.0f}, {480.0f, 170.0f});
   image(badge, res.loadSprite("UI/button"), kBadge, false);
-  label(engine, "ScoreCaption", badge, {0.5f, 1.0f}, {0.0f, -40.0f}, {400.0f, 50.0f}, "SCORE", 36.0f,
-        {1.0f, 1.0f, 1.0f, 0.7f});
-  Text& score = label(engine, "ScoreText", badge, {0.5f, 0.5f}, {0.0f, -18.0f}, {420.0f, 100.0f}, "0", 78.0f, kWhite);
+  inLandscapeColumn(badge, {kLandscapeColumn * 0.5f + 40.0f, -500.0f});
+  label(e, "ScoreCaption", badge, {0.5f, 1.0f}, {0.0f, -40.0f}, {400.0f, 50.0f}, "SCORE", 36.0f, kQuiet);
+  grid.scoreText = &label(e, "ScoreText", badge, {0.5f, 0.5f}, {0.0f, -18.0f}, {420.0f, 100.0f}, "0", 78.0f, kWhite);
 
-  GameObject& bottom = element(engine, "BottomBar", canvas, {0.5f, 0.0f}, {0.0f, 250.0f}, {1080.0f, 420.0f});
-  button(engine, "NewGameButton", bottom, {0.5f, 0.5f}, {0.0f, 40.0f}, {560.0f, 150.0f}, "New game", kAccent, kWhite,
+  GameObject& bottom = element(e, "BottomBar", canvas, {0.5f, 0.0f}, {0.0f, 285.0f}, {1080.0f, 420.0f});
+  inLandscapeColumn(bottom, {kLandscapeColumn * 0.5f + 40.0f, -800.0f});
+  button(e, "NewGameButton", bottom, {0.5f, 0.5f}, {0.0f, 40.0f}, {560.0f, 150.0f}, "New game", kAccent, kWhite,
          "UI/icon_restart", listenerTo(grid, &GridManager::Reset));
-  label(engine, "HintText", bottom, {0.5f, 0.5f}, {0.0f, -100.0f}, {900.0f, 60.0f}, "Swipe, or press the arrow keys",
-        40.0f, kSoftInk, false);
+  label(e, "HintText", bottom, {0.5f, 0.5f}, {0.0f, -100.0f}, {640.0f, 60.0f}, "Swipe, or press the arrow keys", 40.0f,
+        kSoftInk, false);
+  return title.gameObject();
+}
 
-  // Diagnostics: what each swipe reader saw. The strip lets the pointer through to the board.
-  GameObject& diag = element(engine, "Diagnostics", canvas, {0.5f, 0.0f}, {0.0f, 230.0f}, {1000.0f, 300.0f});
-  image(diag, res.loadSprite("UI/button"), kStrip, false);
-  const glm::vec4 quiet{1.0f, 1.0f, 1.0f, 0.65f};
+// Diagnostics: what each swipe reader saw, in the title's place. The strip lets the pointer
+// through to the board; the button beside the score shows and hides it.
+void buildDiagnostics(Engine& e, GameObject& canvas, GridManager& grid, GameObject& title) {
+  GameObject& diag = element(e, "Diagnostics", canvas, {0.5f, 1.0f}, {0.0f, -150.0f}, {640.0f, 200.0f});
+  image(diag, e.resources().loadSprite("UI/button"), kStrip, false);
+  inLandscapeColumn(diag, {kLandscapeColumn * 0.5f + 40.0f, -300.0f});
   auto row = [&](const std::string& name, float y, const std::string& caption) -> GameObject& {
-    Text& c = label(engine, name + "Caption", diag, {0.5f, 0.5f}, {-300.0f, y}, {360.0f, 60.0f}, caption, 32.0f, quiet,
-                    false);
+    Text& c =
+        label(e, name + "Caption", diag, {0.5f, 0.5f}, {-130.0f, y}, {300.0f, 50.0f}, caption, 28.0f, kQuiet, false);
     c.align = TextAlign::Right;
-    Text& t = label(engine, name, diag, {0.5f, 0.5f}, {185.0f, y}, {580.0f, 60.0f}, "-", 36.0f, kWhite);
+    Text& t = label(e, name, diag, {0.5f, 0.5f}, {140.0f, y}, {220.0f, 50.0f}, "-", 30.0f, kWhite);
     t.align = TextAlign::Left;
     return t.gameObject();
   };
-  GameObject& boardWords = row("GridInfoText", 80.0f, "Board");
+  grid.TextInfo = &row("GridInfoText", 55.0f, "Board");
   GameObject& controllerWords = row("SwipeControllerText", 0.0f, "SwipeController");
-  GameObject& detectorWords = row("SwipeDetectorText", -80.0f, "SwipeDetector");
+  GameObject& detectorWords = row("SwipeDetectorText", -55.0f, "SwipeDetector");
   auto& controller = diag.addComponent<SwipeController>();
   controller.minSwipeDistX = 60.0f;
   controller.minSwipeDistY = 60.0f;
@@ -197,27 +193,27 @@ void buildMainScene(Engine& engine) {
   diag.addComponent<SwipeDetector2>();
   diag.setActive(false);
 
-  Ref<GameObject> diagRef(&diag), bottomRef(&bottom);
-  GameObject& diagToggle = element(engine, "DiagnosticsButton", canvas, {1.0f, 0.0f}, {-90.0f, 70.0f}, {120.0f, 80.0f});
-  image(diagToggle, res.loadSprite("UI/button"), {1.0f, 1.0f, 1.0f, 0.55f});
-  label(engine, "DiagnosticsButtonLabel", diagToggle, {0.5f, 0.5f}, {0.0f, 2.0f}, {100.0f, 60.0f}, "i", 44.0f, kInk);
-  diagToggle.addComponent<Button>().onClick.bindPersistent([diagRef, bottomRef] {
-    if (!diagRef || !bottomRef) return;
-    const bool show = !diagRef->activeSelf();
-    diagRef->setActive(show);
-    bottomRef->setActive(!show);
-  });
+  auto& toggle = canvas.addComponent<PanelSwitch>();
+  toggle.panel = &diag;
+  toggle.replaced.emplace_back(&title);
+  // Under the how-to button at the right, in landscape too.
+  roundButton(e, "DiagnosticsButton", canvas, {1.0f, 1.0f}, {-120.0f, -330.0f}, 110.0f, "UI/icon_info",
+              listenerTo(toggle, &PanelSwitch::Toggle));
+}
 
-  // How to play, with the fixed board as its picture of a fresh board.
+// How to play, with the fixed tile board as its picture of the tiles. The board rests while the
+// card is up, so a swipe over the card moves nothing.
+void buildHowTo(Engine& e, GameObject& canvas, GridManager& grid, const SpriteRef& boardArt, const SpriteRef& cellArt,
+                const SkinArt& skin) {
   GameObject* howTo = nullptr;
-  GameObject& card = overlay(engine, "HowToPanel", canvas, "How to play", {900.0f, 1240.0f}, howTo);
-  const char* lines[] = {"Swipe, or press the arrow keys:", "every tile slides to that wall.",
-                         "Two equal tiles merge into one."};
-  for (int i = 0; i < 3; ++i)
-    label(engine, "HowToLine" + std::to_string(i + 1), card, {0.5f, 1.0f}, {0.0f, -230.0f - 62.0f * i},
-          {820.0f, 60.0f}, lines[i], 42.0f, kSoftInk, false);
-  label(engine, "HowToCaption", card, {0.5f, 0.5f}, {0.0f, 190.0f}, {820.0f, 60.0f}, "A new board:", 42.0f, kInk);
-  GameObject& mini = element(engine, "HowToBoard", card, {0.5f, 0.5f}, {0.0f, -110.0f}, {540.0f, 540.0f});
+  GameObject& card = overlay(e, "HowToPanel", canvas, "How to play", {900.0f, 1240.0f}, howTo);
+  const char* lines[] = {"Swipe, or press the arrows or WASD:", "every tile slides to that wall.",
+                         "Two equal tiles merge into one.", "A new board starts with two tiles;",
+                         "R starts over, Q quits the game."};
+  for (int i = 0; i < 5; ++i)
+    label(e, "HowToLine" + std::to_string(i + 1), card, {0.5f, 1.0f}, {0.0f, -225.0f - 64.0f * i}, {860.0f, 64.0f},
+          lines[i], 40.0f, kSoftInk, false);
+  GameObject& mini = element(e, "HowToBoard", card, {0.5f, 0.5f}, {0.0f, -165.0f}, {460.0f, 460.0f});
   image(mini, boardArt, kWhite, false);
   auto& fixed = mini.addComponent<TilesController>();
   Ref<GameObject>* fields[16] = {&fixed.Tile1,  &fixed.Tile2,  &fixed.Tile3,  &fixed.Tile4,
@@ -225,47 +221,68 @@ void buildMainScene(Engine& engine) {
                                  &fixed.Tile9,  &fixed.Tile10, &fixed.Tile11, &fixed.Tile12,
                                  &fixed.Tile13, &fixed.Tile14, &fixed.Tile15, &fixed.Tile16};
   for (int i = 0; i < 16; ++i) {
-    const float pitch = 120.0f;
+    const float pitch = 102.0f;
     glm::vec2 at{(i % 4 - 1.5f) * pitch, (1.5f - i / 4) * pitch};
-    GameObject& c = element(engine, "Tile" + std::to_string(i + 1), mini, {0.5f, 0.5f}, at, {112.0f, 112.0f});
+    GameObject& c = element(e, "Tile" + std::to_string(i + 1), mini, {0.5f, 0.5f}, at, {96.0f, 96.0f});
     image(c, cellArt, kWhite, false);
     *fields[i] = &c;
   }
-  SpriteRef* numbers[kPowers] = {&fixed.Image2,   &fixed.Image4,   &fixed.Image8,   &fixed.Image16,
-                                 &fixed.Image32,  &fixed.Image64,  &fixed.Image128, &fixed.Image256,
+  SpriteRef* numbers[kPowers] = {&fixed.Image2,   &fixed.Image4,    &fixed.Image8,   &fixed.Image16,
+                                 &fixed.Image32,  &fixed.Image64,   &fixed.Image128, &fixed.Image256,
                                  &fixed.Image512, &fixed.Image1024, &fixed.Image2048};
   for (int k = 0; k < kPowers; ++k) *numbers[k] = skin.numbers[k];
 
-  Ref<GameObject> howToRef(howTo);
-  Ref<GridManager> gridRef(&grid);
-  // The board rests while the card is up, so a swipe over the card moves nothing.
-  auto showHowTo = [howToRef, gridRef](bool show) {
-    if (howToRef) howToRef->setActive(show);
-    if (gridRef) gridRef->setEnabled(!show);
-  };
-  button(engine, "HowToCloseButton", card, {0.5f, 0.0f}, {0.0f, 130.0f}, {480.0f, 140.0f}, "Got it", kAccent, kWhite,
-         "", [showHowTo] { showHowTo(false); });
+  auto& cardSwitch = howTo->addComponent<PanelSwitch>();
+  cardSwitch.panel = howTo;
+  cardSwitch.rested.emplace_back(&grid);
+  button(e, "HowToCloseButton", card, {0.5f, 0.0f}, {0.0f, 120.0f}, {480.0f, 140.0f}, "Got it", kAccent, kWhite, "",
+         listenerTo(cardSwitch, &PanelSwitch::Hide));
   howTo->setActive(false);
-  roundButton(engine, "HowToButton", canvas, {1.0f, 1.0f}, {-120.0f, -130.0f}, "UI/icon_help",
-              [showHowTo] { showHowTo(true); });
+  roundButton(e, "HowToButton", canvas, {1.0f, 1.0f}, {-120.0f, -130.0f}, 140.0f, "UI/icon_help",
+              listenerTo(cardSwitch, &PanelSwitch::Show));
+}
 
-  // Game over: the board shows it; a new game or the menu from here.
+// Game over: the board shows it; a new game or the menu from here.
+void buildGameOver(Engine& e, GameObject& canvas, GridManager& grid) {
   GameObject* over = nullptr;
-  GameObject& overCard = overlay(engine, "GridGameOverPanel", canvas, "No moves left", {860.0f, 700.0f}, over);
-  button(engine, "TryAgainButton", overCard, {0.5f, 0.5f}, {0.0f, 20.0f}, {600.0f, 150.0f}, "Try again", kAccent,
-         kWhite, "UI/icon_restart", listenerTo(grid, &GridManager::Reset));
-  button(engine, "GameOverMenuButton", overCard, {0.5f, 0.5f}, {0.0f, -170.0f}, {600.0f, 150.0f}, "Menu", kCalm,
-         kWhite, "UI/icon_home", [&engine] { engine.loadScene("Menu"); });
+  GameObject& card = overlay(e, "GridGameOverPanel", canvas, "No moves left", {860.0f, 700.0f}, over);
+  button(e, "TryAgainButton", card, {0.5f, 0.5f}, {0.0f, 20.0f}, {600.0f, 150.0f}, "Try again", kAccent, kWhite,
+         "UI/icon_restart", listenerTo(grid, &GridManager::Reset));
+  button(e, "GameOverMenuButton", card, {0.5f, 0.5f}, {0.0f, -170.0f}, {600.0f, 150.0f}, "Menu", kCalm, kWhite,
+         "UI/icon_home", [&e] { e.loadScene("Menu"); });
   over->setActive(false);
-
-  // --- the board ---
-  grid.tilePrefabs = prefabs;
-  grid.noTile = &noTile;
   grid.gameOverPanel = over;
-  grid.scoreText = &score;
-  grid.TextInfo = &boardWords;
+}
+
+}  // namespace
+
+void buildMainScene(Engine& engine) {
+  World& w = engine.world();
+  Resources& res = engine.resources();
+  buildCameras(engine);
+  // The grid board always wears the first skin, or whatever complete art stands in for it.
+  const SkinArt skin = loadSkinArt(engine, 0);
+  SpriteRef boardArt = res.loadSprite("Boards/Skin_0/board_4");
+  if (!boardArt) boardArt = res.loadSprite("Boards/board_4");
+  SpriteRef cellArt = skin.cell ? skin.cell : res.loadSprite("Tiles/cell_back");
+  GameObject& noTile = buildBoard(engine, boardArt, cellArt);
+
+  GameObject& canvas = w.createObject("Canvas");
+  canvas.setTag("Canvas");
+  canvas.addComponent<Canvas>();
+  canvas.addComponent<KeyboardNavigator>().useArrows = false;  // the arrows move the board
+
+  GameObject& manager = w.createObject("GridManager");
+  auto& grid = manager.addComponent<GridManager>();
+  grid.tilePrefabs = tileTemplates(skin);
+  grid.noTile = &noTile;
   grid.minSwipeDistX = 60.0f;
   grid.minSwipeDistY = 60.0f;
+
+  GameObject& title = buildHud(engine, canvas, grid);
+  buildDiagnostics(engine, canvas, grid, title);
+  buildHowTo(engine, canvas, grid, boardArt, cellArt, skin);
+  buildGameOver(engine, canvas, grid);
 }
 
 }  // namespace twofold

@@ -27,9 +27,14 @@ void BestScoreDisplay::show(int score, bool over) {
   shownScore_ = score;
   shownOver_ = over;
   const bool passed = score > bestBefore_;
+  const glm::vec4 color = passed ? passedColor : bestColor;
+  if (caption) {
+    caption->text = passed ? "New best" : "Best";
+    caption->color = color;
+  }
   if (bestLabel) {
-    bestLabel->text = passed ? "New best\n" + std::to_string(score) : "Best\n" + std::to_string(bestBefore_);
-    bestLabel->color = passed ? passedColor : bestColor;
+    bestLabel->text = std::to_string(passed ? score : bestBefore_);
+    bestLabel->color = color;
   }
   if (newBestLine) newBestLine->setActive(over && passed);
 }

@@ -12,7 +12,8 @@ class Text;
 // passes it, then that it is a new best; and the line on the game-over panel that says so.
 class BestScoreDisplay : public Component {
  public:
-  Ref<Text> bestLabel;
+  Ref<Text> caption;            // "Best", or "New best" once the score passes it
+  Ref<Text> bestLabel;          // the number under it
   Ref<GameObject> newBestLine;  // on the game-over panel; shown only for a new best
   glm::vec4 bestColor{1.0f};
   glm::vec4 passedColor{1.0f};

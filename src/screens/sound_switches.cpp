@@ -9,10 +9,12 @@
 namespace twofold {
 
 namespace {
-void show(const Ref<Text>& label, const Ref<Image>& back, const char* what, bool on, glm::vec4 onTint,
-          glm::vec4 offTint) {
-  if (label) label->text = std::string(what) + (on ? ": on" : ": off");
-  if (back) back->color = on ? onTint : offTint;
+void show(const SoundSwitches& s, const Ref<Text>& label, const Ref<Image>& back, const char* what, bool on) {
+  if (label) {
+    label->text = std::string(what) + (on ? ": on" : ": off");
+    label->color = on ? s.onInk : s.offInk;
+  }
+  if (back) back->color = on ? s.onTint : s.offTint;
 }
 }  // namespace
 
@@ -29,8 +31,8 @@ void SoundSwitches::ToggleMusic() {
 }
 
 void SoundSwitches::Refresh() {
-  show(soundLabel, soundBack, "Sound", sound_settings::soundOn(engine()), onTint, offTint);
-  show(musicLabel, musicBack, "Music", sound_settings::musicOn(engine()), onTint, offTint);
+  show(*this, soundLabel, soundBack, "Sound", sound_settings::soundOn(engine()));
+  show(*this, musicLabel, musicBack, "Music", sound_settings::musicOn(engine()));
 }
 
 }  // namespace twofold

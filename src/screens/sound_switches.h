@@ -19,6 +19,8 @@ class SoundSwitches : public Component {
   Ref<Image> musicBack;
   glm::vec4 onTint{1.0f};
   glm::vec4 offTint{1.0f};
+  glm::vec4 onInk{1.0f};  // the labels' colour on each tint
+  glm::vec4 offInk{1.0f};
 
   void awake() override;
 

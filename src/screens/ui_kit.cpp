@@ -31,21 +31,57 @@ Text& label(Engine& e, const std::string& name, GameObject& parent, glm::vec2 an
 GameObject& screenCamera(Engine& e) {
   GameObject& camera = e.world().createObject("Main Camera");
   camera.transform().setPosition({0.0f, 0.0f, -10.0f});
-  camera.addComponent<Camera>().backgroundColor = {0.96f, 0.93f, 0.88f, 1.0f};
+  camera.addComponent<Camera>().backgroundColor = {0.96f, 0.93f, 0.88f, 1.0f};  // the menus' paper
   return camera;
 }
 
+int storedSkin(Engine& e) { return e.prefs().getInt(PrefKey::currentSkin, 0); }
+
+int shippedSkin(int skin) { return skin >= 0 && skin < kSkinPacks ? skin : 0; }
+
+glm::vec4 backdropInk(int skin) {
+  // Nightfall's backdrop (tools/art) is the one dark one.
+  return shippedSkin(skin) == 1 ? kWhite : kInk;
+}
+
+void clickSounds(Engine& e, GameObject& canvas) {
+  auto& click = canvas.addComponent<AudioSource>();
+  click.clip = e.resources().loadClip("Sounds/button");
+  Ref<AudioSource> clickRef(&click);
+  for (Button* b : canvas.getComponentsInChildren<Button>(/*includeInactive=*/true))
+    b->onClick.bindPersistent([clickRef] {
+      if (clickRef) clickRef->play();
+    });
+}
+
+SpriteRef backdropSprite(Engine& e, int skin) {
+  return e.resources().loadSprite("Backgrounds/bg_" + std::to_string(shippedSkin(skin)));
+}
+
 Image& skinBackdrop(Engine& e, GameObject& canvas) {
-  int skin = e.prefs().getInt(PrefKey::currentSkin, 0);
-  if (skin < 0 || skin > 3) skin = 0;
-  SpriteRef picture = e.resources().loadSprite("Backgrounds/bg_" + std::to_string(skin));
+  SpriteRef picture = backdropSprite(e, storedSkin(e));
   // Without its picture the backdrop is a plain fill in the screen's own paper colour.
   return image(stretched(e, "Background", canvas), picture, picture ? kWhite : glm::vec4(0.96f, 0.93f, 0.88f, 1.0f),
                false);
 }
 
-Button& button(Engine& e, const std::string& name, GameObject& parent, glm::vec2 anchor, glm::vec2 pos,
-               glm::vec2 size, const std::string& text, glm::vec4 tint, glm::vec4 ink, const std::string& icon,
+Button& roundButton(Engine& e, const std::string& name, GameObject& parent, glm::vec2 anchor, glm::vec2 pos,
+                    float diameter, const std::string& icon, std::function<void()> onClick, const std::string& caption,
+                    glm::vec4 captionInk) {
+  GameObject& go = element(e, name, parent, anchor, pos, {diameter, diameter});
+  image(go, e.resources().loadSprite("UI/button_round"), kBadge);
+  const float side = diameter * 0.53f;
+  GameObject& ic = element(e, name + "Icon", go, {0.5f, 0.5f}, {0.0f, diameter * 0.022f}, {side, side});
+  image(ic, e.resources().loadSprite(icon), kWhite, false).preserveAspect = true;
+  if (!caption.empty())
+    label(e, name + "Caption", go, {0.5f, 0.0f}, {0.0f, -45.0f}, {260.0f, 60.0f}, caption, 40.0f, captionInk);
+  auto& b = go.addComponent<Button>();
+  if (onClick) b.onClick.bindPersistent(std::move(onClick));
+  return b;
+}
+
+Button& button(Engine& e, const std::string& name, GameObject& parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
+               const std::string& text, glm::vec4 tint, glm::vec4 ink, const std::string& icon,
                std::function<void()> onClick) {
   GameObject& go = element(e, name, parent, anchor, pos, size);
   image(go, e.resources().loadSprite("UI/button"), tint);

@@ -110,6 +110,56 @@ TEST(Input, TouchPhasesAndMouseAsTouch) {
   EXPECT_EQ(in.touchCount(), 0);
 }
 
+// A trackpad tap: press and release arrive between the same two frames.
+TEST(Input, APressAndReleaseInOneFrameAreSeenAsBeganThenEnded) {
+  for (bool mouse : {false, true}) {
+    SCOPED_TRACE(mouse ? "mouse as touch" : "finger");
+    Input in;
+    in.setMouseAsTouch(true);
+    in.beginFrame();
+    if (mouse) {
+      in.pressMouse(0, {10, 10});
+      in.releaseMouse(0, {12, 10});
+    } else {
+      in.touchDown(3, {10, 10});
+      in.touchUp(3, {12, 10});
+    }
+    ASSERT_EQ(in.touchCount(), 1);
+    EXPECT_EQ(in.getTouch(0).phase, TouchPhase::Began);
+    EXPECT_EQ(in.getTouch(0).position, glm::vec2(10, 10)) << "the press where it happened";
+    EXPECT_TRUE(in.hasDeferredRelease());
+    if (mouse) {
+      EXPECT_TRUE(in.getMouseButtonDown(0));
+      EXPECT_FALSE(in.getMouseButtonUp(0));
+      EXPECT_EQ(in.mousePosition(), glm::vec2(10, 10));
+    }
+    in.beginFrame();
+    ASSERT_EQ(in.touchCount(), 1);
+    EXPECT_EQ(in.getTouch(0).phase, TouchPhase::Ended);
+    EXPECT_EQ(in.getTouch(0).position, glm::vec2(12, 10));
+    EXPECT_EQ(in.getTouch(0).deltaPosition, glm::vec2(2, 0));
+    EXPECT_FALSE(in.hasDeferredRelease());
+    if (mouse) {
+      EXPECT_TRUE(in.getMouseButtonUp(0));
+      EXPECT_FALSE(in.getMouseButton(0));
+      EXPECT_EQ(in.mousePosition(), glm::vec2(12, 10));
+    }
+    in.beginFrame();
+    EXPECT_EQ(in.touchCount(), 0);
+    EXPECT_FALSE(in.getMouseButtonUp(0));
+  }
+  // A cancel is never held back: whoever cancels (an advertisement taking the input) means now,
+  // and a release waiting behind it is dropped with the touch.
+  Input in;
+  in.beginFrame();
+  in.touchDown(1, {5, 5});
+  in.touchUp(1, {6, 5});
+  in.touchCancel(1);
+  EXPECT_EQ(in.getTouch(0).phase, TouchPhase::Cancelled);
+  in.beginFrame();
+  EXPECT_EQ(in.touchCount(), 0);
+}
+
 TEST(Input, KeysAndVirtualButtons) {
   Input in;
   in.beginFrame();

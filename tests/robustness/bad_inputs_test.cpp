@@ -152,10 +152,21 @@ int numberShownBy(const std::string& picture) {
   return -1;
 }
 
-void truncate(const fs::path& f) { fs::resize_file(f, fs::file_size(f) / 2); }
+// The shipped file of a picture named without its extension, whatever its format.
+fs::path shipped(const fs::path& picture) {
+  for (const char* ext : {".webp", ".jpg", ".png"})
+    if (fs::exists(picture.string() + ext)) return picture.string() + ext;
+  return picture.string() + ".webp";
+}
 
-// The header of a 20000 x 20000 picture, whole but far too large to decode.
-void oversize(const fs::path& f) {
+void truncate(const fs::path& f) {
+  const fs::path file = shipped(f);
+  fs::resize_file(file, fs::file_size(file) / 2);
+}
+
+// In place of the picture, a PNG of `side` x `side2` pixels: whole, but too large to decode.
+void oversize(const fs::path& f, uint32_t side, uint32_t side2) {
+  fs::remove(shipped(f));
   std::string png("\x89PNG\r\n\x1a\n", 8);
   auto chunk = [&](const char* type, const std::string& data) {
     uint32_t n = static_cast<uint32_t>(data.size());
@@ -170,14 +181,13 @@ void oversize(const fs::path& f) {
     png += body;
     png += {char(crc >> 24), char(crc >> 16), char(crc >> 8), char(crc)};
   };
-  const uint32_t side = 20000;
   std::string ihdr;
-  for (int i = 0; i < 2; ++i) ihdr += {char(side >> 24), char(side >> 16), char(side >> 8), char(side)};
+  for (uint32_t v : {side, side2}) ihdr += {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
   ihdr += {8, 6, 0, 0, 0};  // 8-bit colour with alpha
   chunk("IHDR", ihdr);
   chunk("IDAT", std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8));
   chunk("IEND", "");
-  std::ofstream(f, std::ios::binary | std::ios::trunc) << png;
+  std::ofstream(f.string() + ".png", std::ios::binary | std::ios::trunc) << png;
 }
 
 struct PictureCase {
@@ -192,22 +202,24 @@ struct PictureCase {
 // A broken picture in the chosen pack: the next complete pack, else the generic tiles, else
 // plain cells; never a picture of another number than the cell's.
 TEST_F(BadResources, ABrokenPictureNeverShowsAWrongNumber) {
-  auto remove = [](const fs::path& f) { fs::remove(f); };
-  std::vector<std::string> everyPack = {"Skin_0/image_4.png", "Skin_1/image_4.png", "Skin_2/image_4.png",
-                                        "Skin_3/image_4.png"};
+  auto remove = [](const fs::path& f) { fs::remove(shipped(f)); };
+  auto sized = [](uint32_t w, uint32_t h) { return [w, h](const fs::path& f) { oversize(f, w, h); }; };
+  std::vector<std::string> everyPack = {"Skin_0/image_4", "Skin_1/image_4", "Skin_2/image_4", "Skin_3/image_4"};
   std::vector<std::string> everything = everyPack;
-  for (int v = 2; v <= 4096; v *= 2) everything.push_back("Tiles/tile_" + std::to_string(v) + ".png");
+  for (int v = 2; v <= 4096; v *= 2) everything.push_back("Tiles/tile_" + std::to_string(v));
   const PictureCase cases[] = {
-      {"missing picture", "3", {"Skin_2/image_5.png"}, remove, "Skin_3", "Skin_2/image_5"},
+      {"missing picture", "3", {"Skin_2/image_5"}, remove, "Skin_3", "Skin_2/image_5"},
       {"not a PNG",
        "3",
-       {"Skin_2/image_3.png"},
-       [](const fs::path& f) { std::ofstream(f, std::ios::trunc) << "GIF89a not really a picture"; },
+       {"Skin_2/image_3"},
+       [](const fs::path& f) { std::ofstream(shipped(f), std::ios::trunc) << "GIF89a not really a picture"; },
        "Skin_3",
        "Skin_2/image_3"},
-      {"truncated", "3", {"Skin_2/image_1.png"}, truncate, "Skin_3", "Skin_2/image_1"},
-      {"20000 x 20000", "3", {"Skin_2/image_2.png"}, oversize, "Skin_3", "Skin_2/image_2"},
-      {"the last pack wraps round to the first", "4", {"Skin_3/image_7.png"}, remove, "Skin_0", "Skin_3/image_7"},
+      {"truncated", "3", {"Skin_2/image_1"}, truncate, "Skin_3", "Skin_2/image_1"},
+      {"20000 x 20000", "3", {"Skin_2/image_2"}, sized(20000, 20000), "Skin_3", "Skin_2/image_2"},
+      {"more pixels than the cap", "3", {"Skin_2/image_6"}, sized(3000, 3000), "Skin_3", "Skin_2/image_6"},
+      {"one side too long", "3", {"Skin_2/image_8"}, sized(8192, 2), "Skin_3", "Skin_2/image_8"},
+      {"the last pack wraps round to the first", "4", {"Skin_3/image_7"}, remove, "Skin_0", "Skin_3/image_7"},
       {"every pack broken", "3", everyPack, remove, "Tiles", "Skin_2/image_4"},
       {"every pack and the generic tiles broken", "3", everything, remove, "plain", "Skin_2/image_4"},
   };
@@ -256,7 +268,7 @@ TEST_F(BadResources, ABrokenPictureNeverShowsAWrongNumber) {
 
 // A backdrop and board pictures that cannot load are drawn plain, never left out.
 TEST_F(BadResources, ABrokenBackdropOrBoardPictureIsDrawnPlain) {
-  for (const char* f : {"Backgrounds/bg_0.png", "Boards/Skin_0/board_4.png", "Boards/board_4.png"})
+  for (const char* f : {"Backgrounds/bg_0", "Boards/Skin_0/board_4", "Boards/board_4"})
     truncate(root / "resources" / f);
   auto h = launch();
   ASSERT_NE(menuThenPlay(*h, "1", true), nullptr);
@@ -277,7 +289,7 @@ TEST_F(BadResources, ABrokenBackdropOrBoardPictureIsDrawnPlain) {
 
 TEST_F(BadResources, APictureOfTheWrongSizeIsDrawnAtTheRightSize) {
   // An 8x8 picture in place of a 256x256 tile still fills its cell like the others.
-  fs::copy_file(root / "resources" / "UI" / "white.png", root / "resources" / "Skin_0" / "image_1.png",
+  fs::copy_file(root / "resources" / "UI" / "white.webp", root / "resources" / "Skin_0" / "image_1.webp",
                 fs::copy_options::overwrite_existing);
   auto h = launch();
   Main* main = menuThenPlay(*h);

@@ -10,6 +10,7 @@
 #include "board/main.h"
 #include "board/plate.h"
 #include "platform/render/renderers.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/widgets.h"
 #include "support/headless.h"
 
@@ -67,6 +68,41 @@ TEST(GameScene, ABoardOnEverySizeFitsTheScreenWidthWithAMargin) {
     EXPECT_EQ(m.plateAt(0, 0)->arraySprite[0]->name, "Skin_0/image_1");
     EXPECT_EQ(m.plateAt(0, 0)->arraySprite[11]->name, "Skin_0/image_13");
   }
+}
+
+// A window turned on its side and back: the board fills the height beside the score, then
+// everything returns to where the portrait layout put it.
+TEST(GameScene, TurningTheWindowMovesTheBoardAndTheScoreAndBack) {
+  auto h = gameOfSize(0, 1);
+  h->step();
+  GameObject* cameraObject = h->world().find("Main Camera");
+  Camera* cam = cameraObject->getComponent<Camera>();
+  GameObject* badge = h->world().find("ScoreBadge");
+  const glm::vec3 portraitCamera = cameraObject->transform().position();
+  const float portraitSize = cam->orthographicSize;
+  const glm::vec3 portraitBadge = badge->transform().localPosition();
+  float half = h->world().find("TileGridBackground")->getComponent<MeshRenderer>()->size.x * 0.5f;
+  auto boardOnScreen = [&](int w, int hgt) {
+    glm::vec3 lo = cam->worldToScreen({-half, -0.2f, -half}, w, hgt);
+    glm::vec3 hi = cam->worldToScreen({half, -0.2f, half}, w, hgt);
+    return std::make_pair(lo, hi);
+  };
+
+  h->input().setScreenSize(1920, 1080);
+  h->step();
+  auto [lo, hi] = boardOnScreen(1920, 1080);
+  EXPECT_GE(hi.y - lo.y, 0.8f * 1080.0f);
+  EXPECT_GE(lo.y, 0.0f);
+  EXPECT_LE(hi.y, 1080.0f);
+  CanvasFrame frame = CanvasFrame::forScreen(1920, 1080);
+  UiRect score = rectOf(*badge, frame);
+  EXPECT_LT(frame.toScreen(score.min + score.size).x, lo.x) << "the score stands left of the board";
+
+  h->input().setScreenSize(1080, 1920);
+  h->step();
+  EXPECT_EQ(cameraObject->transform().position(), portraitCamera);
+  EXPECT_FLOAT_EQ(cam->orthographicSize, portraitSize);
+  EXPECT_EQ(badge->transform().localPosition(), portraitBadge);
 }
 
 TEST(GameScene, AMissingSkinPackFallsBackToTheFirst) {

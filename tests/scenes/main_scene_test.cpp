@@ -82,7 +82,8 @@ TEST(MainScene, TheDiagnosticsStripShowsWhatEachReaderSaw) {
   h.step();
   ASSERT_TRUE(h.click("DiagnosticsButton"));
   ASSERT_NE(h.world().find("Diagnostics"), nullptr);
-  EXPECT_EQ(h.world().find("NewGameButton"), nullptr) << "the strip takes the bottom bar's place";
+  EXPECT_EQ(h.world().find("GridTitle"), nullptr) << "the strip takes the title's place";
+  EXPECT_NE(h.world().find("NewGameButton"), nullptr) << "a new game stays at hand";
   h.step(1.0f / 60.0f, [](Input& in) { in.pressMouse(0, {300.0f, 700.0f}); });
   h.step(1.0f / 60.0f, [](Input& in) { in.moveMouse({450.0f, 700.0f}); });
   h.step(1.0f / 60.0f, [](Input& in) { in.releaseMouse(0, {600.0f, 700.0f}); });
@@ -94,7 +95,25 @@ TEST(MainScene, TheDiagnosticsStripShowsWhatEachReaderSaw) {
   EXPECT_TRUE(centred);
   ASSERT_TRUE(h.click("DiagnosticsButton"));
   EXPECT_EQ(h.world().find("Diagnostics"), nullptr);
-  EXPECT_NE(h.world().find("NewGameButton"), nullptr);
+  EXPECT_NE(h.world().find("GridTitle"), nullptr);
+}
+
+TEST(MainScene, AQuickTapIsNotASwipeFromTheLastPress) {
+  Headless h(gameScenes());
+  ASSERT_TRUE(h.loadScene("MainScene"));
+  h.input().setMouseAsTouch(true);
+  h.step();
+  ASSERT_TRUE(h.click("DiagnosticsButton"));  // shows the words the board writes for each move
+  h.step(1.0f / 60.0f, [](Input& in) { in.pressMouse(0, {200.0f, 1000.0f}); });
+  h.step(1.0f / 60.0f, [](Input& in) { in.releaseMouse(0, {200.0f, 1000.0f}); });
+  // A trackpad tap far from that press: down and up between the same two frames.
+  h.step(1.0f / 60.0f, [](Input& in) {
+    in.pressMouse(0, {800.0f, 1000.0f});
+    in.releaseMouse(0, {800.0f, 1000.0f});
+  });
+  h.steps(2);
+  EXPECT_EQ(textOf(h.world(), "GridInfoText"), "-");
+  EXPECT_EQ(textOf(h.world(), "SwipeControllerText"), "-");
 }
 
 TEST(MainScene, TheBackdropDriftsOutOfTheBoardCamerasSight) {

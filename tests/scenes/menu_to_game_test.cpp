@@ -120,11 +120,14 @@ TEST(OptionsScene, EntryScreenOpensTheGridBoardAndBackReachesTheMenu) {
   h.step();
   ASSERT_EQ(h.engine().activeScene(), "OptionsScene");
 
-  GameObject* panel = h.world().find("HowToPanel");
+  EXPECT_EQ(h.world().find("HowToPanel"), nullptr) << "the waiting panel is out of sight and reach";
   ASSERT_TRUE(h.click("OptionsHowToBtn"));
+  GameObject* panel = h.world().find("HowToPanel");
+  ASSERT_NE(panel, nullptr);
   EXPECT_EQ(panel->transform().localPosition().x, 0.0f);
   ASSERT_TRUE(h.click("BackToOptionsBtn"));
   EXPECT_EQ(panel->transform().localPosition().x, -1500.0f);
+  EXPECT_FALSE(panel->activeInHierarchy());
 
   tap(h, "InputField");
   h.step(1.0f / 60.0f, [](Input& in) { in.typeText("9"); });

@@ -23,7 +23,11 @@ std::unique_ptr<Headless> gameWith(int best, const std::string& record) {
   return h;
 }
 
-std::string bestText(Headless& h) { return h.world().find("BestScoreText")->getComponent<Text>()->text; }
+// The tag's two lines, caption and number, as one.
+std::string bestText(Headless& h) {
+  auto line = [&h](const char* name) { return h.world().find(name)->getComponent<Text>()->text; };
+  return line("BestScoreCaption") + "\n" + line("BestScoreText");
+}
 
 TEST(BestScoreDisplay, ShowsTheStoredBestUntilTheScorePassesItThenThatItIsANewBest) {
   auto h = gameWith(300, "1 4 296 2 0 0 0 0 4 0 0 0 0 0 0 0 0 0 2");

@@ -18,33 +18,6 @@ namespace {
 constexpr int SR = 44100;
 using Buf = std::vector<float>;
 
-void putLE(FILE* f, uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) std::fputc(int((v >> (8 * i)) & 0xff), f);
-}
-
-void writeWav(const std::string& path, const Buf& s) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) throw std::runtime_error("cannot write " + path);
-    const uint32_t data = uint32_t(s.size() * 2);
-    std::fwrite("RIFF", 1, 4, f);
-    putLE(f, 36 + data, 4);
-    std::fwrite("WAVEfmt ", 1, 8, f);
-    putLE(f, 16, 4);
-    putLE(f, 1, 2);      // PCM
-    putLE(f, 1, 2);      // mono
-    putLE(f, SR, 4);
-    putLE(f, SR * 2, 4); // byte rate
-    putLE(f, 2, 2);      // block align
-    putLE(f, 16, 2);
-    std::fwrite("data", 1, 4, f);
-    putLE(f, data, 4);
-    for (float v : s) {
-        const long q = std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f);
-        putLE(f, uint32_t(int16_t(q)) & 0xffff, 2);
-    }
-    std::fclose(f);
-}
-
 void writeOgg(const std::string& path, const Buf& s, float quality) {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) throw std::runtime_error("cannot write " + path);
@@ -322,11 +295,11 @@ Buf music() {
 void makeSounds(const std::string& res) {
     const std::string dir = res + "/Sounds";
     ensureDir(dir);
-    writeWav(dir + "/click_1.wav", click(430, 70, 1));
-    writeWav(dir + "/click_2.wav", click(510, 78, 2));
-    writeWav(dir + "/click_3.wav", click(600, 86, 3));
-    writeWav(dir + "/button.wav", buttonTap());
-    writeWav(dir + "/merge.wav", mergeChime());
+    writeOgg(dir + "/click_1.ogg", click(430, 70, 1), 0.4f);
+    writeOgg(dir + "/click_2.ogg", click(510, 78, 2), 0.4f);
+    writeOgg(dir + "/click_3.ogg", click(600, 86, 3), 0.4f);
+    writeOgg(dir + "/button.ogg", buttonTap(), 0.4f);
+    writeOgg(dir + "/merge.ogg", mergeChime(), 0.4f);
     writeOgg(dir + "/music.ogg", music(), 0.3f);
 }
 

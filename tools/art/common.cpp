@@ -1,16 +1,86 @@
 // Twofold art generator: canvas, blur, shadow and text helpers.
 #include "art.hpp"
 
+#include <webp/encode.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <vector>
 #include <stdexcept>
 
 namespace art {
 
 void ensureDir(const std::string& path) { std::filesystem::create_directories(path); }
 
+namespace {
+
+// Cairo keeps premultiplied native-endian ARGB; WebP wants straight RGBA.
+std::vector<uint8_t> straightRgba(cairo_surface_t* s, int w, int h, bool& opaque) {
+    std::vector<uint8_t> out(size_t(w) * h * 4);
+    const uint8_t* data = cairo_image_surface_get_data(s);
+    int stride = cairo_image_surface_get_stride(s);
+    opaque = true;
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * stride);
+        for (int x = 0; x < w; ++x) {
+            uint32_t p = row[x];
+            uint8_t a = p >> 24;
+            auto un = [a](uint32_t c) { return a ? uint8_t(std::min<uint32_t>(255, (c * 255 + a / 2) / a)) : uint8_t(0); };
+            uint8_t* o = &out[(size_t(y) * w + x) * 4];
+            o[0] = un((p >> 16) & 255);
+            o[1] = un((p >> 8) & 255);
+            o[2] = un(p & 255);
+            o[3] = a;
+            opaque = opaque && a == 255;
+        }
+    }
+    return out;
+}
+
+std::vector<uint8_t> encodeWebp(const std::vector<uint8_t>& rgba, int w, int h, bool lossless, float quality) {
+    WebPConfig config;
+    if (!WebPConfigPreset(&config, WEBP_PRESET_DRAWING, quality)) throw std::runtime_error("webp config");
+    config.lossless = lossless;
+    config.method = 6;
+    config.alpha_quality = 100;
+    config.use_sharp_yuv = 1;  // keeps coloured edges (digits on a tile) crisp despite 4:2:0
+    config.exact = 1;  // the colour under a faint edge is part of the edge
+    WebPPicture pic;
+    WebPPictureInit(&pic);
+    pic.use_argb = lossless;
+    pic.width = w;
+    pic.height = h;
+    WebPMemoryWriter writer;
+    WebPMemoryWriterInit(&writer);
+    pic.writer = WebPMemoryWrite;
+    pic.custom_ptr = &writer;
+    bool ok = WebPPictureImportRGBA(&pic, rgba.data(), w * 4) && WebPEncode(&config, &pic);
+    WebPPictureFree(&pic);
+    std::vector<uint8_t> out(writer.mem, writer.mem + writer.size);
+    WebPMemoryWriterClear(&writer);
+    if (!ok) throw std::runtime_error("webp encoding failed");
+    return out;
+}
+
+}  // namespace
+
+// PNG or WebP by the file's extension. A WebP is lossy (quality 92, alpha kept exact) unless
+// the lossless form is about as small, which it is for flat icons.
 void Canvas::save(const std::string& path) {
     cairo_surface_flush(surf);
-    if (cairo_surface_write_to_png(surf, path.c_str()) != CAIRO_STATUS_SUCCESS)
+    if (path.size() < 5 || path.compare(path.size() - 5, 5, ".webp") != 0) {
+        if (cairo_surface_write_to_png(surf, path.c_str()) != CAIRO_STATUS_SUCCESS)
+            throw std::runtime_error("cannot write " + path);
+        return;
+    }
+    bool opaque = false;
+    std::vector<uint8_t> rgba = straightRgba(surf, w, h, opaque);
+    std::vector<uint8_t> lossy = encodeWebp(rgba, w, h, false, 92);
+    std::vector<uint8_t> exact = encodeWebp(rgba, w, h, true, 100);
+    const std::vector<uint8_t>& best = exact.size() <= lossy.size() * 11 / 10 ? exact : lossy;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f || std::fwrite(best.data(), 1, best.size(), f) != best.size() || std::fclose(f) != 0)
         throw std::runtime_error("cannot write " + path);
 }
 

@@ -82,7 +82,7 @@ void makeBoards(const std::string& res) {
     for (int n : {4, 6, 8}) {
         Canvas c(B, B);
         drawBoard(c, n, neutral);
-        c.save(dir + "/board_" + std::to_string(n) + ".png");
+        c.save(dir + "/board_" + std::to_string(n) + ".webp");
     }
     // Optional opaque boards tinted for each skin.
     const auto& all = skins();
@@ -94,7 +94,7 @@ void makeBoards(const std::string& res) {
         for (int n : {4, 6, 8}) {
             Canvas c(B, B);
             drawBoard(c, n, look);
-            c.save(sub + "/board_" + std::to_string(n) + ".png");
+            c.save(sub + "/board_" + std::to_string(n) + ".webp");
         }
     }
 }
@@ -163,7 +163,7 @@ void makeBackgrounds(const std::string& res) {
         cairo_set_source_surface(cr, deco.surf, 0, 0);
         cairo_paint(cr);
 
-        c.save(dir + "/bg_" + std::to_string(si) + ".png");
+        c.save(dir + "/bg_" + std::to_string(si) + ".webp");
     }
 }
 

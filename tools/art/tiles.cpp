@@ -192,7 +192,7 @@ void makeTiles(const std::string& res, const Font& font) {
                 const Color body = skin.tiles[k == 13 ? 11 : k - 1];
                 drawTile(c, lookFor(skin, body), std::to_string(1 << power), font);
             }
-            c.save(dir + "/image_" + std::to_string(k) + ".png");
+            c.save(dir + "/image_" + std::to_string(k) + ".webp");
         }
     }
 
@@ -210,7 +210,7 @@ void makeTiles(const std::string& res, const Font& font) {
         t.text = shade > 0.55 ? hex(0x2B2A33) : hex(0xF4F1EA);
         t.lightText = shade <= 0.55;
         drawTile(c, t, std::to_string(1 << power), font);
-        c.save(dir + "/tile_" + std::to_string(1 << power) + ".png");
+        c.save(dir + "/tile_" + std::to_string(1 << power) + ".webp");
     }
     const Color bodies[5] = {hex(0x2B2A33), hex(0x2E2836), hex(0x322638), hex(0x36243A), hex(0x3A2233)};
     for (int i = 0; i < 5; ++i) {
@@ -220,17 +220,17 @@ void makeTiles(const std::string& res, const Font& font) {
         t.body = bodies[i];
         t.gold = true;
         drawTile(c, t, std::to_string(value), font);
-        c.save(dir + "/tile_" + std::to_string(value) + ".png");
+        c.save(dir + "/tile_" + std::to_string(value) + ".webp");
     }
 
     {   // Fully transparent placeholder for an empty cell.
         Canvas c(S, S);
-        c.save(dir + "/empty.png");
+        c.save(dir + "/empty.webp");
     }
     {   // Neutral translucent slot that works under any skin.
         Canvas c(S, S);
         drawSlot(c, Color{0, 0, 0, 0.13}, 1.0);
-        c.save(dir + "/cell_back.png");
+        c.save(dir + "/cell_back.webp");
     }
 }
 

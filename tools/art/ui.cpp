@@ -22,7 +22,7 @@ void drawButton(Canvas& c, const PathFn& body, const PathFn& face, double top, d
     cairo_pattern_destroy(g);
 }
 
-void saveIcon(Canvas& c, const std::string& dir, const char* name) { c.save(dir + "/icon_" + std::string(name) + ".png"); }
+void saveIcon(Canvas& c, const std::string& dir, const char* name) { c.save(dir + "/icon_" + std::string(name) + ".webp"); }
 
 void white(cairo_t* cr) { cairo_set_source_rgba(cr, 1, 1, 1, 1); }
 
@@ -63,6 +63,32 @@ void makeIcons(const std::string& dir, const Font& font) {
         cairo_line_to(c.cr, 62, 96);
         strokeRound(c.cr, 14);
         saveIcon(c, dir, "back");
+    }
+    {
+        // Leaving the game: a power sign, so it never reads as the back arrow.
+        Canvas c(I, I);
+        const double r = 38, cx = 64, cy = 68;
+        cairo_arc(c.cr, cx, cy, r, -M_PI / 2 + 0.62, 3 * M_PI / 2 - 0.62);
+        strokeRound(c.cr, 14);
+        cairo_move_to(c.cr, cx, 18);
+        cairo_line_to(c.cr, cx, 62);
+        strokeRound(c.cr, 14);
+        saveIcon(c, dir, "quit");
+    }
+    {
+        // What the swipe readers saw: a plain "i".
+        Canvas c(I, I);
+        cairo_new_sub_path(c.cr);
+        cairo_arc(c.cr, 64, 30, 10, 0, 2 * M_PI);
+        cairo_set_source_rgba(c.cr, 1, 1, 1, 1);
+        cairo_fill(c.cr);
+        cairo_move_to(c.cr, 52, 56);
+        cairo_line_to(c.cr, 64, 56);
+        cairo_line_to(c.cr, 64, 100);
+        cairo_move_to(c.cr, 50, 100);
+        cairo_line_to(c.cr, 78, 100);
+        strokeRound(c.cr, 13);
+        saveIcon(c, dir, "info");
     }
     {
         Canvas c(I, I);
@@ -275,7 +301,7 @@ void makeLogo(const std::string& dir, const Font& font) {
     cairo_restore(cr);
 
     cairo_glyph_free(glyphs);
-    c.save(dir + "/logo.png");
+    c.save(dir + "/logo.webp");
 }
 
 } // namespace
@@ -289,7 +315,7 @@ void makeUi(const std::string& res, const Font& font) {
         auto body = [](cairo_t* p) { roundedRect(p, 12, 8, 456, 118, 44); };
         auto face = [=](cairo_t* p) { roundedRect(p, 12, 8, 456, 118 - lip, 44); };
         drawButton(c, body, face, 8, 118);
-        c.save(dir + "/button.png");
+        c.save(dir + "/button.webp");
     }
     {
         Canvas c(160, 160);
@@ -304,7 +330,7 @@ void makeUi(const std::string& res, const Font& font) {
             cairo_restore(p);
         };
         drawButton(c, body, face, 8, 144);
-        c.save(dir + "/button_round.png");
+        c.save(dir + "/button_round.webp");
     }
     {
         Canvas c(900, 1100);
@@ -312,8 +338,9 @@ void makeUi(const std::string& res, const Font& font) {
         dropShadow(c.cr, c.w, c.h, body, 20, 0, 10, Color{0, 0, 0, 0.22});
         body(c.cr);
         cairo_pattern_t* g = cairo_pattern_create_linear(0, 18, 0, 1070);
-        addStop(g, 0, Color{1, 1, 1, 0.94});
-        addStop(g, 1, Color{0.96, 0.96, 0.98, 0.90});
+        // Opaque: nothing of the screen under a card may show through its text.
+        addStop(g, 0, Color{1, 1, 1, 1});
+        addStop(g, 1, Color{0.96, 0.96, 0.98, 1});
         cairo_set_source(c.cr, g);
         cairo_fill(c.cr);
         cairo_pattern_destroy(g);
@@ -321,7 +348,7 @@ void makeUi(const std::string& res, const Font& font) {
         cairo_set_source_rgba(c.cr, 1, 1, 1, 0.8);
         cairo_set_line_width(c.cr, 3);
         cairo_stroke(c.cr);
-        c.save(dir + "/panel.png");
+        c.save(dir + "/panel.webp");
     }
     // Keyboard focus rings, one per button shape: the button art's own frame grown by 20 px on
     // every side, so stretched like the button they hug its outline. A soft white halo (tinted
@@ -338,7 +365,7 @@ void makeUi(const std::string& res, const Font& font) {
                 cairo_set_line_width(c.cr, 10);
                 white(c.cr);
                 cairo_stroke(c.cr);
-                c.save(dir + "/" + s.name + ".png");
+                c.save(dir + "/" + s.name + ".webp");
             }
             {
                 Canvas c(s.w, s.h);
@@ -347,7 +374,7 @@ void makeUi(const std::string& res, const Font& font) {
                 white(c.cr);
                 cairo_stroke(c.cr);
                 blurSurface(c.surf, 2);
-                c.save(dir + "/" + s.name + "_halo.png");
+                c.save(dir + "/" + s.name + "_halo.webp");
             }
         }
     }
@@ -355,7 +382,7 @@ void makeUi(const std::string& res, const Font& font) {
         Canvas c(8, 8);
         cairo_set_source_rgba(c.cr, 1, 1, 1, 1);
         cairo_paint(c.cr);
-        c.save(dir + "/white.png");
+        c.save(dir + "/white.webp");
     }
     makeIcons(dir, font);
     makeLogo(dir, font);

@@ -12,8 +12,8 @@ import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const built = path.resolve(here, '../../build-web');
-const shots = path.join(built, 'screenshots');
+const built = path.resolve(here, '../../build-web/site');
+const shots = path.resolve(here, '../../build-web/screenshots');
 const types = {
   '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream',
   '.css': 'text/css', '.json': 'application/json', '.webmanifest': 'application/manifest+json', '.png': 'image/png',
@@ -282,13 +282,19 @@ test('offline: after one visit, a reload without a network starts the game from 
   }
 });
 
+// The module's script, by whatever name the build gave it.
+const moduleScript = async (site) => {
+  const page = await readFile(path.join(site, 'index.html'), 'utf8');
+  return /<script async[^>]*src="([^"]+)"/.exec(page)[1];
+};
+
 // A copy of the build, its page and module marked, its worker regenerated as the build does it.
 async function version(name, mark) {
   const site = path.join(scratch, name);
   await cp(built, site, { recursive: true, filter: (f) => !f.includes(`${path.sep}screenshots`) && !f.includes('CMakeFiles') });
   const page = path.join(site, 'index.html');
   await writeFile(page, (await readFile(page, 'utf8')).replace('<title>', `<meta name="version" content="${mark}"><title>`));
-  const script = path.join(site, 'index.js');
+  const script = path.join(site, await moduleScript(site));
   await writeFile(script, (await readFile(script, 'utf8')) + `\n// version ${mark}\n`);
   execFileSync('python3', [path.resolve(here, '../package_app.py'), site]);
   return site;
@@ -337,7 +343,8 @@ test('an update is taken whole on the next load, never while another window runs
       return { listed, page: await (await cache.match('index.html')).text() };
     });
     assert.ok(files.page.includes('<meta name="version" content="two">'));
-    assert.ok(['index.html', 'index.js', 'index.wasm', 'index.data', 'shell.js', 'manifest.webmanifest'].every((f) => files.listed.includes(f)), files.listed.join(' '));
+    assert.ok(['index.html', 'shell.js', 'manifest.webmanifest'].every((f) => files.listed.includes(f)), files.listed.join(' '));
+    assert.ok(['.js', '.wasm', '.data'].every((end) => files.listed.some((f) => f.startsWith('index.') && f.endsWith(end))), files.listed.join(' '));
     await oneMove(await startGame(page) && page);
     assert.deepEqual(page.problems, []);
   } finally {
@@ -351,7 +358,7 @@ test('a server caught halfway through an update is not cached: the old version g
   const one = await version('half-one', 'one');
   const two = await version('half-two', 'two');
   // The new list and page, but the old module: not one version.
-  await cp(path.join(one, 'index.js'), path.join(two, 'index.js'));
+  await cp(path.join(one, await moduleScript(one)), path.join(two, await moduleScript(two)));
   const context = await browser.newContext(phone);
   try {
     server.site = one;

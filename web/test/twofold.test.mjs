@@ -2,22 +2,19 @@
 // the page served from 127.0.0.1, reading the game's state through Module.twofoldDump().
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { createServer } from 'node:http';
-import { readFile, mkdir, stat } from 'node:fs/promises';
-import { execFileSync } from 'node:child_process';
+import { mkdir } from 'node:fs/promises';
+import { execFileSync, spawn } from 'node:child_process';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const site = path.resolve(here, '../../build-web');
-const shots = path.join(site, 'screenshots');
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.css': 'text/css', '.json': 'application/json', '.webmanifest': 'application/manifest+json', '.png': 'image/png' };
+const site = path.resolve(here, '../../build-web/site');
+const shots = path.resolve(here, '../../build-web/screenshots');
 
 let server;
 let origin;
 let browser;
-const served = new Map();  // file -> bytes sent, for the download-size report
 
 function findChromium() {
   if (process.env.CHROMIUM) return process.env.CHROMIUM;
@@ -30,21 +27,15 @@ function findChromium() {
 }
 
 before(async () => {
-  server = createServer(async (req, res) => {
-    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-    const file = path.join(site, name === '/' ? 'index.html' : name);
-    if (!file.startsWith(site)) return res.writeHead(403).end();
-    try {
-      const body = await readFile(file);
-      served.set(path.basename(file), body.length);
-      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
-      res.end(body);
-    } catch {
-      res.writeHead(404).end();
-    }
+  // The page is served the way scripts/web --serve serves it: compressed, with cache headers.
+  server = spawn('python3', [path.resolve(here, '../serve.py'), site, '0'], { stdio: ['ignore', 'pipe', 'ignore'] });
+  origin = await new Promise((resolve, reject) => {
+    server.stdout.on('data', (d) => {
+      const m = /http:\/\/127\.0\.0\.1:(\d+)/.exec(String(d));
+      if (m) resolve(`http://127.0.0.1:${m[1]}`);
+    });
+    server.on('exit', (code) => reject(new Error(`web/serve.py stopped (${code})`)));
   });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  origin = `http://127.0.0.1:${server.address().port}`;
   await mkdir(shots, { recursive: true });
   browser = await chromium.launch({
     executablePath: findChromium(),
@@ -56,7 +47,7 @@ before(async () => {
 
 after(async () => {
   await browser?.close();
-  await new Promise((resolve) => server?.close(resolve));
+  server?.kill();
 });
 
 // ---- the page ----
@@ -213,8 +204,7 @@ test('the Menu comes up on a phone, sharp at its pixel density, with nothing to 
   assert.ok(canvas.sw <= 390 && canvas.sh <= 844, 'nothing to scroll');
   await page.screenshot({ path: path.join(shots, 'phone-menu.png') });
   const times = await page.evaluate(() => ({ ...Module.times, nav: performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd }));
-  const bytes = [...served.values()].reduce((a, b) => a + b, 0);
-  console.log(`web: time to first frame ${times.firstFrame.toFixed(0)} ms (page parsed at ${times.nav.toFixed(0)} ms); download ${bytes} bytes: ${[...served].map(([f, b]) => `${f} ${b}`).join(', ')}`);
+  console.log(`web: time to first frame ${times.firstFrame.toFixed(0)} ms (page parsed at ${times.nav.toFixed(0)} ms)`);
   assert.deepEqual(page.errors, []);
   await context.close();
 });
@@ -435,4 +425,57 @@ test('a still board runs no frames (figures: main-thread busy time beside a bare
   await context.close();
   const lines = slowdowns.map((x, i) => `${x}x CPU slowdown: still 4x4 board ${game[i].toFixed(1)} ms/s, bare page ${floor[i].toFixed(1)} ms/s, ratio ${(game[i] / Math.max(floor[i], 0.1)).toFixed(2)}`);
   console.log(`browser main-thread busy time per second:\n  ${lines.join('\n  ')}`);
+});
+
+// ---- a phone on a slow line ----
+
+// Opens `url` in a fresh context on a line of 562 ms latency and 180 kB/s with the CPU slowed
+// four times; returns when the first frame is up and every file the page asked for has arrived.
+async function slowLine(url, settled) {
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+  const page = await context.newPage();
+  page.errors = [];
+  page.on('pageerror', (e) => page.errors.push(String(e)));
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Network.enable');
+  await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 562, downloadThroughput: 180 * 1000, uploadThroughput: 84 * 1000 });
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+  const requests = new Map();  // id -> { file, headers, bytes, before }
+  let firstFrame = false;
+  const lower = (h) => Object.fromEntries(Object.entries(h).map(([k, v]) => [k.toLowerCase(), v]));
+  cdp.on('Network.responseReceived', (e) => requests.set(e.requestId, { file: new URL(e.response.url).pathname, headers: lower(e.response.headers), bytes: 0, before: !firstFrame }));
+  cdp.on('Network.loadingFinished', (e) => { const r = requests.get(e.requestId); if (r) r.bytes = e.encodedDataLength; });
+  await page.goto(origin + url);
+  await page.waitForFunction(() => window.Module && Module.times && Module.times.sinceNavigation > 0, null, { timeout: 120000 });
+  firstFrame = true;
+  const ms = await page.evaluate(() => Module.times.sinceNavigation);
+  await page.waitForFunction(settled, null, { timeout: 120000 });
+  await page.waitForTimeout(200);  // the last loadingFinished events
+  const list = [...requests.values()];
+  const sum = (rs) => rs.reduce((a, r) => a + r.bytes, 0);
+  return { page, context, ms, list, before: sum(list.filter((r) => r.before)), all: sum(list) };
+}
+
+test('on a slow phone line the Menu comes up first and the other skins follow, beside a floor page', async () => {
+  const game = await slowLine('/', () => typeof FS !== 'undefined' && FS.analyzePath('/resources/Skin_3/image_13.webp').exists);
+  const d = await until(game.page, 'the Menu', (s) => s.scene === 'Menu');
+  assert.ok(Object.keys(d.buttons).some((k) => k.endsWith('PlayClassicBtn')));
+  // The page named every other file by its content, which may then be kept for good.
+  for (const r of game.list) {
+    const hashedName = /\.[0-9a-f]{12}\./.test(r.file);
+    assert.equal(hashedName || r.file === '/', true, `${r.file} carries no content hash`);
+    assert.match(r.headers['cache-control'], hashedName ? /immutable/ : /no-cache/, r.file);
+  }
+  const encodings = [...new Set(game.list.map((r) => r.headers['content-encoding'] || 'none'))];
+  assert.ok(!encodings.includes('none'), `every file compressed: ${encodings}`);
+  assert.ok(game.list.some((r) => r.file.startsWith('/later.') && !r.before), 'the other skins came after the first frame');
+  assert.deepEqual(game.page.errors, []);
+  await game.context.close();
+
+  const floor = await slowLine('/floor/floor.html', () => true);
+  await floor.context.close();
+  const kb = (b) => (b / 1000).toFixed(0) + ' kB';
+  console.log(`web: slow line (562 ms, 180 kB/s, CPU 4x), sent as ${encodings.join('/')}: first frame game ${game.ms.toFixed(0)} ms, floor ${floor.ms.toFixed(0)} ms, ratio ${(game.ms / floor.ms).toFixed(2)}x (goal: game within 8000 ms)`);
+  console.log(`web: transferred before the first frame: game ${kb(game.before)}, floor ${kb(floor.before)}, ratio ${(game.before / floor.before).toFixed(2)}x (goal: game at most 1200 kB); in all: game ${kb(game.all)} (goal at most 2000 kB)`);
+  console.log(`web: files: ${game.list.map((r) => `${r.file} ${r.bytes}${r.before ? '' : ' (after)'}`).join(', ')}`);
 });

@@ -119,8 +119,8 @@ glm::ivec2 Session::screenSize() const {
   return backend_.screenSize();
 }
 
-Json Session::dump() {
-  Json out = dumpEngineState(*engine_);
+Json Session::dump(bool withLayout) {
+  Json out = dumpEngineState(*engine_, withLayout);
   if (hooks_.addToDump) hooks_.addToDump(*engine_, out);
   return out;
 }
@@ -232,7 +232,7 @@ int Session::finish() {
       code = 1;
     }
   }
-  if (!options_.dump.empty() && !files::writeAllText(options_.dump, dump().dump(2) + "\n")) {
+  if (!options_.dump.empty() && !files::writeAllText(options_.dump, dump(/*withLayout=*/true).dump(2) + "\n")) {
     std::fprintf(stderr, "twofold: cannot write the dump '%s'\n", options_.dump.string().c_str());
     code = 1;
   }

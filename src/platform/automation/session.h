@@ -42,7 +42,8 @@ class Session {
   const std::string& error() const { return error_; }
   Engine& engine() { return *engine_; }
   long framesRun() const { return framesRun_; }
-  Json dump();
+  // The trace leaves the layout out: it is written every frame.
+  Json dump(bool withLayout = false);
 
  private:
   glm::ivec2 screenSize() const;

@@ -10,10 +10,12 @@ struct KeyName {
   const char* name;
 };
 constexpr KeyName kKeyNames[] = {
-    {Key::Left, "Left"}, {Key::Right, "Right"},   {Key::Up, "Up"},         {Key::Down, "Down"},
-    {Key::W, "W"},       {Key::A, "A"},           {Key::S, "S"},           {Key::D, "D"},
-    {Key::R, "R"},       {Key::Q, "Q"},           {Key::Escape, "Escape"}, {Key::Menu, "Menu"},
-    {Key::Return, "Return"}, {Key::Space, "Space"}, {Key::Backspace, "Backspace"}, {Key::Tab, "Tab"},
+    {Key::Left, "Left"},     {Key::Right, "Right"},   {Key::Up, "Up"},
+    {Key::Down, "Down"},     {Key::W, "W"},           {Key::A, "A"},
+    {Key::S, "S"},           {Key::D, "D"},           {Key::R, "R"},
+    {Key::Q, "Q"},           {Key::Escape, "Escape"}, {Key::Menu, "Menu"},
+    {Key::Return, "Return"}, {Key::Space, "Space"},   {Key::Backspace, "Backspace"},
+    {Key::Tab, "Tab"},
 };
 }  // namespace
 
@@ -60,13 +62,26 @@ void Input::beginFrame() {
   std::fill(std::begin(mouseUp_), std::end(mouseUp_), false);
   text_.clear();
   // Ended and cancelled touches lived for one frame; the rest hold still until moved.
-  touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
-                                [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Cancelled; }),
-                 touches_.end());
+  touches_.erase(
+      std::remove_if(touches_.begin(), touches_.end(),
+                     [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Cancelled; }),
+      touches_.end());
   for (auto& t : touches_) {
     t.phase = TouchPhase::Stationary;
     t.deltaPosition = glm::vec2(0.0f);
   }
+  applyDeferredReleases();
+}
+
+void Input::applyDeferredReleases() {
+  std::vector<DeferredTouch> touches = std::move(deferredTouches_);
+  deferredTouches_.clear();
+  for (const DeferredTouch& d : touches) touchUp(d.fingerId, d.position);
+  for (int b = 0; b < 3; ++b)
+    if (deferredMouse_[b]) {
+      deferredMouse_[b] = false;
+      releaseMouse(b, deferredMouseAt_, /*fromTouch=*/true);  // its touch was deferred on its own
+    }
 }
 
 void Input::setScreenSize(int width, int height) {
@@ -98,8 +113,15 @@ void Input::pressMouse(int button, glm::vec2 position, bool fromTouch) {
 }
 
 void Input::releaseMouse(int button, glm::vec2 position, bool fromTouch) {
-  mouse_ = position;
   if (button < 0 || button >= 3) return;
+  if (mouseDown_[button]) {
+    // Pressed this frame: the press keeps its position for this frame, the release comes next.
+    if (mouseAsTouch_ && !fromTouch && button == 0) touchUp(kMouseFinger, position);
+    deferredMouse_[button] = true;
+    deferredMouseAt_ = position;
+    return;
+  }
+  mouse_ = position;
   if (mouseHeld_[button]) mouseUp_[button] = true;
   mouseHeld_[button] = false;
   if (mouseAsTouch_ && !fromTouch && button == 0) touchUp(kMouseFinger, position);
@@ -130,12 +152,18 @@ void Input::touchMove(int fingerId, glm::vec2 position) {
 void Input::touchUp(int fingerId, glm::vec2 position) {
   Touch* t = findTouch(fingerId);
   if (!t) return;
+  if (t->phase == TouchPhase::Began) {
+    deferredTouches_.push_back({fingerId, position});
+    return;
+  }
   t->deltaPosition += position - t->position;
   t->position = position;
   t->phase = TouchPhase::Ended;
 }
 
 void Input::touchCancel(int fingerId) {
+  // At once, even in the frame the touch began: a cancelled touch is one to ignore, so folding
+  // it loses nothing, and whoever cancels (an advertisement taking the input) means now.
   if (Touch* t = findTouch(fingerId)) t->phase = TouchPhase::Cancelled;
 }
 
@@ -144,6 +172,8 @@ void Input::releaseAll() {
     if (held_[k]) releaseKey(static_cast<Key>(k));
   for (int b = 0; b < 3; ++b) mouseHeld_[b] = false;
   for (auto& t : touches_) t.phase = TouchPhase::Cancelled;
+  deferredTouches_.clear();
+  for (bool& d : deferredMouse_) d = false;
 }
 
 }  // namespace twofold

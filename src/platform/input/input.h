@@ -1,9 +1,8 @@
 #pragma once
+#include <glm/glm.hpp>
 #include <map>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 namespace twofold {
 
@@ -71,6 +70,11 @@ class Input {
   void setMouseAsTouch(bool on) { mouseAsTouch_ = on; }
   // Drops everything held (the window lost focus, a scene reset).
   void releaseAll();
+  // A release that came in the frame of its press is held back to the next frame, so every
+  // reader sees the press where it happened and the release on its own; true while one waits.
+  bool hasDeferredRelease() const {
+    return !deferredTouches_.empty() || deferredMouse_[0] || deferredMouse_[1] || deferredMouse_[2];
+  }
 
   // Virtual button mapping: name -> keys. Defaults to arrows and WASD, R, Q.
   void mapButton(const std::string& name, std::vector<Key> keys) { buttons_[name] = std::move(keys); }
@@ -78,6 +82,12 @@ class Input {
  private:
   static int index(Key key) { return static_cast<int>(key); }
   Touch* findTouch(int fingerId);
+  void applyDeferredReleases();
+
+  struct DeferredTouch {
+    int fingerId;
+    glm::vec2 position;
+  };
 
   static constexpr int kKeys = static_cast<int>(Key::Count);
   bool down_[kKeys] = {};
@@ -87,6 +97,9 @@ class Input {
   bool mouseUp_[3] = {};
   bool mouseHeld_[3] = {};
   glm::vec2 mouse_{0.0f};
+  bool deferredMouse_[3] = {};
+  glm::vec2 deferredMouseAt_{0.0f};
+  std::vector<DeferredTouch> deferredTouches_;
   std::vector<Touch> touches_;
   std::string text_;
   int screenWidth_ = 1080;

@@ -3,12 +3,18 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <webp/decode.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "platform/render/draw_list.h"
+#include "platform/render/sprite.h"
+#include "platform/storage/picture_header.h"
 
 namespace twofold {
 
@@ -51,66 +57,144 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::filesystem::path fontFile)
 }
 
 SdlRenderer::~SdlRenderer() {
-  for (auto& [path, p] : pictures_) {
+  for (auto& [path, p] : pictures_)
     if (p.texture) SDL_DestroyTexture(p.texture);
-    if (p.pixels) SDL_FreeSurface(p.pixels);
-  }
-  for (auto& [key, t] : scaled_) SDL_DestroyTexture(t.texture);
   for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
   for (auto& [size, f] : fonts_) TTF_CloseFont(f);
 }
 
 SDL_Texture* SdlRenderer::upload(SDL_Surface* s, bool opaque) {
   SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
-  if (t) SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  if (!t) return nullptr;
+  ++texturesCreated_;
+  SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
   return t;
 }
 
-const SdlRenderer::Picture* SdlRenderer::picture(const std::string& path) {
-  auto it = pictures_.find(path);
-  if (it != pictures_.end()) return it->second.pixels ? &it->second : nullptr;
-  Picture& p = pictures_[path];
-  SDL_Surface* loaded = IMG_Load(path.c_str());
+namespace {
+
+// Halvings of `full` that still cover `need`, give or take the last 5 per cent, which no eye
+// tells from a one-to-one copy.
+int halvingsFor(std::pair<int, int> full, std::pair<int, int> need) {
+  auto covers = [](int have, int want) { return have * 20 >= std::max(want, 1) * 19; };
+  int k = 0;
+  while (k < 8 && covers(full.first >> (k + 1), need.first) && covers(full.second >> (k + 1), need.second)) ++k;
+  return k;
+}
+
+// Half the size, each byte the average of its 2x2 block (a box filter), in the picture's own
+// format so no converted copy is ever made. Every channel is averaged alike, alpha included, as
+// a linear stretch does: the faint dark rim where a tile's edge fades out stays as crisp as ever.
+SDL_Surface* halve(SDL_Surface* s) {
+  const int bpp = s->format->BytesPerPixel;
+  if ((bpp != 3 && bpp != 4) || s->w < 2 || s->h < 2) return nullptr;
+  SDL_Surface* h = SDL_CreateRGBSurfaceWithFormat(0, s->w / 2, s->h / 2, s->format->BitsPerPixel, s->format->format);
+  if (!h) return nullptr;
+  for (int y = 0; y < h->h; ++y) {
+    const Uint8* r0 = static_cast<const Uint8*>(s->pixels) + 2 * y * s->pitch;
+    const Uint8* r1 = r0 + s->pitch;
+    Uint8* out = static_cast<Uint8*>(h->pixels) + y * h->pitch;
+    for (int x = 0; x < h->w * bpp; ++x) {
+      int i = (x / bpp) * 2 * bpp + x % bpp;
+      out[x] = static_cast<Uint8>((r0[i] + r0[i + bpp] + r1[i] + r1[i + bpp] + 2) / 4);
+    }
+  }
+  return h;
+}
+
+// An opaque WebP (a backdrop) decoded straight to the size it is needed at: libwebp averages the
+// pixels it folds together, and the full-size picture is never in memory. Null when the file is
+// no opaque WebP or needs no shrinking; the ordinary decoding then does the job.
+SDL_Surface* decodeOpaqueWebpShrunk(const std::string& path, std::pair<int, int> need) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  WebPDecoderConfig config;
+  if (bytes.empty() || !WebPInitDecoderConfig(&config) ||
+      WebPGetFeatures(bytes.data(), bytes.size(), &config.input) != VP8_STATUS_OK || config.input.has_alpha)
+    return nullptr;
+  int k = halvingsFor({config.input.width, config.input.height}, need);
+  if (k == 0) return nullptr;
+  int w = config.input.width >> k, h = config.input.height >> k;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
+  if (!s) return nullptr;
+  config.options.use_scaling = 1;
+  config.options.scaled_width = w;
+  config.options.scaled_height = h;
+  config.output.colorspace = MODE_RGB;
+  config.output.is_external_memory = 1;
+  config.output.u.RGBA.rgba = static_cast<uint8_t*>(s->pixels);
+  config.output.u.RGBA.stride = s->pitch;
+  config.output.u.RGBA.size = static_cast<size_t>(s->pitch) * h;
+  bool ok = WebPDecode(bytes.data(), bytes.size(), &config) == VP8_STATUS_OK;
+  WebPFreeDecBuffer(&config.output);
+  if (ok) return s;
+  SDL_FreeSurface(s);
+  return nullptr;
+}
+
+}  // namespace
+
+const SdlRenderer::Picture* SdlRenderer::picture(const Texture& texture, PixelSize need) {
+  PixelSize full{texture.width, texture.height};
+  // What pictures of this size have been drawn at lately, this one included.
+  Shown& s = shown_[full];
+  if (frame_ - s.frame > kTextIdleFrames) s = {};
+  s.width = std::max(s.width, std::min(need.first, full.first));
+  s.height = std::max(s.height, std::min(need.second, full.second));
+  s.frame = frame_;
+  need = {std::max(need.first, s.width), std::max(need.second, s.height)};
+
+  auto it = pictures_.find(texture.path);
+  if (it != pictures_.end()) {
+    Picture& p = it->second;
+    if (!p.texture) return nullptr;
+    // Shown clearly bigger than the texture while the picture has more to give: make it finer.
+    // (A tile's short pop when it merges is not "clearly": it passes before anyone sees it.)
+    bool coarse = (need.first * 4 > p.width * 5 && p.width < full.first) ||
+                  (need.second * 4 > p.height * 5 && p.height < full.second);
+    if (coarse) {
+      SDL_DestroyTexture(p.texture);
+      p.texture = nullptr;
+      if (!load(p, texture.path, full, need)) return nullptr;
+    }
+    return &p;
+  }
+  Picture& p = pictures_[texture.path];
+  return load(p, texture.path, full, need) ? &p : nullptr;
+}
+
+bool SdlRenderer::load(Picture& p, const std::string& path, PixelSize full, PixelSize need) {
+  // Resources refuse oversized pictures already; this keeps any other path from decoding one.
+  std::optional<PictureSize> size = readPictureSize(path);
+  if (size && !withinPictureCap(*size)) {
+    std::fprintf(stderr, "twofold: picture '%s' is %dx%d pixels, over the cap; left out\n", path.c_str(), size->width,
+                 size->height);
+    return false;
+  }
+  SDL_Surface* loaded = decodeOpaqueWebpShrunk(path, need);
+  if (!loaded) loaded = IMG_Load(path.c_str());
   if (!loaded) {
     std::fprintf(stderr, "twofold: cannot load picture '%s': %s\n", path.c_str(), IMG_GetError());
-    return nullptr;
+    return false;
   }
   p.opaque = !SDL_ISPIXELFORMAT_ALPHA(loaded->format->format) && !SDL_HasColorKey(loaded);
-  p.pixels = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(loaded);
-  if (!p.pixels) return nullptr;
-  p.texture = upload(p.pixels, p.opaque);
-  return &p;
-}
-
-SDL_Texture* SdlRenderer::scaled(const std::string& path, const Picture& p, int w, int h) {
-  if (w == p.pixels->w && h == p.pixels->h) return p.texture;
-  ScaledKey key{path, w, h};
-  if (auto it = scaled_.find(key); it != scaled_.end()) {
-    it->second.lastUsed = frame_;
-    return it->second.texture;
+  // The header may disagree with what was decoded; the decoded size is the truth.
+  if (loaded->w != full.first || loaded->h != full.second)
+    need = {need.first * loaded->w / std::max(full.first, 1), need.second * loaded->h / std::max(full.second, 1)};
+  SDL_Surface* pixels = loaded;
+  for (int k = halvingsFor({loaded->w, loaded->h}, need); k > 0 && pixels; --k) {
+    SDL_Surface* half = halve(pixels);
+    SDL_FreeSurface(pixels);
+    pixels = half;
   }
-  // Halve while more than twice too big, each halving averaging 2x2 pixels, then one last
-  // bilinear step: a box-filtered result without a mipmap.
-  SDL_Surface* src = p.pixels;
-  SDL_Surface* owned = nullptr;
-  while (src->w >= 2 * w && src->h >= 2 * h && src->w >= 2 && src->h >= 2) {
-    SDL_Surface* half = SDL_CreateRGBSurfaceWithFormat(0, src->w / 2, src->h / 2, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!half || SDL_SoftStretchLinear(src, nullptr, half, nullptr) != 0) {
-      if (half) SDL_FreeSurface(half);
-      break;
-    }
-    if (owned) SDL_FreeSurface(owned);
-    src = owned = half;
-  }
-  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Texture* t = nullptr;
-  if (out && SDL_SoftStretchLinear(src, nullptr, out, nullptr) == 0) t = upload(out, p.opaque);
-  if (out) SDL_FreeSurface(out);
-  if (owned) SDL_FreeSurface(owned);
-  if (!t) return p.texture;
-  scaled_[key] = {t, frame_};
-  return t;
+  if (!pixels) return false;
+  p.width = pixels->w;
+  p.height = pixels->h;
+  p.texture = upload(pixels, p.opaque);
+  SDL_FreeSurface(pixels);
+  if (p.texture) distinctPictures_.insert(path);
+  return p.texture != nullptr;
 }
 
 TTF_Font* SdlRenderer::font(int pixels) {
@@ -121,7 +205,8 @@ TTF_Font* SdlRenderer::font(int pixels) {
   }
   TTF_Font* f = TTF_OpenFont(fontFile_.string().c_str(), pixels);
   if (!f) {
-    if (!fontReported_) std::fprintf(stderr, "twofold: cannot open font '%s': %s\n", fontFile_.string().c_str(), TTF_GetError());
+    if (!fontReported_)
+      std::fprintf(stderr, "twofold: cannot open font '%s': %s\n", fontFile_.string().c_str(), TTF_GetError());
     fontReported_ = true;
     return nullptr;
   }
@@ -131,7 +216,7 @@ TTF_Font* SdlRenderer::font(int pixels) {
 }
 
 const SdlRenderer::CachedText* SdlRenderer::text(const DrawItem& item, int pixels, int wrap) {
-  TextKey key{item.text, pixels, item.bold, wrap, static_cast<int>(item.align)};
+  TextKey key{item.text, pixels, wrap, static_cast<int>(item.align)};
   auto it = texts_.find(key);
   if (it != texts_.end()) {
     it->second.lastUsed = frame_;
@@ -154,19 +239,14 @@ const SdlRenderer::CachedText* SdlRenderer::text(const DrawItem& item, int pixel
   SDL_FreeSurface(s);
   if (!ct.texture) return nullptr;
   SDL_SetTextureBlendMode(ct.texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(ct.texture, SDL_ScaleModeLinear);
   ++textsRendered_;
+  ++texturesCreated_;
+  distinctTexts_.insert(key);
   return &texts_.emplace(key, ct).first->second;
 }
 
 void SdlRenderer::evictIdle() {
-  for (auto it = scaled_.begin(); it != scaled_.end();) {
-    if (frame_ - it->second.lastUsed > kTextIdleFrames) {
-      SDL_DestroyTexture(it->second.texture);
-      it = scaled_.erase(it);
-    } else {
-      ++it;
-    }
-  }
   for (auto it = texts_.begin(); it != texts_.end();) {
     if (frame_ - it->second.lastUsed > kTextIdleFrames) {
       SDL_DestroyTexture(it->second.texture);
@@ -180,7 +260,10 @@ void SdlRenderer::evictIdle() {
 void SdlRenderer::drawQuad(const DrawItem& item, int height) {
   const Picture* pic = nullptr;
   if (item.texture && !item.texture->path.empty()) {
-    pic = picture(item.texture->path);
+    const glm::vec2* c = item.corners;
+    float w = std::max({c[0].x, c[1].x, c[2].x, c[3].x}) - std::min({c[0].x, c[1].x, c[2].x, c[3].x});
+    float h = std::max({c[0].y, c[1].y, c[2].y, c[3].y}) - std::min({c[0].y, c[1].y, c[2].y, c[3].y});
+    pic = picture(*item.texture, {static_cast<int>(std::ceil(w)), static_cast<int>(std::ceil(h))});
     if (!pic) return;  // a missing picture is left out rather than drawn as a white block
   }
   SDL_Color c = colorOf(item.color);
@@ -197,7 +280,7 @@ void SdlRenderer::drawQuad(const DrawItem& item, int height) {
     int x0 = static_cast<int>(std::lround(dst.x)), y0 = static_cast<int>(std::lround(dst.y));
     int x1 = static_cast<int>(std::lround(dst.x + dst.w)), y1 = static_cast<int>(std::lround(dst.y + dst.h));
     if (x1 <= x0 || y1 <= y0) return;
-    SDL_Texture* t = scaled(item.texture->path, *pic, x1 - x0, y1 - y0);
+    SDL_Texture* t = pic->texture;
     SDL_SetTextureColorMod(t, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(t, c.a);
     // A faded opaque picture must blend after all.

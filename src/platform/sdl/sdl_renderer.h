@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 
@@ -13,10 +14,17 @@ namespace twofold {
 
 struct DrawItem;
 struct DrawList;
+struct Texture;
 
 // Paints one frame's draw list with an SDL renderer (a window's, or a software one on a surface).
-// Pictures are loaded once per path; a text label is rasterised once and reused while its text,
-// size, boldness, wrap width and alignment stay the same (colour is applied when drawing).
+// Each picture is decoded once into one texture and its pixels are let go; the renderer scales
+// that texture to every size it is drawn at. The texture is the picture halved (averaging 2x2
+// pixels) as often as it stays at least as big as it is shown, so it is never scaled down by more
+// than two, which keeps thin lines as crisp as a box filter would. How big "shown" is comes from
+// every picture of the same pixel size drawn lately: a tile that grows in from nothing is sized
+// for the cells beside it, not for its first tiny frame. Only a picture later shown bigger than
+// its texture is made again, finer. A text is rasterised once per content (text, size, wrap
+// width, alignment) and reused while it stays on screen; colour is applied when drawing.
 class SdlRenderer {
  public:
   SdlRenderer(SDL_Renderer* renderer, std::filesystem::path fontFile);
@@ -29,6 +37,9 @@ class SdlRenderer {
 
   size_t cachedTexts() const { return texts_.size(); }
   long long textsRendered() const { return textsRendered_; }
+  // Textures made so far, and how many distinct pictures and texts they showed.
+  long long texturesCreated() const { return texturesCreated_; }
+  size_t distinctShown() const { return distinctPictures_.size() + distinctTexts_.size(); }
 
  private:
   struct CachedText {
@@ -37,23 +48,24 @@ class SdlRenderer {
     int height = 0;
     long long lastUsed = 0;
   };
-  using TextKey = std::tuple<std::string, int, bool, int, int>;  // text, pixels, bold, wrap, align
+  using TextKey = std::tuple<std::string, int, int, int>;  // text, pixels, wrap, align
 
   struct Picture {
-    SDL_Surface* pixels = nullptr;  // decoded once; scaled copies are made from it
-    SDL_Texture* texture = nullptr; // full size, for quads that are not upright
+    SDL_Texture* texture = nullptr;  // null: could not be loaded (reported once)
     bool opaque = false;
+    int width = 0;  // of the texture
+    int height = 0;
   };
-  struct Scaled {
-    SDL_Texture* texture = nullptr;
-    long long lastUsed = 0;
+  struct Shown {
+    int width = 0;
+    int height = 0;
+    long long frame = 0;
   };
-  using ScaledKey = std::tuple<std::string, int, int>;
+  using PixelSize = std::pair<int, int>;
 
-  const Picture* picture(const std::string& path);
-  // The picture resampled to exactly `w` x `h`, so drawing it is a plain copy: smooth on every
-  // renderer (a 256-pixel tile shown at 50 is filtered properly, not sampled) and cheap in software.
-  SDL_Texture* scaled(const std::string& path, const Picture& p, int w, int h);
+  // The picture's texture, big enough for `need` pixels (as far as the picture has them).
+  const Picture* picture(const Texture& texture, PixelSize need);
+  bool load(Picture& p, const std::string& path, PixelSize full, PixelSize need);
   SDL_Texture* upload(SDL_Surface* s, bool opaque);
   TTF_Font* font(int pixels);
   const CachedText* text(const DrawItem& item, int pixels, int wrap);
@@ -63,12 +75,15 @@ class SdlRenderer {
 
   SDL_Renderer* renderer_;
   std::filesystem::path fontFile_;
-  std::map<std::string, Picture> pictures_;  // no pixels: could not be loaded (reported once)
-  std::map<ScaledKey, Scaled> scaled_;
+  std::map<std::string, Picture> pictures_;
   std::map<int, TTF_Font*> fonts_;
   std::map<TextKey, CachedText> texts_;
+  std::map<PixelSize, Shown> shown_;  // largest recent drawn size, by the picture's own size
   long long frame_ = 0;
   long long textsRendered_ = 0;
+  long long texturesCreated_ = 0;
+  std::set<std::string> distinctPictures_;
+  std::set<TextKey> distinctTexts_;
   bool fontReported_ = false;
 };
 

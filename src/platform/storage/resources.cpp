@@ -1,13 +1,18 @@
 #include "platform/storage/resources.h"
 
-#include <fstream>
 #include <system_error>
 
 #include "platform/core/log.h"
 #include "platform/storage/files.h"
-#include "platform/storage/png_check.h"
+#include "platform/storage/picture_header.h"
+#include "platform/storage/picture_check.h"
 
 namespace twofold {
+
+namespace {
+// In the order they are preferred when one picture is there in several formats.
+const std::initializer_list<const char*> kPictureExtensions = {".webp", ".jpg", ".png"};
+}  // namespace
 
 Resources::Resources(Log& log, std::filesystem::path root) : log_(log), root_(std::move(root)) {}
 
@@ -37,34 +42,28 @@ std::optional<std::string> Resources::loadText(const std::string& path) {
   return text;
 }
 
-bool readPngSize(const std::filesystem::path& file, int& width, int& height) {
-  std::ifstream in(file, std::ios::binary);
-  unsigned char h[24] = {};
-  if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return false;
-  static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  for (int i = 0; i < 8; ++i)
-    if (h[i] != signature[i]) return false;
-  if (h[12] != 'I' || h[13] != 'H' || h[14] != 'D' || h[15] != 'R') return false;
-  auto be = [&](int at) { return (h[at] << 24) | (h[at + 1] << 16) | (h[at + 2] << 8) | h[at + 3]; };
-  width = be(16);
-  height = be(20);
-  return width > 0 && height > 0 && width <= 16384 && height <= 16384;
-}
-
 TextureRef Resources::tryLoadTexture(const std::string& path, std::string* why) {
   if (auto it = textures_.find(path); it != textures_.end()) return it->second;
-  auto file = resolve(path, {".png"});
-  int w = 0, h = 0;
-  std::string damage;
-  if (!file || !readPngSize(*file, w, h)) {
-    if (why) *why = "is missing or is not a PNG file";
+  auto file = resolve(path, kPictureExtensions);
+  std::optional<PictureSize> size = file ? readPictureSize(*file) : std::nullopt;
+  // Refused before any decoding; whoever asked treats it like a missing picture.
+  if (!size) {
+    if (why) *why = "is missing or is not a PNG, JPEG or WebP file";
     return nullptr;
   }
-  if (!pngIsWhole(*file, damage)) {
+  if (!withinPictureCap(*size)) {
+    if (why)
+      *why = "is " + std::to_string(size->width) + "x" + std::to_string(size->height) + " pixels, more than the " +
+             std::to_string(kMaxPicturePixels) + " (at most " + std::to_string(kMaxPictureSide) +
+             " a side) a picture may have; left out";
+    return nullptr;
+  }
+  std::string damage;
+  if (!pictureIsWhole(*file, damage)) {
     if (why) *why = "is damaged: " + damage;
     return nullptr;
   }
-  auto texture = std::make_shared<Texture>(Texture{file->string(), w, h});
+  auto texture = std::make_shared<Texture>(Texture{file->string(), size->width, size->height});
   textures_[path] = texture;
   return texture;
 }
@@ -111,11 +110,13 @@ AudioClipRef Resources::loadClip(const std::string& path) {
 
 void Resources::unloadUnused() {
   for (auto it = sprites_.begin(); it != sprites_.end();) it = it->second.use_count() == 1 ? sprites_.erase(it) : ++it;
-  for (auto it = textures_.begin(); it != textures_.end();) it = it->second.use_count() == 1 ? textures_.erase(it) : ++it;
+  for (auto it = textures_.begin(); it != textures_.end();)
+    it = it->second.use_count() == 1 ? textures_.erase(it) : ++it;
   for (auto it = clips_.begin(); it != clips_.end();) it = it->second.use_count() == 1 ? clips_.erase(it) : ++it;
 }
 
-std::filesystem::path Resources::locate(const std::filesystem::path& explicitRoot, const std::filesystem::path& binary) {
+std::filesystem::path Resources::locate(const std::filesystem::path& explicitRoot,
+                                        const std::filesystem::path& binary) {
   if (!explicitRoot.empty()) return explicitRoot;
   std::error_code ec;
   std::filesystem::path dir = binary.empty() ? std::filesystem::path() : std::filesystem::absolute(binary, ec).parent_path();

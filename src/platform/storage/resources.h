@@ -22,8 +22,8 @@ class Resources {
 
   // A text asset (.txt, .json or .bytes); empty when there is none.
   std::optional<std::string> loadText(const std::string& path);
-  // A PNG picture as a sprite one world unit across its longer side; null when missing, not a
-  // PNG, or not whole (logged once).
+  // A picture (WebP, JPEG or PNG) as a sprite one world unit across its longer side; null when
+  // missing, not a picture, over the pixel cap, or not whole (logged once).
   SpriteRef loadSprite(const std::string& path);
   TextureRef loadTexture(const std::string& path);
   // The same without a log line: a caller with a fallback says what it did, and `why` (when
@@ -44,7 +44,8 @@ class Resources {
 
  private:
   SpriteRef spriteOf(const std::string& path, TextureRef texture);
-  std::optional<std::filesystem::path> resolve(const std::string& path, std::initializer_list<const char*> extensions) const;
+  std::optional<std::filesystem::path> resolve(const std::string& path,
+                                               std::initializer_list<const char*> extensions) const;
 
   Log& log_;
   std::filesystem::path root_;
@@ -53,8 +54,5 @@ class Resources {
   std::map<std::string, AudioClipRef> clips_;
   std::map<std::string, bool> reported_;
 };
-
-// Reads the pixel size from a PNG header; false when the bytes are not a PNG.
-bool readPngSize(const std::filesystem::path& file, int& width, int& height);
 
 }  // namespace twofold

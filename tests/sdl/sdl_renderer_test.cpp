@@ -1,0 +1,133 @@
+// The SDL drawing on a software renderer: one texture per picture and per text, whatever sizes
+// they are drawn at, and pictures shrunk without losing their thin lines.
+#include "platform/sdl/sdl_renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/render/draw_list.h"
+
+namespace twofold {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SdlRendererTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(SDL_Init(0), 0);
+    ASSERT_EQ(TTF_Init(), 0);
+    target = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_ARGB8888);
+    sdl = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(sdl, nullptr);
+    dir = fs::temp_directory_path() / ("twofold-sdl-renderer-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(target);
+    fs::remove_all(dir);
+    TTF_Quit();
+    SDL_Quit();
+  }
+
+  // A white 256x256 square with a black frame `border` pixels wide.
+  TextureRef framedSquare(int border, const std::string& name = "framed") {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(s, nullptr, 0xff000000);
+    SDL_Rect inside{border, border, 256 - 2 * border, 256 - 2 * border};
+    SDL_FillRect(s, &inside, 0xffffffff);
+    fs::path file = dir / (name + ".png");
+    IMG_SavePNG(s, file.string().c_str());
+    SDL_FreeSurface(s);
+    return std::make_shared<Texture>(Texture{file.string(), 256, 256});
+  }
+
+  static DrawItem quad(TextureRef t, float x, float y, float size) {
+    DrawItem q;
+    q.texture = std::move(t);
+    q.corners[0] = {x, y};
+    q.corners[1] = {x + size, y};
+    q.corners[2] = {x + size, y + size};
+    q.corners[3] = {x, y + size};
+    return q;
+  }
+
+  Uint8 greyAt(int x, int y) const {  // y down, as in the surface
+    Uint32 p = static_cast<const Uint32*>(target->pixels)[y * target->pitch / 4 + x];
+    return static_cast<Uint8>(p & 0xff);
+  }
+
+  static constexpr int kSize = 200;
+  SDL_Surface* target = nullptr;
+  SDL_Renderer* sdl = nullptr;
+  fs::path dir;
+};
+
+TEST_F(SdlRendererTest, APictureGrowingInAndATextStayingAreMadeOnceEach) {
+  SdlRenderer painter(sdl, fs::path(TWOFOLD_RESOURCES) / "Fonts" / "Manrope-ExtraBold.ttf");
+  TextureRef tile = framedSquare(8);
+  TextureRef neighbour = framedSquare(8, "neighbour");  // the same size, already resting in its cell
+  for (int frame = 0; frame < 300; ++frame) {
+    DrawList list;
+    list.items.push_back(quad(neighbour, 10, 10, 40));
+    // Grows in from nothing to its cell over 20 frames, then pops a little when it merges.
+    float size = frame < 20 ? 40.0f * frame / 20 : frame == 100 ? 46.0f : 40.0f;
+    if (size > 0) list.items.push_back(quad(tile, 60, 10, size));
+    DrawItem text;
+    text.kind = DrawItem::Kind::Text;
+    text.text = "1024";
+    text.fontSize = 24;
+    text.corners[0] = {0, 150};
+    text.corners[1] = {200, 150};
+    text.corners[2] = {200, 190};
+    text.corners[3] = {0, 190};
+    list.items.push_back(text);
+    painter.draw(list, kSize);
+  }
+  EXPECT_EQ(painter.distinctShown(), 3u);
+  EXPECT_EQ(painter.texturesCreated(), 3) << "no texture per drawn size";
+}
+
+TEST_F(SdlRendererTest, AShrunkPictureKeepsItsThinFrame) {
+  // A 4-pixel frame on a 256-pixel picture is well under one pixel at 40: it must still darken
+  // the edge (a plain bilinear shrink by six would step over it).
+  SdlRenderer painter(sdl, fs::path(TWOFOLD_RESOURCES) / "Fonts" / "Manrope-ExtraBold.ttf");
+  DrawList list;
+  list.clearColor = {1, 1, 1, 1};
+  list.items.push_back(quad(framedSquare(4), 20, 20, 40));
+  painter.draw(list, kSize);
+  SDL_RenderPresent(sdl);
+  // The square spans x 20..59 and, y flipped, rows 140..179.
+  EXPECT_LT(greyAt(20, 160), 220) << "left edge";
+  EXPECT_LT(greyAt(59, 160), 220) << "right edge";
+  EXPECT_GT(greyAt(40, 160), 245) << "the middle stays white";
+}
+
+TEST_F(SdlRendererTest, APictureOverTheCapIsLeftOut) {
+  fs::path file = dir / "giant.png";
+  {
+    // A header claiming 16384x16384 pixels: it must never reach the decoder.
+    const unsigned char head[] = {0x89, 'P', 'N', 'G',  '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D',
+                                  'R',  0,   0,   0x40, 0,    0,    0,    0x40, 0, 8, 6, 0,  0,   0};
+    FILE* f = std::fopen(file.string().c_str(), "wb");
+    std::fwrite(head, 1, sizeof head, f);
+    std::fclose(f);
+  }
+  SdlRenderer painter(sdl, fs::path(TWOFOLD_RESOURCES) / "Fonts" / "Manrope-ExtraBold.ttf");
+  DrawList list;
+  list.clearColor = {1, 1, 1, 1};
+  list.items.push_back(quad(std::make_shared<Texture>(Texture{file.string(), 16384, 16384}), 0, 0, 200));
+  painter.draw(list, kSize);
+  SDL_RenderPresent(sdl);
+  EXPECT_EQ(painter.texturesCreated(), 0);
+  EXPECT_EQ(greyAt(100, 100), 255) << "nothing drawn in its place";
+}
+
+}  // namespace
+}  // namespace twofold
