@@ -7,10 +7,14 @@ module, then lists every file the page serves with its size and SHA-256 and writ
   sw.js       the offline worker with the list in front, so a new build is a new worker.
 The list is read from the folder, not written by hand, so renamed or added files come along.
 """
+import gzip
 import hashlib
 import json
+import os
 import pathlib
+import re
 import shutil
+import subprocess
 import sys
 
 WEB = pathlib.Path(__file__).resolve().parent
@@ -37,6 +41,50 @@ def served_files(site):
         yield rel, path
 
 
+def hashed_name(path):
+    digest = hashlib.sha256(path.read_bytes()).hexdigest()[:12]
+    return path.with_name(f"{path.stem}.{digest}{path.suffix}")
+
+
+def compress(path):
+    body = path.read_bytes()
+    path.with_name(path.name + ".gz").write_bytes(gzip.compress(body, 9, mtime=0))
+    subprocess.run(["brotli", "-q", "11", "-f", "-o", str(path) + ".br", str(path)], check=True)
+
+
+def name_by_content(site):
+    """In a site whose files are named by their content (pack.py), the page's own files are too,
+    and sent compressed like the rest. The worker and its list keep their names: a browser finds
+    a new version through them."""
+    for stale in [*site.glob("shell.*.js"), *site.glob("shell.*.css"), *site.glob("manifest.*.webmanifest")]:
+        stale.unlink()
+    renamed = {}
+    for path in sorted((site / "icons").glob("*.png")):
+        new = hashed_name(path)
+        path.rename(new)
+        renamed["icons/" + path.name] = "icons/" + new.name
+    for name in ("manifest.webmanifest", "shell.js", "shell.css"):
+        refer(site / "manifest.webmanifest" if name == "manifest.webmanifest" else None, renamed)
+        path = site / name
+        new = hashed_name(path)
+        path.rename(new)
+        renamed[name] = new.name
+    refer(site / "index.html", renamed)
+    for name in ["index.html", *renamed.values()]:
+        compress(site / name)
+
+
+def refer(path, renamed):
+    """Points a page or manifest at the new names (also when it named an older hash)."""
+    if path is None:
+        return
+    text = path.read_text()
+    for old, new in renamed.items():
+        stem, suffix = os.path.splitext(old)
+        text = re.sub('"' + re.escape(stem) + r"(\.[0-9a-f]{12})?" + re.escape(suffix) + '"', '"' + new + '"', text)
+    path.write_text(text)
+
+
 def main():
     site = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ROOT / "build-web").resolve()
     for name in PAGE_FILES:
@@ -55,6 +103,9 @@ def main():
             shutil.copyfile(ICONS / name, icons / name)
     if missing:
         print(f"web: no {', '.join(missing)} in {ICONS}; the page will not be installable", file=sys.stderr)
+
+    if (site / "files.json").is_file():
+        name_by_content(site)
 
     files = []
     for rel, path in served_files(site):
@@ -77,6 +128,9 @@ def main():
                            "sha256": hashlib.sha256((text + "\n").encode()).hexdigest()})
     worker = "self.TWOFOLD_BUILD = " + json.dumps(build) + ";\n" + worker_code
     (site / "sw.js").write_text(worker)
+    if (site / "files.json").is_file():
+        compress(site / "offline.json")
+        compress(site / "sw.js")
     total = sum(f["bytes"] for f in files)
     print(f"web: offline version {version}: {len(build['files'])} files, {total} bytes")
 

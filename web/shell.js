@@ -61,7 +61,7 @@
 
   function sizeOf(suffix) {
     var n = 0;
-    for (var name in sizes) if (name.slice(-suffix.length) === suffix && name !== 'shell.js') n += sizes[name];
+    for (var name in sizes) if (name.slice(-suffix.length) === suffix && !/^shell\./.test(name)) n += sizes[name];
     return n;
   }
   function dataBytes() {
@@ -87,7 +87,7 @@
   }
   document.addEventListener('load', function (e) {
     var src = e.target && e.target.tagName === 'SCRIPT' && e.target.getAttribute('src');
-    if (!src || src === 'shell.js') return;
+    if (!src || /^shell\./.test(src)) return;
     script = src;
     showProgress();
   }, true);

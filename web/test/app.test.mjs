@@ -247,7 +247,8 @@ test('installable: the browser finds a manifest with icons, and the page keeps t
     const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
     assert.deepEqual(installabilityErrors, [], 'nothing stops the browser from offering to install');
     // Each icon is the size the manifest says, and the page's touch icon is there.
-    for (const icon of [...m.icons, { src: 'icons/twofold-touch-180.png', sizes: '180x180' }]) {
+    const touch = await page.evaluate(() => document.querySelector('link[rel=apple-touch-icon]').getAttribute('href'));
+    for (const icon of [...m.icons, { src: touch, sizes: '180x180' }]) {
       const size = await page.evaluate(async (src) => {
         const b = await createImageBitmap(await (await fetch(src)).blob());
         return `${b.width}x${b.height}`;
@@ -343,7 +344,8 @@ test('an update is taken whole on the next load, never while another window runs
       return { listed, page: await (await cache.match('index.html')).text() };
     });
     assert.ok(files.page.includes('<meta name="version" content="two">'));
-    assert.ok(['index.html', 'shell.js', 'manifest.webmanifest'].every((f) => files.listed.includes(f)), files.listed.join(' '));
+    assert.ok(files.listed.includes('index.html'), files.listed.join(' '));
+    assert.ok(['shell.', 'manifest.', 'icons/'].every((start) => files.listed.some((f) => f.startsWith(start))), files.listed.join(' '));
     assert.ok(['.js', '.wasm', '.data'].every((end) => files.listed.some((f) => f.startsWith('index.') && f.endsWith(end))), files.listed.join(' '));
     await oneMove(await startGame(page) && page);
     assert.deepEqual(page.problems, []);

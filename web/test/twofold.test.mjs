@@ -463,7 +463,9 @@ test('on a slow phone line the Menu comes up first and the other skins follow, b
   // The page named every other file by its content, which may then be kept for good.
   for (const r of game.list) {
     const hashedName = /\.[0-9a-f]{12}\./.test(r.file);
-    assert.equal(hashedName || r.file === '/', true, `${r.file} carries no content hash`);
+    // The offline worker and its list keep their names: they are how a new version is found.
+    const stable = r.file === '/' || r.file === '/sw.js' || r.file === '/offline.json';
+    assert.equal(hashedName || stable, true, `${r.file} carries no content hash`);
     assert.match(r.headers['cache-control'], hashedName ? /immutable/ : /no-cache/, r.file);
   }
   const encodings = [...new Set(game.list.map((r) => r.headers['content-encoding'] || 'none'))];
