@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <system_error>
 
 #include "app/game_hooks.h"
 #include "platform/automation/command_line.h"
@@ -27,8 +26,8 @@ constexpr const char* kResources = "/resources";
 
 std::unique_ptr<SdlBackend> backend;
 std::unique_ptr<Session> session;
-long long storeStamp = 0;
 std::string lastDump;
+std::string shownScene;
 bool asleep = false;  // the animation-frame loop is paused until an event, a deadline or a show
 long wakeTimer = 0;
 
@@ -40,23 +39,20 @@ std::string pathOf(const GameObject& go) {
 
 // The store commits through SQLite into the in-memory file system (into its write-ahead log,
 // mostly); IndexedDB only sees it after a sync. When any file in the data folder changed
-// this frame, the page syncs once.
-long long dataFolderStamp() {
-  long long stamp = 0;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(kDataDir, ec)) {
-    auto t = std::filesystem::last_write_time(entry.path(), ec).time_since_epoch().count();
-    auto size = entry.is_regular_file(ec) ? static_cast<long long>(entry.file_size(ec)) : 0;
-    stamp = stamp * 31 + static_cast<long long>(t) + size;
-  }
-  return stamp;
-}
+// this frame, the page syncs once (web/store.js looks: a stat here tells whole seconds only,
+// and a write-ahead log at its bound keeps its size, so a second commit would go unseen).
+void syncIfStoreChanged() { EM_ASM(Module.twofoldSyncIfChanged && Module.twofoldSyncIfChanged()); }
 
-void syncIfStoreChanged() {
-  long long stamp = dataFolderStamp();
-  if (stamp == storeStamp) return;
-  storeStamp = stamp;
-  EM_ASM(Module.twofoldSync && Module.twofoldSync());
+// The page shows some notices only on a given scene, so it hears when the scene changes.
+void tellScene() {
+  const std::string& scene = session->engine().activeScene();
+  if (scene == shownScene) return;
+  shownScene = scene;
+  EM_ASM(
+      {
+        if (Module.twofoldScene) Module.twofoldScene(UTF8ToString($0));
+      },
+      scene.c_str());
 }
 
 void wake() {
@@ -95,6 +91,7 @@ void frame() {
   bool first = session->framesRun() == 0;
   bool running = session->runFrame();
   if (first) EM_ASM(Module.twofoldFirstFrame && Module.twofoldFirstFrame());
+  tellScene();
   if (running) {
     syncIfStoreChanged();
     sleepIfStill();

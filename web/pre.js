@@ -1,32 +1,6 @@
-// Runs inside the module before main: the saved-data folder, its syncing, and the page hooks.
+// Runs inside the module before main: the page hooks. (The saved-data folder and its saving
+// are web/store.js.)
 (function () {
-  var syncing = false;
-  var again = false;
-
-  Module.twofoldSyncs = 0;  // completed saves to IndexedDB, for tests and for the curious
-
-  // The game writes its store into the in-memory file system; this copies changed files to
-  // IndexedDB. One save at a time: a request during a save runs once it is done.
-  Module.twofoldSync = function () {
-    if (syncing) {
-      again = true;
-      return;
-    }
-    syncing = true;
-    FS.syncfs(false, function (err) {
-      syncing = false;
-      if (err) console.warn('twofold: could not save to browser storage:', err);
-      else Module.twofoldSyncs++;
-      if (again) {
-        again = false;
-        Module.twofoldSync();
-      }
-    });
-  };
-  Module.twofoldSyncIdle = function () {
-    return !syncing && !again;
-  };
-
   // The automation dump (the desktop program's --dump), and where the buttons are on screen.
   Module.twofoldDump = function () {
     return UTF8ToString(Module._twofold_dump());
@@ -34,18 +8,6 @@
   Module.twofoldButtons = function () {
     return UTF8ToString(Module._twofold_buttons());
   };
-
-  Module.preRun = Module.preRun || [];
-  Module.preRun.push(function () {
-    FS.mkdir('/data');
-    FS.mount(IDBFS, {}, '/data');
-    // main opens the store, so it waits until the saved files are back.
-    addRunDependency('twofold-data');
-    FS.syncfs(true, function (err) {
-      if (err) console.warn('twofold: could not read browser storage:', err);
-      removeRunDependency('twofold-data');
-    });
-  });
 
   // A tab that is hidden may be closed without another chance: save what is there.
   document.addEventListener('visibilitychange', function () {

@@ -10,7 +10,8 @@ import re
 import sys
 
 TYPES = {".html": "text/html; charset=utf-8", ".js": "text/javascript", ".wasm": "application/wasm",
-         ".data": "application/octet-stream", ".json": "application/json"}
+         ".data": "application/octet-stream", ".json": "application/json", ".css": "text/css",
+         ".webmanifest": "application/manifest+json", ".png": "image/png"}
 
 
 class Handler(http.server.BaseHTTPRequestHandler):

@@ -252,8 +252,7 @@ test('a game played to its end on a desktop enters the table, which survives a r
   let page = await open(context, '?seed=11');
   await until(page, 'the Menu', (s) => s.scene === 'Menu');
   const canvas = await page.evaluate(() => ({ cw: Module.canvas.clientWidth, ch: Module.canvas.clientHeight, left: Module.canvas.getBoundingClientRect().left }));
-  assert.equal(canvas.ch, 800, 'the canvas takes the window height');
-  assert.ok(Math.abs(canvas.cw - 450) <= 1 && Math.abs(canvas.left - 415) <= 1, `portrait and centred: ${JSON.stringify(canvas)}`);
+  assert.deepEqual([canvas.cw, canvas.ch, canvas.left], [1280, 800, 0], 'the game gets the whole window');
   await page.screenshot({ path: path.join(shots, 'desktop-menu.png') });
 
   let d = await startClassic4(page);
@@ -464,7 +463,9 @@ test('on a slow phone line the Menu comes up first and the other skins follow, b
   // The page named every other file by its content, which may then be kept for good.
   for (const r of game.list) {
     const hashedName = /\.[0-9a-f]{12}\./.test(r.file);
-    assert.equal(hashedName || r.file === '/', true, `${r.file} carries no content hash`);
+    // The offline worker and its list keep their names: they are how a new version is found.
+    const stable = r.file === '/' || r.file === '/sw.js' || r.file === '/offline.json';
+    assert.equal(hashedName || stable, true, `${r.file} carries no content hash`);
     assert.match(r.headers['cache-control'], hashedName ? /immutable/ : /no-cache/, r.file);
   }
   const encodings = [...new Set(game.list.map((r) => r.headers['content-encoding'] || 'none'))];

@@ -84,7 +84,16 @@ bool SdlBackend::initialise(std::string& error) {
     return false;
   }
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    // The software framebuffer is as big as the window in points, so a window that asked for
+    // more pixels (a browser canvas at the device pixel ratio) would show it shrunk in a corner,
+    // with taps landing on the full-size layout. Without acceleration: one pixel per point.
+    std::fprintf(stderr, "twofold: no accelerated drawing (%s); drawing in software\n", SDL_GetError());
+    SDL_DestroyWindow(window_);
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
+                               options_.height, SDL_WINDOW_RESIZABLE);
+    if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (!renderer_) {
     error = std::string("cannot draw in the window: ") + SDL_GetError();
     shutdown();

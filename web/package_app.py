@@ -1,0 +1,139 @@
+#!/usr/bin/env python3
+"""Makes build-web/ an installable, offline app, after the module is built (called by scripts/web).
+
+Copies the page's own files (its script and style, the app manifest, the icons) beside the
+module, then lists every file the page serves with its size and SHA-256 and writes:
+  offline.json the list, which the loading bar reads for its byte count;
+  sw.js       the offline worker with the list in front, so a new build is a new worker.
+The list is read from the folder, not written by hand, so renamed or added files come along.
+"""
+import gzip
+import hashlib
+import json
+import os
+import pathlib
+import re
+import shutil
+import subprocess
+import sys
+
+WEB = pathlib.Path(__file__).resolve().parent
+ROOT = WEB.parent
+PAGE_FILES = ["shell.js", "shell.css", "manifest.webmanifest"]
+ICONS = ROOT / "packaging" / "icons"
+# The icons the page and its manifest name (the others are the desktop's sizes).
+PAGE_ICONS = ["twofold-32.png", "twofold-192.png", "twofold-512.png", "twofold-maskable-512.png",
+              "twofold-touch-180.png"]
+# What the page serves: the module and its data, the page and its files, the icons.
+SERVED = {".html", ".js", ".wasm", ".data", ".css", ".webmanifest", ".png"}
+NOT_SERVED = {"sw.js", "offline.json"}
+
+
+def served_files(site):
+    for path in sorted(site.rglob("*")):
+        rel = path.relative_to(site).as_posix()
+        top = rel.split("/")[0]
+        if not path.is_file() or rel in NOT_SERVED or path.suffix not in SERVED:
+            continue
+        # Build byproducts and test output live in folders of their own; icons are the one folder served.
+        if "/" in rel and top != "icons":
+            continue
+        yield rel, path
+
+
+def hashed_name(path):
+    digest = hashlib.sha256(path.read_bytes()).hexdigest()[:12]
+    return path.with_name(f"{path.stem}.{digest}{path.suffix}")
+
+
+def compress(path):
+    body = path.read_bytes()
+    path.with_name(path.name + ".gz").write_bytes(gzip.compress(body, 9, mtime=0))
+    subprocess.run(["brotli", "-q", "11", "-f", "-o", str(path) + ".br", str(path)], check=True)
+
+
+def name_by_content(site):
+    """In a site whose files are named by their content (pack.py), the page's own files are too,
+    and sent compressed like the rest. The worker and its list keep their names: a browser finds
+    a new version through them."""
+    for stale in [*site.glob("shell.*.js"), *site.glob("shell.*.css"), *site.glob("manifest.*.webmanifest")]:
+        stale.unlink()
+    renamed = {}
+    for path in sorted((site / "icons").glob("*.png")):
+        new = hashed_name(path)
+        path.rename(new)
+        renamed["icons/" + path.name] = "icons/" + new.name
+    for name in ("manifest.webmanifest", "shell.js", "shell.css"):
+        refer(site / "manifest.webmanifest" if name == "manifest.webmanifest" else None, renamed)
+        path = site / name
+        new = hashed_name(path)
+        path.rename(new)
+        renamed[name] = new.name
+    refer(site / "index.html", renamed)
+    for name in ["index.html", *renamed.values()]:
+        compress(site / name)
+
+
+def refer(path, renamed):
+    """Points a page or manifest at the new names (also when it named an older hash)."""
+    if path is None:
+        return
+    text = path.read_text()
+    for old, new in renamed.items():
+        stem, suffix = os.path.splitext(old)
+        text = re.sub('"' + re.escape(stem) + r"(\.[0-9a-f]{12})?" + re.escape(suffix) + '"', '"' + new + '"', text)
+    path.write_text(text)
+
+
+def main():
+    site = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ROOT / "build-web").resolve()
+    for name in PAGE_FILES:
+        shutil.copyfile(WEB / name, site / name)
+    # A page beside the game built on the same shell (a benchmark floor) needs its files too.
+    for folder in sorted(p for p in site.iterdir() if p.is_dir() and (p / f"{p.name}.html").is_file()):
+        for name in ("shell.js", "shell.css"):
+            shutil.copyfile(WEB / name, folder / name)
+    icons = site / "icons"
+    if icons.exists():
+        shutil.rmtree(icons)
+    icons.mkdir()
+    missing = [name for name in PAGE_ICONS if not (ICONS / name).is_file()]
+    for name in PAGE_ICONS:
+        if name not in missing:
+            shutil.copyfile(ICONS / name, icons / name)
+    if missing:
+        print(f"web: no {', '.join(missing)} in {ICONS}; the page will not be installable", file=sys.stderr)
+
+    if (site / "files.json").is_file():
+        name_by_content(site)
+
+    files = []
+    for rel, path in served_files(site):
+        body = path.read_bytes()
+        files.append({"name": rel, "bytes": len(body), "sha256": hashlib.sha256(body).hexdigest()})
+    worker_code = (WEB / "sw.js").read_text()
+    # A new worker is a new version too, even with the same files.
+    version = hashlib.sha256((worker_code + "".join(f["name"] + f["sha256"] for f in files)).encode()).hexdigest()[:16]
+    build = {"version": version, "files": files}
+    # A build that splits its data names the script of the later part in its own files.json.
+    split = site / "files.json"
+    if split.is_file():
+        later = json.loads(split.read_text()).get("later")
+        if isinstance(later, str):
+            build["later"] = later
+    text = json.dumps(build, indent=1)
+    # The list is itself cached, so a page always reads the list of the version it runs.
+    (site / "offline.json").write_text(text + "\n")
+    build["files"].append({"name": "offline.json", "bytes": len(text) + 1,
+                           "sha256": hashlib.sha256((text + "\n").encode()).hexdigest()})
+    worker = "self.TWOFOLD_BUILD = " + json.dumps(build) + ";\n" + worker_code
+    (site / "sw.js").write_text(worker)
+    if (site / "files.json").is_file():
+        compress(site / "offline.json")
+        compress(site / "sw.js")
+    total = sum(f["bytes"] for f in files)
+    print(f"web: offline version {version}: {len(build['files'])} files, {total} bytes")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,233 @@
+// The page around the game: loading bar, console, notices, page-wide touches, the offline
+// worker. Runs before the module's script (web/store.js and web/pre.js run inside it).
+(function () {
+  'use strict';
+  var loading = document.getElementById('loading');
+  var fill = document.getElementById('fill');
+  var bar = document.getElementById('bar');
+  var percent = document.getElementById('percent');
+  var message = document.getElementById('message');
+  var action = document.getElementById('action');
+  var notice = document.getElementById('notice');
+  var canvas = document.getElementById('canvas');
+  var started = performance.now();
+  var running = false;
+
+  canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+
+  // No page scrolling, pinching or double-tap zoom while playing.
+  var stop = function (e) { e.preventDefault(); };
+  document.addEventListener('touchmove', stop, { passive: false });
+  document.addEventListener('gesturestart', stop);
+  document.addEventListener('dblclick', stop);
+  document.addEventListener('wheel', function (e) { if (e.ctrlKey) e.preventDefault(); }, { passive: false });
+  window.addEventListener('keydown', function (e) {
+    if (e.key.indexOf('Arrow') === 0 || e.key === ' ') e.preventDefault();
+  });
+
+  // A swipe is the game's whatever it starts on: the strips beside the canvas and the notice
+  // pass their touches on to it.
+  function forwardTouch(e) {
+    if (!running || e.target === canvas || !window.TouchEvent) return;
+    var retarget = function (list) {
+      return Array.prototype.map.call(list, function (t) {
+        return new Touch({ identifier: t.identifier, target: canvas, clientX: t.clientX, clientY: t.clientY,
+                           pageX: t.pageX, pageY: t.pageY, screenX: t.screenX, screenY: t.screenY });
+      });
+    };
+    canvas.dispatchEvent(new TouchEvent(e.type, {
+      bubbles: true, cancelable: true, touches: retarget(e.touches),
+      targetTouches: retarget(e.touches), changedTouches: retarget(e.changedTouches),
+    }));
+    if (e.cancelable) e.preventDefault();
+  }
+  ['touchstart', 'touchmove', 'touchend', 'touchcancel'].forEach(function (type) {
+    document.addEventListener(type, forwardTouch, { capture: true, passive: false });
+  });
+
+  // ---- loading: one bar over every byte the first frame needs ----
+  // The module's script, its code and its preloaded data; sizes from the build's list.
+  var sizes = {};
+  var laterScript = null;  // the script of the data the Menu does not need
+  var script = null;  // the module's script, once it is in
+  var wasm = { got: 0, total: 0 };
+  fetch('offline.json', { cache: 'no-cache' }).then(function (r) { return r.ok ? r.json() : null; }).then(function (build) {
+    if (!build) return;
+    build.files.forEach(function (f) { sizes[f.name] = f.bytes; });
+    laterScript = build.later;
+    if (running) loadLater();
+    showProgress();
+  }).catch(function () {});
+
+  function sizeOf(suffix) {
+    var n = 0;
+    for (var name in sizes) if (name.slice(-suffix.length) === suffix && !/^shell\./.test(name)) n += sizes[name];
+    return n;
+  }
+  function dataBytes() {
+    var loaded = 0, total = 0, num = 0;
+    var downloads = window.Module && Module.dataFileDownloads;
+    for (var url in downloads || {}) { loaded += downloads[url].loaded; total += downloads[url].total; ++num; }
+    // Until every preloaded package has said how big it is, count the build's data files.
+    if (!num || num < (Module.expectedDataFileDownloads || 1)) total = Math.max(total, sizeOf('.data'));
+    return { loaded: loaded, total: total };
+  }
+  var shown = 0;
+  function showProgress() {
+    if (running) return;
+    var data = dataBytes();
+    var scriptBytes = (script && sizes[script]) || sizeOf('.js');
+    var total = scriptBytes + (wasm.total || sizeOf('.wasm')) + data.total;
+    if (!total) return;
+    var p = Math.floor((100 * ((script ? scriptBytes : 0) + wasm.got + data.loaded)) / total);
+    shown = Math.max(shown, Math.min(100, p));  // a total that firms up never moves the bar back
+    fill.style.width = shown + '%';
+    percent.textContent = shown + '%';
+    bar.setAttribute('aria-valuenow', String(shown));
+  }
+  document.addEventListener('load', function (e) {
+    var src = e.target && e.target.tagName === 'SCRIPT' && e.target.getAttribute('src');
+    if (!src || /^shell\./.test(src)) return;
+    script = src;
+    showProgress();
+  }, true);
+
+  // The module is compiled as it streams in; count its bytes on the way.
+  var pageFetch = window.fetch.bind(window);
+  window.fetch = function (input, init) {
+    var url = typeof input === 'string' ? input : input && input.url;
+    var answer = pageFetch(input, init);
+    if (!url || !/\.wasm$/.test(url.split('?')[0]) || !window.ReadableStream) return answer;
+    return answer.then(function (response) {
+      if (!response.ok || !response.body) return response;
+      var name = url.split('/').pop().split('?')[0];
+      wasm.total = sizes[name] || Number(response.headers.get('Content-Length')) || 0;
+      var reader = response.body.getReader();
+      var counted = new ReadableStream({
+        pull: function (controller) {
+          return reader.read().then(function (chunk) {
+            if (chunk.done) return controller.close();
+            wasm.got += chunk.value.byteLength;
+            showProgress();
+            controller.enqueue(chunk.value);
+          });
+        },
+        cancel: function (why) { return reader.cancel(why); },
+      });
+      return new Response(counted, { status: response.status, statusText: response.statusText, headers: response.headers });
+    });
+  };
+
+  function say(text, button, onTap) {
+    running = false;
+    loading.classList.remove('gone');
+    message.textContent = text;
+    action.hidden = !button;
+    action.textContent = button || '';
+    action.onclick = onTap || null;
+  }
+
+  // ---- notices ----
+  var notices = {
+    unavailable: 'This browser is not letting Twofold save, so scores will not be kept.',
+    full: 'The browser\u2019s storage is full, so scores will not be kept.',
+  };
+  var pendingNotice = null;
+  var noticeShown = false;
+  var scene = '';
+  function showNotice() {
+    if (!pendingNotice || noticeShown || scene.toLowerCase() !== 'menu' || !running) return;
+    noticeShown = true;
+    notice.textContent = notices[pendingNotice] || notices.unavailable;
+    notice.classList.remove('gone');
+    var hide = function () { notice.classList.add('gone'); };
+    // pointerdown: a touch on it is also passed on to the game, which cancels its click.
+    notice.addEventListener('pointerdown', hide);
+    setTimeout(hide, 8000);
+  }
+
+  // What the Menu does not need (the other skins' data), once it is up, when the build split
+  // its data and the list names the script of the later part.
+  function loadLater() {
+    if (typeof laterScript !== 'string') return;
+    var later = document.createElement('script');
+    later.src = laterScript;
+    document.body.appendChild(later);
+  }
+
+  // ---- the module ----
+  var query = new URLSearchParams(location.search);
+  var args = [];
+  // For tests and bug replays: ?seed=N&scene=NAME&set=KEY=VALUE
+  if (query.has('seed')) args.push('--seed', query.get('seed'));
+  if (query.has('scene')) args.push('--scene', query.get('scene'));
+  query.getAll('set').forEach(function (kv) { args.push('--set', kv); });
+
+  window.Module = {
+    arguments: args,
+    canvas: canvas,
+    times: {},
+    setStatus: showProgress,
+    twofoldFirstFrame: function () {
+      Module.times.firstFrame = performance.now() - started;
+      Module.times.sinceNavigation = performance.now();
+      showProgress();
+      running = true;
+      loading.classList.add('gone');
+      canvas.focus();
+      showNotice();
+      loadLater();
+      if ('serviceWorker' in navigator && window.isSecureContext) setTimeout(workOffline, 0);
+    },
+    twofoldScene: function (name) {
+      scene = name;
+      showNotice();
+    },
+    // The store could not be kept in the browser; the player hears so once, on the Menu.
+    twofoldStoreNotKept: function (why) {
+      if (!pendingNotice) pendingNotice = why;
+      showNotice();
+    },
+    twofoldNotice: function () { return noticeShown ? notice.textContent : ''; },
+    // Another tab holds the store: wait, or take it over.
+    twofoldOpenElsewhere: function (takeOver) {
+      say('Twofold is open in another tab.', 'Play here', function () {
+        action.hidden = true;
+        message.textContent = 'Taking over\u2026';
+        takeOver();
+      });
+    },
+    twofoldStopped: function () {
+      // Quit on a page cannot close the tab; the next tap starts a fresh game instead.
+      say('Thanks for playing. Tap to play again.');
+      loading.addEventListener('click', function () { location.reload(); });
+    },
+    onAbort: function () {
+      say('Twofold could not start in this browser.');
+    },
+    // The game's own lines are for the curious; only its warnings and errors are real problems.
+    print: function (text) { console.debug(text); },
+    printErr: function (text) {
+      if (/^(error: |Aborted)/.test(text)) console.error(text);
+      else if (/^(warning: |twofold: )/.test(text)) console.warn(text);
+      else console.debug(text);
+    },
+  };
+  if (!window.WebAssembly) Module.onAbort();
+
+  // ---- offline ----
+  // The worker caches the game once the first frame is up, so it never competes with the
+  // page's own downloads and can take most files from the browser's cache.
+  function workOffline() {
+    navigator.serviceWorker.register('sw.js').catch(function (e) {
+      console.warn('twofold: cannot work offline:', e && e.message);
+    });
+  }
+  if ('serviceWorker' in navigator && window.isSecureContext) {
+    // A reload or a closed tab no longer counts as an open window, so an update may go ahead.
+    window.addEventListener('beforeunload', function () {
+      var worker = navigator.serviceWorker.controller;
+      if (worker) worker.postMessage({ type: 'leaving' });
+    });
+  }
+})();
