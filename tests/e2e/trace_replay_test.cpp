@@ -1,5 +1,7 @@
-// Headless runs are frame-exact: a seeded script's trace matches, line for line, the one
-// recorded before the windowed loop learnt to sleep between frames. Each line is kept as its
+// Headless runs are frame-exact: a seeded script's trace matches, line for line, a recorded one,
+// so a change to how the loop runs (sleeping between frames, drawing only what changed) cannot
+// shift what a game does by a single frame. Re-record only for a change meant to alter what a
+// seeded game does or what its trace holds. Each line is kept as its
 // FNV-1a 64 digest (tests/e2e/data/seeded_game_trace.fnv), so the first frame that differs
 // is named without keeping a megabyte of trace in the repository.
 #include <gtest/gtest.h>
