@@ -41,12 +41,21 @@ class Game {
         TWOFOLD_BINARY, "--headless", "--resources", TWOFOLD_RESOURCES,    "--data-dir", data.string(),
         "--scene",      "Game",       "--seed",      std::to_string(seed), "--script",   script.string(),
         "--frames",     "20000",      "--trace",     trace_.string()};
+    // Under the sanitizers the shim comes before their runtime; say that is meant, keeping
+    // whatever sanitizer options the caller set (the first of two ASAN_OPTIONS would win).
+    std::string asan = "ASAN_OPTIONS=verify_asan_link_order=0";
     std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    for (char** e = environ; *e; ++e) {
+      std::string entry = *e;
+      if (entry.rfind("ASAN_OPTIONS=", 0) == 0)
+        asan += ":" + entry.substr(13);
+      else if (entry.rfind("LD_PRELOAD=", 0) != 0)
+        env.push_back(entry);
+    }
+    env.push_back(asan);
     env.push_back("LD_PRELOAD=" TWOFOLD_IO_FAULT_SHIM);
     env.push_back("TWOFOLD_FAULT_DIR=" + data.string());
     env.push_back("TWOFOLD_FAULT_CONTROL=" + control.string());
-    env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
     std::vector<char*> argv, envp;
     for (auto& a : args) argv.push_back(a.data());
     for (auto& e : env) envp.push_back(e.data());
