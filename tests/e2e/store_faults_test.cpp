@@ -165,7 +165,8 @@ struct FaultCase {
   const char* inPlay;   // the fault from frame 100 on, through the game over
   const char* later;    // the fault from 100 frames after the game over on
   bool scoreKept;       // whether the game's score can be on disk afterwards
-  const char* logged;   // what the log must say
+  const char* logged;   // what the log must say: SQLite's own words for the error (the system's
+                        // words follow them when the failing call left its errno behind)
 };
 
 // Each case: the game starts on the seeded store under one fault, plays under a second one
@@ -177,10 +178,10 @@ TEST_F(StoreFaultTest, TheStoreKeepsEverythingThroughDiskFaults) {
       {"disk full at start, space back during play", "ENOSPC", "ENOSPC", "none", true, "No space left on device"},
       {"disk full during play, space back", "none", "ENOSPC", "none", true, "No space left on device"},
       {"disk full during play for good", "none", "ENOSPC", "ENOSPC", false, "No space left on device"},
-      {"I/O errors at start, gone during play", "EIO", "EIO", "none", true, "Input/output error"},
-      {"a few transient I/O errors at start", "EIO 3", "EIO 3", "none", true, "Input/output error"},
-      {"a few transient I/O errors at the game over", "none", "EIO 2", "EIO 2", true, "Input/output error"},
-      {"I/O errors throughout", "EIO", "EIO", "EIO", false, "Input/output error"},
+      {"I/O errors at start, gone during play", "EIO", "EIO", "none", true, "disk I/O error"},
+      {"a few transient I/O errors at start", "EIO 3", "EIO 3", "none", true, "disk I/O error"},
+      {"a few transient I/O errors at the game over", "none", "EIO 2", "EIO 2", true, "disk I/O error"},
+      {"I/O errors throughout", "EIO", "EIO", "EIO", false, "disk I/O error"},
       {"read-only folder, writable during play", "EROFS", "EROFS", "none", true, "cannot be written"},
       {"read-only folder throughout", "EROFS", "EROFS", "EROFS", false, "cannot be written"},
   };
