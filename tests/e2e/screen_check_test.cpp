@@ -9,6 +9,7 @@
 #include <random>
 
 #include "e2e/e2e_support.h"
+#include "e2e/picture.h"
 
 namespace e2e {
 namespace {
@@ -56,19 +57,7 @@ struct Rect {
   bool covers(const Shape& s) const { return x <= 0.5f && y <= 0.5f && x + w >= s.w - 0.5f && y + h >= s.h - 0.5f; }
 };
 
-struct Picture {
-  SDL_Surface* s = nullptr;
-  explicit Picture(const fs::path& file) {
-    SDL_Surface* loaded = IMG_Load(file.string().c_str());
-    if (loaded) s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-  }
-  ~Picture() { SDL_FreeSurface(s); }
-  std::array<float, 3> at(int x, int y) const {
-    const Uint8* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
-    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
-  }
-};
+using e2e::Picture;
 
 float luminance(std::array<float, 3> c) {
   auto lin = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
@@ -181,7 +170,7 @@ class ScreenCheck : public BinaryTest, public ::testing::WithParamInterface<Scre
       const int row = static_cast<int>(std::clamp(middle + dy, r.y + 1.0f, r.y + r.h - 2.0f));
       if (row < 0 || row >= shape.h) continue;
       for (int x = std::max(0, static_cast<int>(left)); x < std::min(shape.w, static_cast<int>(left + width)); ++x) {
-        std::array<float, 3> bg = pic.at(x, row), ink;
+        std::array<float, 3> bg = pic.colourAt(x, row), ink;
         for (int k = 0; k < 3; ++k) ink[k] = alpha * c[k].get<float>() + (1.0f - alpha) * bg[k];
         ratios.push_back(contrast(ink, bg));
       }

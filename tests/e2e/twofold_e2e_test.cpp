@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "e2e/e2e_support.h"
+#include "e2e/picture.h"
 #include "e2e/reference_move.h"
 #include "platform/storage/json.h"
 
@@ -84,19 +85,7 @@ TEST_F(E2e, TouchSwipePlaysLikeAKey) {
 
 // --- screenshots ---
 
-struct Picture {
-  SDL_Surface* s = nullptr;
-  explicit Picture(const fs::path& file) {
-    SDL_Surface* loaded = IMG_Load(file.string().c_str());
-    if (loaded) s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-  }
-  ~Picture() { SDL_FreeSurface(s); }
-  std::array<int, 3> at(int x, int y) const {
-    const Uint8* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
-    return {p[0], p[1], p[2]};
-  }
-};
+using e2e::Picture;
 
 bool near(std::array<int, 3> a, std::array<int, 3> b, int tolerance) {
   for (int i = 0; i < 3; ++i)

@@ -10,6 +10,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
+import { findChromium, dump, until as untilState, tap } from './page.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const built = path.resolve(here, '../../build-web/site');
@@ -24,16 +25,6 @@ let origin;
 let browser;
 let scratch;
 const launchArgs = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
-
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser']) {
-    try {
-      return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
-    } catch {}
-  }
-  throw new Error('no chromium on PATH (scripts/setup installs it)');
-}
 
 before(async () => {
   const http = createServer(async (req, res) => {
@@ -116,37 +107,8 @@ async function open(context, query = '', init = null) {
   return page;
 }
 
-const dump = async (page) => JSON.parse(await page.evaluate(() => Module.twofoldDump()));
-
-async function until(page, what, check, timeout = 15000) {
-  const end = Date.now() + timeout;
-  let last;
-  for (;;) {
-    last = await dump(page);
-    if (check(last)) return last;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}; last dump: ${JSON.stringify(last).slice(0, 600)}`);
-    await page.waitForTimeout(30);
-  }
-}
-
-// A button's centre in CSS pixels of the page.
-async function buttonAt(page, name) {
-  const info = await page.evaluate(() => {
-    const r = Module.canvas.getBoundingClientRect();
-    return { rect: { x: r.left, y: r.top, w: r.width, h: r.height }, ui: JSON.parse(Module.twofoldButtons()) };
-  });
-  const key = Object.keys(info.ui.buttons).find((k) => k === name || k.endsWith('/' + name));
-  assert.ok(key, `no button ${name}; buttons: ${Object.keys(info.ui.buttons).join(', ')}`);
-  const b = info.ui.buttons[key];
-  assert.ok(b.tappable, `button ${key} is covered or not interactable`);
-  return { x: info.rect.x + (b.x * info.rect.w) / info.ui.width, y: info.rect.y + (b.y * info.rect.h) / info.ui.height };
-}
-
-async function tap(page, name) {
-  const p = await buttonAt(page, name);
-  if (page.context().touch) await page.touchscreen.tap(p.x, p.y);
-  else await page.mouse.click(p.x, p.y);
-}
+// The page's app tests wait a little longer: a worker, a second tab or a reload may be in between.
+const until = (page, what, check, timeout = 15000) => untilState(page, what, check, timeout);
 
 // A finger drawn from (x, y) by (dx, dy) in CSS pixels, through the browser's own touch events.
 async function swipe(page, x, y, dx, dy) {

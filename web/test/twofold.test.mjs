@@ -3,10 +3,11 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdir } from 'node:fs/promises';
-import { execFileSync, spawn } from 'node:child_process';
+import { spawn } from 'node:child_process';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
+import { findChromium, dump, until, tap } from './page.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const site = path.resolve(here, '../../build-web/site');
@@ -15,16 +16,6 @@ const shots = path.resolve(here, '../../build-web/screenshots');
 let server;
 let origin;
 let browser;
-
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser']) {
-    try {
-      return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
-    } catch {}
-  }
-  throw new Error('no chromium on PATH (scripts/setup installs it)');
-}
 
 before(async () => {
   // The page is served the way scripts/web --serve serves it: compressed, with cache headers.
@@ -62,38 +53,6 @@ async function open(context, query = '') {
   await page.goto(`${origin}/${query}`);
   await page.waitForFunction(() => window.Module && Module.times && Module.times.firstFrame > 0, null, { timeout: 60000 });
   return page;
-}
-
-const dump = async (page) => JSON.parse(await page.evaluate(() => Module.twofoldDump()));
-
-async function until(page, what, check, timeout = 10000) {
-  const end = Date.now() + timeout;
-  let last;
-  for (;;) {
-    last = await dump(page);
-    if (check(last)) return last;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}; last dump: ${JSON.stringify(last).slice(0, 600)}`);
-    await page.waitForTimeout(30);
-  }
-}
-
-// A button's centre in CSS pixels of the page.
-async function buttonAt(page, name) {
-  const info = await page.evaluate(() => {
-    const r = Module.canvas.getBoundingClientRect();
-    return { rect: { x: r.left, y: r.top, w: r.width, h: r.height }, ui: JSON.parse(Module.twofoldButtons()) };
-  });
-  const key = Object.keys(info.ui.buttons).find((k) => k === name || k.endsWith('/' + name));
-  assert.ok(key, `no button ${name}; buttons: ${Object.keys(info.ui.buttons).join(', ')}`);
-  const b = info.ui.buttons[key];
-  assert.ok(b.tappable, `button ${key} is covered or not interactable`);
-  return { x: info.rect.x + (b.x * info.rect.w) / info.ui.width, y: info.rect.y + (b.y * info.rect.h) / info.ui.height };
-}
-
-async function tap(page, name) {
-  const p = await buttonAt(page, name);
-  if (page.context().touch) await page.touchscreen.tap(p.x, p.y);
-  else await page.mouse.click(p.x, p.y);
 }
 
 // A finger drawn across the canvas, through the browser's own touch events.

@@ -1,0 +1,46 @@
+// What every browser test needs of a page: Chromium found on the machine, the game's state read
+// through Module.twofoldDump(), a wait on that state, and a tap on one of the game's buttons.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+
+export function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
+    } catch {}
+  }
+  throw new Error('no chromium on PATH (scripts/setup installs it)');
+}
+
+export const dump = async (page) => JSON.parse(await page.evaluate(() => Module.twofoldDump()));
+
+export async function until(page, what, check, timeout = 10000) {
+  const end = Date.now() + timeout;
+  let last;
+  for (;;) {
+    last = await dump(page);
+    if (check(last)) return last;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}; last dump: ${JSON.stringify(last).slice(0, 600)}`);
+    await page.waitForTimeout(30);
+  }
+}
+
+// A button's centre in CSS pixels of the page.
+export async function buttonAt(page, name) {
+  const info = await page.evaluate(() => {
+    const r = Module.canvas.getBoundingClientRect();
+    return { rect: { x: r.left, y: r.top, w: r.width, h: r.height }, ui: JSON.parse(Module.twofoldButtons()) };
+  });
+  const key = Object.keys(info.ui.buttons).find((k) => k === name || k.endsWith('/' + name));
+  assert.ok(key, `no button ${name}; buttons: ${Object.keys(info.ui.buttons).join(', ')}`);
+  const b = info.ui.buttons[key];
+  assert.ok(b.tappable, `button ${key} is covered or not interactable`);
+  return { x: info.rect.x + (b.x * info.rect.w) / info.ui.width, y: info.rect.y + (b.y * info.rect.h) / info.ui.height };
+}
+
+export async function tap(page, name) {
+  const p = await buttonAt(page, name);
+  if (page.context().touch) await page.touchscreen.tap(p.x, p.y);
+  else await page.mouse.click(p.x, p.y);
+}
