@@ -26,7 +26,7 @@ TEST(PictureHeader, ReadsTheSizeOfEveryFormatTheGameShips) {
     int w, h;
   };
   const Case cases[] = {
-      {res / "Backgrounds" / "bg_0.webp", 1080, 1920},  // lossy
+      {res / "Backgrounds" / "bg_0.webp", 540, 960},    // lossy
       {res / "Skin_0" / "image_1.webp", 256, 256},      // lossy with alpha
       {res / "UI" / "icon_back.webp", 128, 128},        // lossless
   };

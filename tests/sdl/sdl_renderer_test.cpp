@@ -99,12 +99,12 @@ TEST_F(SdlRendererTest, AnOpaqueBackdropDecodedShrunkIsMadeOnceAtTheSizeItIsShow
   // little over half its size (a window-covering backdrop with a margin), it must be made once,
   // at half, and not shrunk again and remade every frame.
   SdlRenderer painter(sdl, fs::path(TWOFOLD_RESOURCES) / "Fonts" / "Manrope-ExtraBold.ttf");
-  auto backdrop =
-      std::make_shared<Texture>(Texture{(fs::path(TWOFOLD_RESOURCES) / "Backgrounds" / "bg_0.webp").string(), 1080, 1920});
+  auto backdrop = std::make_shared<Texture>(
+      Texture{(fs::path(TWOFOLD_RESOURCES) / "Backgrounds" / "bg_0.webp").string(), 540, 960});
   for (int frame = 0; frame < 30; ++frame) {
     DrawList list;
-    DrawItem q = quad(backdrop, -170, -390, 551);
-    q.corners[2].y = q.corners[3].y = -390 + 980;
+    DrawItem q = quad(backdrop, -40, -150, 276);
+    q.corners[2].y = q.corners[3].y = -150 + 490;
     list.items.push_back(q);
     painter.draw(list, kSize);
   }
@@ -124,6 +124,27 @@ TEST_F(SdlRendererTest, AShrunkPictureKeepsItsThinFrame) {
   EXPECT_LT(greyAt(20, 160), 220) << "left edge";
   EXPECT_LT(greyAt(59, 160), 220) << "right edge";
   EXPECT_GT(greyAt(40, 160), 245) << "the middle stays white";
+}
+
+TEST_F(SdlRendererTest, AFirstFramesPicturesAreDecodedTogetherAndEachMadeOnce) {
+  // Four new pictures in one frame go through the side-by-side decoding: the PNG, the two WebP
+  // files and the missing one each end as they would alone.
+  SdlRenderer painter(sdl, fs::path(TWOFOLD_RESOURCES) / "Fonts" / "Manrope-ExtraBold.ttf");
+  const fs::path res = TWOFOLD_RESOURCES;
+  DrawList list;
+  list.clearColor = {1, 0, 0, 1};
+  list.items.push_back(quad(framedSquare(8), 0, 0, 100));
+  list.items.push_back(
+      quad(std::make_shared<Texture>(Texture{(res / "UI" / "white.webp").string(), 8, 8}), 100, 0, 100));
+  list.items.push_back(
+      quad(std::make_shared<Texture>(Texture{(res / "Tiles" / "tile_2.webp").string(), 256, 256}), 0, 100, 100));
+  list.items.push_back(quad(std::make_shared<Texture>(Texture{(dir / "gone.webp").string(), 64, 64}), 100, 100, 100));
+  for (int frame = 0; frame < 3; ++frame) painter.draw(list, kSize);
+  SDL_RenderPresent(sdl);
+  EXPECT_EQ(painter.texturesCreated(), 3);
+  EXPECT_EQ(greyAt(50, 150), 255) << "the framed square's white middle";
+  EXPECT_EQ(greyAt(150, 150), 255) << "the white WebP";
+  EXPECT_EQ(greyAt(150, 50), 0) << "nothing where the missing picture would be (the red clear shows)";
 }
 
 TEST_F(SdlRendererTest, APictureOverTheCapIsLeftOut) {

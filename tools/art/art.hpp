@@ -78,6 +78,9 @@ struct Canvas {
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
     void save(const std::string& path);
+    // Saved at half the size, each pixel the average of its 2x2 block: for pictures soft all
+    // over (the backdrops), drawn at full size so the shapes and blurs come out as designed.
+    void saveHalved(const std::string& path);
 };
 
 using PathFn = std::function<void(cairo_t*)>;

@@ -84,6 +84,22 @@ void Canvas::save(const std::string& path) {
         throw std::runtime_error("cannot write " + path);
 }
 
+void Canvas::saveHalved(const std::string& path) {
+    cairo_surface_flush(surf);
+    Canvas half(w / 2, h / 2);
+    const int from = cairo_image_surface_get_stride(surf), to = cairo_image_surface_get_stride(half.surf);
+    const uint8_t* src = cairo_image_surface_get_data(surf);
+    uint8_t* dst = cairo_image_surface_get_data(half.surf);
+    // Premultiplied channels average straight, alpha included.
+    for (int y = 0; y < half.h; ++y)
+        for (int x = 0; x < half.w * 4; ++x) {
+            const uint8_t* a = src + 2 * y * from + (x / 4) * 8 + x % 4;
+            dst[y * to + x] = static_cast<uint8_t>((a[0] + a[4] + a[from] + a[from + 4] + 2) / 4);
+        }
+    cairo_surface_mark_dirty(half.surf);
+    half.save(path);
+}
+
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
     r = std::min(r, std::min(w, h) / 2);
     cairo_new_sub_path(cr);

@@ -163,7 +163,9 @@ void makeBackgrounds(const std::string& res) {
         cairo_set_source_surface(cr, deco.surf, 0, 0);
         cairo_paint(cr);
 
-        c.save(dir + "/bg_" + std::to_string(si) + ".webp");
+        // Half the size it was drawn at: nothing in a backdrop is sharper than its blur, and the
+        // Menu's first frame waits on decoding it.
+        c.saveHalved(dir + "/bg_" + std::to_string(si) + ".webp");
     }
 }
 

@@ -3,7 +3,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
-#include <webp/decode.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +13,7 @@
 
 #include "platform/render/draw_list.h"
 #include "platform/render/sprite.h"
-#include "platform/storage/picture_header.h"
+#include "platform/sdl/picture_decode.h"
 
 namespace twofold {
 
@@ -49,6 +48,14 @@ bool uprightRect(const DrawItem& item, int height, SDL_FRect& dst, SDL_RendererF
   return dst.w > 0.0f && dst.h > 0.0f;
 }
 
+// The pixels a quad covers on screen, across and up.
+std::pair<int, int> shownSize(const DrawItem& item) {
+  const glm::vec2* c = item.corners;
+  float w = std::max({c[0].x, c[1].x, c[2].x, c[3].x}) - std::min({c[0].x, c[1].x, c[2].x, c[3].x});
+  float h = std::max({c[0].y, c[1].y, c[2].y, c[3].y}) - std::min({c[0].y, c[1].y, c[2].y, c[3].y});
+  return {static_cast<int>(std::ceil(w)), static_cast<int>(std::ceil(h))};
+}
+
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::filesystem::path fontFile)
@@ -72,69 +79,6 @@ SDL_Texture* SdlRenderer::upload(SDL_Surface* s, bool opaque) {
   return t;
 }
 
-namespace {
-
-// Halvings of `full` that still cover `need`, give or take the last 5 per cent, which no eye
-// tells from a one-to-one copy.
-int halvingsFor(std::pair<int, int> full, std::pair<int, int> need) {
-  auto covers = [](int have, int want) { return have * 20 >= std::max(want, 1) * 19; };
-  int k = 0;
-  while (k < 8 && covers(full.first >> (k + 1), need.first) && covers(full.second >> (k + 1), need.second)) ++k;
-  return k;
-}
-
-// Half the size, each byte the average of its 2x2 block (a box filter), in the picture's own
-// format so no converted copy is ever made. Every channel is averaged alike, alpha included, as
-// a linear stretch does: the faint dark rim where a tile's edge fades out stays as crisp as ever.
-SDL_Surface* halve(SDL_Surface* s) {
-  const int bpp = s->format->BytesPerPixel;
-  if ((bpp != 3 && bpp != 4) || s->w < 2 || s->h < 2) return nullptr;
-  SDL_Surface* h = SDL_CreateRGBSurfaceWithFormat(0, s->w / 2, s->h / 2, s->format->BitsPerPixel, s->format->format);
-  if (!h) return nullptr;
-  for (int y = 0; y < h->h; ++y) {
-    const Uint8* r0 = static_cast<const Uint8*>(s->pixels) + 2 * y * s->pitch;
-    const Uint8* r1 = r0 + s->pitch;
-    Uint8* out = static_cast<Uint8*>(h->pixels) + y * h->pitch;
-    for (int x = 0; x < h->w * bpp; ++x) {
-      int i = (x / bpp) * 2 * bpp + x % bpp;
-      out[x] = static_cast<Uint8>((r0[i] + r0[i + bpp] + r1[i] + r1[i + bpp] + 2) / 4);
-    }
-  }
-  return h;
-}
-
-// An opaque WebP (a backdrop) decoded straight to the size it is needed at: libwebp averages the
-// pixels it folds together, and the full-size picture is never in memory. Null when the file is
-// no opaque WebP or needs no shrinking; the ordinary decoding then does the job.
-SDL_Surface* decodeOpaqueWebpShrunk(const std::string& path, std::pair<int, int> need) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  WebPDecoderConfig config;
-  if (bytes.empty() || !WebPInitDecoderConfig(&config) ||
-      WebPGetFeatures(bytes.data(), bytes.size(), &config.input) != VP8_STATUS_OK || config.input.has_alpha)
-    return nullptr;
-  int k = halvingsFor({config.input.width, config.input.height}, need);
-  if (k == 0) return nullptr;
-  int w = config.input.width >> k, h = config.input.height >> k;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
-  if (!s) return nullptr;
-  config.options.use_scaling = 1;
-  config.options.scaled_width = w;
-  config.options.scaled_height = h;
-  config.output.colorspace = MODE_RGB;
-  config.output.is_external_memory = 1;
-  config.output.u.RGBA.rgba = static_cast<uint8_t*>(s->pixels);
-  config.output.u.RGBA.stride = s->pitch;
-  config.output.u.RGBA.size = static_cast<size_t>(s->pitch) * h;
-  bool ok = WebPDecode(bytes.data(), bytes.size(), &config) == VP8_STATUS_OK;
-  WebPFreeDecBuffer(&config.output);
-  if (ok) return s;
-  SDL_FreeSurface(s);
-  return nullptr;
-}
-
-}  // namespace
-
 const SdlRenderer::Picture* SdlRenderer::picture(const Texture& texture, PixelSize need) {
   PixelSize full{texture.width, texture.height};
   // What pictures of this size have been drawn at lately, this one included.
@@ -156,47 +100,63 @@ const SdlRenderer::Picture* SdlRenderer::picture(const Texture& texture, PixelSi
     if (coarse) {
       SDL_DestroyTexture(p.texture);
       p.texture = nullptr;
-      if (!load(p, texture.path, full, need)) return nullptr;
+      if (!load(p, texture.path, need)) return nullptr;
     }
     return &p;
   }
   Picture& p = pictures_[texture.path];
-  return load(p, texture.path, full, need) ? &p : nullptr;
+  return load(p, texture.path, need) ? &p : nullptr;
 }
 
-bool SdlRenderer::load(Picture& p, const std::string& path, PixelSize full, PixelSize need) {
-  // Resources refuse oversized pictures already; this keeps any other path from decoding one.
-  std::optional<PictureSize> size = readPictureSize(path);
-  if (size && !withinPictureCap(*size)) {
-    std::fprintf(stderr, "twofold: picture '%s' is %dx%d pixels, over the cap; left out\n", path.c_str(), size->width,
-                 size->height);
+bool SdlRenderer::load(Picture& p, const std::string& path, PixelSize need) {
+  DecodedPicture d;
+  if (auto ahead = ahead_.find(path); ahead != ahead_.end()) {
+    d = std::move(ahead->second);
+    ahead_.erase(ahead);
+  } else {
+    d = decodePicture({path, need});
+  }
+  if (!d.pixels) {
+    std::fprintf(stderr, "twofold: cannot load picture '%s': %s\n", path.c_str(), d.error.c_str());
     return false;
   }
-  // Decoded already shrunk to what is needed, or whole and then halved as far as it may be.
-  SDL_Surface* loaded = decodeOpaqueWebpShrunk(path, need);
-  const bool shrunk = loaded != nullptr;
-  if (!loaded) loaded = IMG_Load(path.c_str());
-  if (!loaded) {
-    std::fprintf(stderr, "twofold: cannot load picture '%s': %s\n", path.c_str(), IMG_GetError());
-    return false;
-  }
-  p.opaque = !SDL_ISPIXELFORMAT_ALPHA(loaded->format->format) && !SDL_HasColorKey(loaded);
-  // The header may disagree with what was decoded; the decoded size is the truth.
-  if (!shrunk && (loaded->w != full.first || loaded->h != full.second))
-    need = {need.first * loaded->w / std::max(full.first, 1), need.second * loaded->h / std::max(full.second, 1)};
-  SDL_Surface* pixels = loaded;
-  for (int k = shrunk ? 0 : halvingsFor({loaded->w, loaded->h}, need); k > 0 && pixels; --k) {
-    SDL_Surface* half = halve(pixels);
-    SDL_FreeSurface(pixels);
-    pixels = half;
-  }
-  if (!pixels) return false;
-  p.width = pixels->w;
-  p.height = pixels->h;
-  p.texture = upload(pixels, p.opaque);
-  SDL_FreeSurface(pixels);
+  p.opaque = d.opaque;
+  p.width = d.pixels->w;
+  p.height = d.pixels->h;
+  p.texture = upload(d.pixels, p.opaque);
+  SDL_FreeSurface(d.pixels);
   if (p.texture) distinctPictures_.insert(path);
   return p.texture != nullptr;
+}
+
+void SdlRenderer::decodeAhead(const DrawList& list) {
+  // How big each picture size is shown this frame, all its quads together, as picture() will
+  // find it once it has seen them all.
+  std::map<PixelSize, PixelSize> frameNeed;
+  for (const DrawItem& item : list.items) {
+    if (item.kind == DrawItem::Kind::Text || !item.texture || item.texture->path.empty()) continue;
+    PixelSize full{item.texture->width, item.texture->height};
+    PixelSize need = shownSize(item);
+    PixelSize& n = frameNeed[full];
+    n = {std::max(n.first, std::min(need.first, full.first)), std::max(n.second, std::min(need.second, full.second))};
+  }
+  std::vector<PictureJob> jobs;
+  for (const DrawItem& item : list.items) {
+    if (item.kind == DrawItem::Kind::Text || !item.texture || item.texture->path.empty()) continue;
+    const std::string& path = item.texture->path;
+    if (pictures_.count(path) || ahead_.count(path) ||
+        std::any_of(jobs.begin(), jobs.end(), [&](const PictureJob& j) { return j.path == path; }))
+      continue;
+    PixelSize full{item.texture->width, item.texture->height};
+    PixelSize need = frameNeed[full];
+    if (auto s = shown_.find(full); s != shown_.end() && frame_ - s->second.frame <= kTextIdleFrames)
+      need = {std::max(need.first, s->second.width), std::max(need.second, s->second.height)};
+    jobs.push_back({path, need});
+  }
+  // One picture gains nothing from a helper thread.
+  if (jobs.size() < 2) return;
+  std::vector<DecodedPicture> decoded = decodePictures(jobs);
+  for (size_t i = 0; i < jobs.size(); ++i) ahead_[jobs[i].path] = std::move(decoded[i]);
 }
 
 TTF_Font* SdlRenderer::font(int pixels) {
@@ -205,10 +165,19 @@ TTF_Font* SdlRenderer::font(int pixels) {
     for (auto& [size, f] : fonts_) TTF_CloseFont(f);
     fonts_.clear();
   }
-  TTF_Font* f = TTF_OpenFont(fontFile_.string().c_str(), pixels);
+  // Every size reads the face from one copy in memory: opened from the file, FreeType's small
+  // reads and seeks each became a system call, thousands of them before the first frame.
+  if (fontBytes_.empty() && !fontReported_) {
+    std::ifstream in(fontFile_, std::ios::binary);
+    fontBytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  SDL_RWops* rw =
+      fontBytes_.empty() ? nullptr : SDL_RWFromConstMem(fontBytes_.data(), static_cast<int>(fontBytes_.size()));
+  TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, pixels) : nullptr;
   if (!f) {
     if (!fontReported_)
-      std::fprintf(stderr, "twofold: cannot open font '%s': %s\n", fontFile_.string().c_str(), TTF_GetError());
+      std::fprintf(stderr, "twofold: cannot open font '%s': %s\n", fontFile_.string().c_str(),
+                   fontBytes_.empty() ? "no such file, or it is empty" : TTF_GetError());
     fontReported_ = true;
     return nullptr;
   }
@@ -262,10 +231,7 @@ void SdlRenderer::evictIdle() {
 void SdlRenderer::drawQuad(const DrawItem& item, int height) {
   const Picture* pic = nullptr;
   if (item.texture && !item.texture->path.empty()) {
-    const glm::vec2* c = item.corners;
-    float w = std::max({c[0].x, c[1].x, c[2].x, c[3].x}) - std::min({c[0].x, c[1].x, c[2].x, c[3].x});
-    float h = std::max({c[0].y, c[1].y, c[2].y, c[3].y}) - std::min({c[0].y, c[1].y, c[2].y, c[3].y});
-    pic = picture(*item.texture, {static_cast<int>(std::ceil(w)), static_cast<int>(std::ceil(h))});
+    pic = picture(*item.texture, shownSize(item));
     if (!pic) return;  // a missing picture is left out rather than drawn as a white block
   }
   SDL_Color c = colorOf(item.color);
@@ -343,12 +309,15 @@ void SdlRenderer::draw(const DrawList& list, int height) {
   SDL_Color clear = colorOf(list.clearColor);
   SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
   SDL_RenderClear(renderer_);
+  decodeAhead(list);
   for (const DrawItem& item : list.items) {
     if (item.kind == DrawItem::Kind::Text)
       drawText(item, height);
     else
       drawQuad(item, height);
   }
+  for (auto& [path, d] : ahead_) SDL_FreeSurface(d.pixels);  // decoded for a quad never drawn
+  ahead_.clear();
   if (frame_ % 60 == 0) evictIdle();
 }
 

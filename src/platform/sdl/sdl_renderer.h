@@ -4,6 +4,9 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <vector>
+
+#include "platform/sdl/picture_decode.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -61,11 +64,12 @@ class SdlRenderer {
     int height = 0;
     long long frame = 0;
   };
-  using PixelSize = std::pair<int, int>;
 
   // The picture's texture, big enough for `need` pixels (as far as the picture has them).
   const Picture* picture(const Texture& texture, PixelSize need);
-  bool load(Picture& p, const std::string& path, PixelSize full, PixelSize need);
+  bool load(Picture& p, const std::string& path, PixelSize need);
+  // Decodes the pictures this frame draws for the first time side by side, ahead of drawing.
+  void decodeAhead(const DrawList& list);
   SDL_Texture* upload(SDL_Surface* s, bool opaque);
   TTF_Font* font(int pixels);
   const CachedText* text(const DrawItem& item, int pixels, int wrap);
@@ -75,7 +79,9 @@ class SdlRenderer {
 
   SDL_Renderer* renderer_;
   std::filesystem::path fontFile_;
+  std::vector<char> fontBytes_;  // the face, read once; every open size reads from it
   std::map<std::string, Picture> pictures_;
+  std::map<std::string, DecodedPicture> ahead_;  // decoded by decodeAhead, uploaded when drawn
   std::map<int, TTF_Font*> fonts_;
   std::map<TextKey, CachedText> texts_;
   std::map<PixelSize, Shown> shown_;  // largest recent drawn size, by the picture's own size

@@ -1,0 +1,194 @@
+#include "platform/sdl/picture_decode.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <webp/decode.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+#include "platform/storage/picture_header.h"
+
+namespace twofold {
+
+int halvingsFor(PixelSize full, PixelSize need) {
+  auto covers = [](int have, int want) { return have * 20 >= std::max(want, 1) * 19; };
+  int k = 0;
+  while (k < 8 && covers(full.first >> (k + 1), need.first) && covers(full.second >> (k + 1), need.second)) ++k;
+  return k;
+}
+
+namespace {
+
+// Every channel is averaged alike, alpha included, as a linear stretch does: the faint dark rim
+// where a tile's edge fades out stays as crisp as ever. The pixel width is fixed at compile
+// time, so the inner loop unrolls.
+template <int Bpp>
+void halveRows(const SDL_Surface* s, SDL_Surface* h) {
+  for (int y = 0; y < h->h; ++y) {
+    const Uint8* r0 = static_cast<const Uint8*>(s->pixels) + 2 * y * s->pitch;
+    const Uint8* r1 = r0 + s->pitch;
+    Uint8* out = static_cast<Uint8*>(h->pixels) + y * h->pitch;
+    for (int x = 0; x < h->w; ++x, r0 += 2 * Bpp, r1 += 2 * Bpp, out += Bpp)
+      for (int c = 0; c < Bpp; ++c) out[c] = static_cast<Uint8>((r0[c] + r0[c + Bpp] + r1[c] + r1[c + Bpp] + 2) / 4);
+  }
+}
+
+SDL_Surface* halveTimes(SDL_Surface* pixels, int k) {
+  for (; k > 0 && pixels; --k) {
+    SDL_Surface* half = halve(pixels);
+    SDL_FreeSurface(pixels);
+    pixels = half;
+  }
+  return pixels;
+}
+
+std::vector<uint8_t> readBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool isWebp(const std::vector<uint8_t>& b) {
+  return b.size() >= 12 && std::equal(b.begin(), b.begin() + 4, "RIFF") &&
+         std::equal(b.begin() + 8, b.begin() + 12, "WEBP");
+}
+
+bool isWebpFile(const std::string& path) {
+  char head[12] = {};
+  std::ifstream in(path, std::ios::binary);
+  return in.read(head, sizeof head) && std::equal(head, head + 4, "RIFF") && std::equal(head + 8, head + 12, "WEBP");
+}
+
+// libwebp straight into a surface in the format SDL_image would give: RGB for an opaque
+// picture, RGBA otherwise. An opaque picture that is shown smaller (a backdrop on a small
+// window) is decoded already shrunk, so its full size is never in memory.
+DecodedPicture decodeWebp(const std::vector<uint8_t>& bytes, PixelSize need) {
+  DecodedPicture out;
+  WebPDecoderConfig config;
+  if (!WebPInitDecoderConfig(&config) || WebPGetFeatures(bytes.data(), bytes.size(), &config.input) != VP8_STATUS_OK) {
+    out.error = "not a WebP picture libwebp can read";
+    return out;
+  }
+  const int w = config.input.width, h = config.input.height;
+  out.opaque = !config.input.has_alpha;
+  int k = halvingsFor({w, h}, need);
+  const bool shrinkWhileDecoding = k > 0 && (out.opaque || static_cast<long long>(w) * h >= 512 * 1024);
+  const int dw = shrinkWhileDecoding ? w >> k : w, dh = shrinkWhileDecoding ? h >> k : h;
+  SDL_Surface* s = out.opaque ? SDL_CreateRGBSurfaceWithFormat(0, dw, dh, 24, SDL_PIXELFORMAT_RGB24)
+                              : SDL_CreateRGBSurfaceWithFormat(0, dw, dh, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) {
+    out.error = SDL_GetError();
+    return out;
+  }
+  if (shrinkWhileDecoding) {
+    config.options.use_scaling = 1;
+    config.options.scaled_width = dw;
+    config.options.scaled_height = dh;
+    k = 0;
+  }
+  config.output.colorspace = out.opaque ? MODE_RGB : MODE_RGBA;
+  config.output.is_external_memory = 1;
+  config.output.u.RGBA.rgba = static_cast<uint8_t*>(s->pixels);
+  config.output.u.RGBA.stride = s->pitch;
+  config.output.u.RGBA.size = static_cast<size_t>(s->pitch) * dh;
+  const bool ok = WebPDecode(bytes.data(), bytes.size(), &config) == VP8_STATUS_OK;
+  WebPFreeDecBuffer(&config.output);
+  if (!ok) {
+    SDL_FreeSurface(s);
+    out.error = "the WebP data is damaged";
+    return out;
+  }
+  out.pixels = halveTimes(s, k);
+  if (!out.pixels) out.error = "cannot shrink it";
+  return out;
+}
+
+// Anything else SDL_image reads (a skin pack may bring PNG or JPEG).
+DecodedPicture decodeWithSdlImage(const std::vector<uint8_t>& bytes, PixelSize need) {
+  DecodedPicture out;
+  SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+  if (!loaded) {
+    out.error = IMG_GetError();
+    return out;
+  }
+  out.opaque = !SDL_ISPIXELFORMAT_ALPHA(loaded->format->format) && !SDL_HasColorKey(loaded);
+  out.pixels = halveTimes(loaded, halvingsFor({loaded->w, loaded->h}, need));
+  if (!out.pixels) out.error = "cannot shrink it";
+  return out;
+}
+
+int decodeWorker(void* data);
+
+struct Batch {
+  const std::vector<PictureJob>* jobs;
+  std::vector<DecodedPicture>* results;
+  std::vector<size_t> webp;  // indices of the jobs any thread may take
+  SDL_atomic_t next;
+  void work() {
+    for (int i; (i = SDL_AtomicAdd(&next, 1)) < static_cast<int>(webp.size());)
+      (*results)[webp[i]] = decodePicture((*jobs)[webp[i]], true);
+  }
+};
+
+int decodeWorker(void* data) {
+  static_cast<Batch*>(data)->work();
+  return 0;
+}
+
+}  // namespace
+
+SDL_Surface* halve(SDL_Surface* s) {
+  const int bpp = s->format->BytesPerPixel;
+  if ((bpp != 3 && bpp != 4) || s->w < 2 || s->h < 2) return nullptr;
+  SDL_Surface* h = SDL_CreateRGBSurfaceWithFormat(0, s->w / 2, s->h / 2, s->format->BitsPerPixel, s->format->format);
+  if (!h) return nullptr;
+  if (bpp == 3)
+    halveRows<3>(s, h);
+  else
+    halveRows<4>(s, h);
+  return h;
+}
+
+DecodedPicture decodePicture(const PictureJob& job, bool anyThread) {
+  DecodedPicture out;
+  // Resources refuse oversized pictures already; this keeps any other path from decoding one.
+  std::optional<PictureSize> size = readPictureSize(job.path);
+  if (size && !withinPictureCap(*size)) {
+    out.error = "it is " + std::to_string(size->width) + "x" + std::to_string(size->height) + " pixels, over the cap";
+    return out;
+  }
+  const std::vector<uint8_t> bytes = readBytes(job.path);
+  if (bytes.empty()) {
+    out.error = "no such file, or it is empty";
+    return out;
+  }
+  if (isWebp(bytes)) return decodeWebp(bytes, job.need);
+  if (anyThread) {
+    out.error = "only WebP is decoded off the main thread";
+    return out;
+  }
+  return decodeWithSdlImage(bytes, job.need);
+}
+
+std::vector<DecodedPicture> decodePictures(const std::vector<PictureJob>& jobs) {
+  std::vector<DecodedPicture> results(jobs.size());
+  Batch batch{&jobs, &results, {}, {0}};
+  for (size_t i = 0; i < jobs.size(); ++i)
+    if (isWebpFile(jobs[i].path)) batch.webp.push_back(i);
+  // This thread takes its share too; where threads cannot be made (a browser page without
+  // them) it simply takes everything.
+  const int helpers = std::min<int>({static_cast<int>(batch.webp.size()) - 1, SDL_GetCPUCount() - 1, 3});
+  std::vector<SDL_Thread*> threads;
+  for (int i = 0; i < helpers; ++i)
+    if (SDL_Thread* t = SDL_CreateThread(decodeWorker, "decode", &batch)) threads.push_back(t);
+  batch.work();
+  for (SDL_Thread* t : threads) SDL_WaitThread(t, nullptr);
+  for (size_t i = 0; i < jobs.size(); ++i)
+    if (!results[i].pixels && results[i].error.empty()) results[i] = decodePicture(jobs[i]);
+  return results;
+}
+
+}  // namespace twofold
