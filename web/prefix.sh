@@ -24,7 +24,7 @@ pins=(
   "libsdl2 2.26.5+dfsg-1"
   "libsdl2-image 2.6.3+dfsg-1"
   "libsdl2-ttf 2.20.1+dfsg-2"
-  "libsdl2-mixer 2.6.2+dfsg-2"
+  "libstb 0.0~git20220908.8b5f1f3+ds-1"
   "sqlite3 3.40.1-2+deb12u2"
   "box2d 2.4.1-3"
   "libwebp 1.2.4-0.2+deb12u1"
@@ -152,10 +152,14 @@ build_libsdl2_ttf() {
     -DFREETYPE_INCLUDE_DIRS="$prefix/include/freetype2"
 }
 
-build_libsdl2_mixer() {
-  ecmake "$1" "$src/build-sdl2-mixer" -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
-    -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF \
-    -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_WAVE=OFF -DSDL2_DIR="$prefix/lib/cmake/SDL2"
+# stb_vorbis, the decoder of the game's one sound format (Ogg Vorbis), from its single file; the
+# game reads its sounds into memory itself, so the decoder's own file reading is left out.
+build_libstb() {
+  local dir="$1" b="$src/build-stb"
+  rm -rf "$b" && mkdir -p "$b"
+  emcc -Os -DSTB_VORBIS_NO_STDIO -x c -c "$dir/stb_vorbis.c" -o "$b/stb_vorbis.o"
+  emar rcs "$prefix/lib/libstb_vorbis.a" "$b/stb_vorbis.o"
+  cp "$dir/stb_vorbis.c" "$prefix/include/stb_vorbis.h"
 }
 
 # SQLite: Debian ships the canonical tree; the one-file amalgamation is generated from it
@@ -213,8 +217,8 @@ wave() {
 }
 
 ensure_deb_src
-wave "zlib freetype" "libsdl2" "sqlite3" "box2d" "libwebp"
-wave "libsdl2-image" "libsdl2-ttf" "libsdl2-mixer"
+wave "zlib freetype" "libsdl2" "sqlite3" "box2d" "libwebp" "libstb"
+wave "libsdl2-image" "libsdl2-ttf"
 
 # Header-only libraries come from the host's Debian packages; linking their folders in keeps
 # the rest of /usr/include (the host's C library) out of the browser build.

@@ -1,16 +1,17 @@
 #pragma once
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
-struct Mix_Chunk;
-typedef struct _Mix_Music Mix_Music;
+#include "platform/audio/audio.h"
+#include "platform/sdl/sound_mixer.h"
 
 namespace twofold {
 
-class AudioQueue;
-
-// Sound through SDL2_mixer: a looping clip plays as the music stream (or on a looping channel
-// when the music is taken), one-shots on free channels; a stop finds what its source started.
+// Sound through SDL's own audio device: a looping clip plays as the music stream (or on a looping
+// voice when the music is taken), one-shots on free voices; a stop finds what its source started.
+// Until the device is opened, what the game plays waits, so opening it later loses nothing.
 class SdlAudio {
  public:
   SdlAudio() = default;
@@ -21,20 +22,30 @@ class SdlAudio {
   // False when there is no sound device; the game then plays silently.
   bool open(std::string& error);
   void close();
-  bool isOpen() const { return open_; }
+  bool isOpen() const { return state_ == State::Open; }
+  // Not yet opened: plays are kept for when it is.
+  bool waitingToOpen() const { return state_ == State::Waiting; }
   void play(AudioQueue& queue);
   // Holds the whole output (music, sounds and the mixing itself) while the app is hidden.
   void setPaused(bool paused);
 
  private:
-  Mix_Chunk* chunk(const std::string& path);
-  Mix_Music* music(const std::string& path);
+  enum class State { Waiting, Open, Off };
+  struct Clip {
+    SoundBytes bytes;                    // null when the file is missing or no Ogg Vorbis
+    std::shared_ptr<const Sound> whole;  // decoded at its first play on a voice
+  };
+  Clip* clip(const std::string& path);
+  std::shared_ptr<const Sound> whole(const std::string& path);
+  void run(const AudioQueue::Command& c);
+  static void fill(void* self, unsigned char* stream, int len);
 
-  bool open_ = false;
-  std::map<std::string, Mix_Chunk*> chunks_;
-  std::map<std::string, Mix_Music*> musics_;
-  std::map<int, unsigned long long> channelSource_;
-  unsigned long long musicSource_ = 0;
+  State state_ = State::Waiting;
+  unsigned device_ = 0;
+  bool paused_ = false;
+  SoundMixer mixer_;
+  std::map<std::string, Clip> clips_;
+  std::vector<AudioQueue::Command> waiting_;
 };
 
 }  // namespace twofold

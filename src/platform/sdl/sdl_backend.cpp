@@ -101,9 +101,8 @@ bool SdlBackend::initialise(std::string& error) {
   }
   painter_ = std::make_unique<SdlRenderer>(renderer_, options_.fontFile);
   readRefreshRate();
+  // Opened after the first frame is presented (see present), so the frame never waits for it.
   audio_ = std::make_unique<SdlAudio>();
-  std::string why;
-  if (!audio_->open(why)) std::fprintf(stderr, "twofold: no sound: %s\n", why.c_str());
   return true;
 }
 
@@ -236,6 +235,11 @@ void SdlBackend::present(const DrawList& list) {
   if (!renderer_ || !shown_) return;
   painter_->draw(list, screenSize().y);
   SDL_RenderPresent(renderer_);
+  if (audio_ && audio_->waitingToOpen()) {
+    // What the game played until now has waited in audio_ and plays as the device opens.
+    std::string why;
+    if (!audio_->open(why)) std::fprintf(stderr, "twofold: no sound: %s\n", why.c_str());
+  }
 }
 
 bool SdlBackend::takeRedraw() { return std::exchange(redraw_, false); }

@@ -17,8 +17,8 @@ namespace twofold {
 class SdlAudio;
 class SdlRenderer;
 
-// The real platform: an SDL window with its renderer, the event pump, SDL2_mixer sound and
-// SDL2_ttf text. Headless it opens neither window nor sound but still takes screenshots.
+// The real platform: an SDL window with its renderer, the event pump, sound and SDL2_ttf text.
+// Headless it opens neither window nor sound but still takes screenshots.
 class SdlBackend : public Backend {
  public:
   struct Options {
