@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <utility>
 
 #include "platform/storage/picture_header.h"
 
@@ -62,10 +63,11 @@ bool isWebpFile(const std::string& path) {
   return in.read(head, sizeof head) && std::equal(head, head + 4, "RIFF") && std::equal(head + 8, head + 12, "WEBP");
 }
 
-// libwebp straight into a surface in the format SDL_image would give: RGB for an opaque
-// picture, RGBA otherwise. An opaque picture that is shown smaller (a backdrop on a small
-// window) is decoded already shrunk, so its full size is never in memory.
-DecodedPicture decodeWebp(const std::vector<uint8_t>& bytes, PixelSize need) {
+// libwebp straight into a surface in the renderer's four-byte format. An opaque picture shown
+// smaller (a backdrop on a small window), or any big one (a board), is decoded already shrunk,
+// so its full size is never in memory; smaller ones are decoded whole and halved, which is
+// quicker than libwebp's shrinking.
+DecodedPicture decodeWebp(const std::vector<uint8_t>& bytes, PixelSize need, std::uint32_t format) {
   DecodedPicture out;
   WebPDecoderConfig config;
   if (!WebPInitDecoderConfig(&config) || WebPGetFeatures(bytes.data(), bytes.size(), &config.input) != VP8_STATUS_OK) {
@@ -77,8 +79,9 @@ DecodedPicture decodeWebp(const std::vector<uint8_t>& bytes, PixelSize need) {
   int k = halvingsFor({w, h}, need);
   const bool shrinkWhileDecoding = k > 0 && (out.opaque || static_cast<long long>(w) * h >= 512 * 1024);
   const int dw = shrinkWhileDecoding ? w >> k : w, dh = shrinkWhileDecoding ? h >> k : h;
-  SDL_Surface* s = out.opaque ? SDL_CreateRGBSurfaceWithFormat(0, dw, dh, 24, SDL_PIXELFORMAT_RGB24)
-                              : SDL_CreateRGBSurfaceWithFormat(0, dw, dh, 32, SDL_PIXELFORMAT_RGBA32);
+  const bool abgr = format == SDL_PIXELFORMAT_ABGR8888;  // bytes R, G, B, A in memory
+  SDL_Surface* s =
+      SDL_CreateRGBSurfaceWithFormat(0, dw, dh, 32, abgr ? SDL_PIXELFORMAT_ABGR8888 : SDL_PIXELFORMAT_ARGB8888);
   if (!s) {
     out.error = SDL_GetError();
     return out;
@@ -89,7 +92,7 @@ DecodedPicture decodeWebp(const std::vector<uint8_t>& bytes, PixelSize need) {
     config.options.scaled_height = dh;
     k = 0;
   }
-  config.output.colorspace = out.opaque ? MODE_RGB : MODE_RGBA;
+  config.output.colorspace = abgr ? MODE_RGBA : MODE_BGRA;
   config.output.is_external_memory = 1;
   config.output.u.RGBA.rgba = static_cast<uint8_t*>(s->pixels);
   config.output.u.RGBA.stride = s->pitch;
@@ -120,24 +123,6 @@ DecodedPicture decodeWithSdlImage(const std::vector<uint8_t>& bytes, PixelSize n
   return out;
 }
 
-int decodeWorker(void* data);
-
-struct Batch {
-  const std::vector<PictureJob>* jobs;
-  std::vector<DecodedPicture>* results;
-  std::vector<size_t> webp;  // indices of the jobs any thread may take
-  SDL_atomic_t next;
-  void work() {
-    for (int i; (i = SDL_AtomicAdd(&next, 1)) < static_cast<int>(webp.size());)
-      (*results)[webp[i]] = decodePicture((*jobs)[webp[i]], true);
-  }
-};
-
-int decodeWorker(void* data) {
-  static_cast<Batch*>(data)->work();
-  return 0;
-}
-
 }  // namespace
 
 SDL_Surface* halve(SDL_Surface* s) {
@@ -165,7 +150,7 @@ DecodedPicture decodePicture(const PictureJob& job, bool anyThread) {
     out.error = "no such file, or it is empty";
     return out;
   }
-  if (isWebp(bytes)) return decodeWebp(bytes, job.need);
+  if (isWebp(bytes)) return decodeWebp(bytes, job.need, job.format);
   if (anyThread) {
     out.error = "only WebP is decoded off the main thread";
     return out;
@@ -173,22 +158,43 @@ DecodedPicture decodePicture(const PictureJob& job, bool anyThread) {
   return decodeWithSdlImage(bytes, job.need);
 }
 
-std::vector<DecodedPicture> decodePictures(const std::vector<PictureJob>& jobs) {
-  std::vector<DecodedPicture> results(jobs.size());
-  Batch batch{&jobs, &results, {}, {0}};
-  for (size_t i = 0; i < jobs.size(); ++i)
-    if (isWebpFile(jobs[i].path)) batch.webp.push_back(i);
-  // This thread takes its share too; where threads cannot be made (a browser page without
-  // them) it simply takes everything.
-  const int helpers = std::min<int>({static_cast<int>(batch.webp.size()) - 1, SDL_GetCPUCount() - 1, 3});
-  std::vector<SDL_Thread*> threads;
-  for (int i = 0; i < helpers; ++i)
-    if (SDL_Thread* t = SDL_CreateThread(decodeWorker, "decode", &batch)) threads.push_back(t);
-  batch.work();
-  for (SDL_Thread* t : threads) SDL_WaitThread(t, nullptr);
-  for (size_t i = 0; i < jobs.size(); ++i)
-    if (!results[i].pixels && results[i].error.empty()) results[i] = decodePicture(jobs[i]);
-  return results;
+PictureBatch::PictureBatch(std::vector<PictureJob> jobs) : jobs_(std::move(jobs)), results_(jobs_.size()) {
+  for (size_t i = 0; i < jobs_.size(); ++i)
+    if (isWebpFile(jobs_[i].path)) webp_.push_back(i);
+  const int count = std::min<int>({static_cast<int>(webp_.size()), SDL_GetCPUCount() - 1, 3});
+  for (int i = 0; i < count; ++i)
+    if (SDL_Thread* t = SDL_CreateThread(helper, "decode", this)) helpers_.push_back(t);
+}
+
+PictureBatch::~PictureBatch() {
+  join();
+  for (DecodedPicture& d : results_) SDL_FreeSurface(d.pixels);
+}
+
+int PictureBatch::helper(void* batch) {
+  static_cast<PictureBatch*>(batch)->work();
+  return 0;
+}
+
+void PictureBatch::work() {
+  for (size_t i; (i = next_.fetch_add(1)) < webp_.size();) results_[webp_[i]] = decodePicture(jobs_[webp_[i]], true);
+}
+
+void PictureBatch::join() {
+  for (SDL_Thread* t : helpers_) SDL_WaitThread(t, nullptr);
+  helpers_.clear();
+}
+
+std::vector<DecodedPicture> PictureBatch::finish() {
+  work();
+  join();
+  for (size_t i = 0; i < jobs_.size(); ++i)
+    if (!results_[i].pixels && results_[i].error.empty()) results_[i] = decodePicture(jobs_[i]);
+  return std::exchange(results_, std::vector<DecodedPicture>(jobs_.size()));
+}
+
+std::vector<DecodedPicture> decodePictures(std::vector<PictureJob> jobs) {
+  return PictureBatch(std::move(jobs)).finish();
 }
 
 }  // namespace twofold

@@ -1,9 +1,12 @@
 #pragma once
+#include <atomic>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
 struct SDL_Surface;
+struct SDL_Thread;
 
 namespace twofold {
 
@@ -18,10 +21,13 @@ int halvingsFor(PixelSize full, PixelSize need);
 SDL_Surface* halve(SDL_Surface* s);
 
 // One picture file to turn into pixels, and how big it is shown, so it is decoded no finer than
-// it needs to be.
+// it needs to be. A WebP is decoded straight into `format` (SDL_PIXELFORMAT_ARGB8888 or
+// ABGR8888, opaque pictures too), the one the renderer keeps its textures in, so uploading it
+// is a plain copy rather than a conversion of every pixel.
 struct PictureJob {
   std::string path;
   PixelSize need;
+  std::uint32_t format = 0;  // 0: ARGB8888
 };
 
 // The pixels of a picture, ready to upload, or why there are none (`pixels` null, `error` set).
@@ -32,12 +38,38 @@ struct DecodedPicture {
 };
 
 // Decodes one picture, halved as far as `need` allows. WebP files are decoded by libwebp, which
-// is safe on any thread; other formats go through SDL_image, on the calling thread only.
+// is safe on any thread; other formats go through SDL_image (in the format it gives), on the
+// calling thread only.
 DecodedPicture decodePicture(const PictureJob& job, bool anyThread = false);
 
-// Decodes several pictures, the WebP files side by side on worker threads where the platform
-// has them (a first frame's pictures are decoded in the time of the largest), the rest here.
-// The results come back in the order of `jobs`.
-std::vector<DecodedPicture> decodePictures(const std::vector<PictureJob>& jobs);
+// Several pictures decoded at once: the WebP files side by side on helper threads, which start
+// at once, so the caller can do other work meanwhile (a first frame rasterises its texts), then
+// `finish` lends this thread too and decodes the other formats. Where threads cannot be made (a
+// browser page without them) `finish` does everything in turn.
+class PictureBatch {
+ public:
+  explicit PictureBatch(std::vector<PictureJob> jobs);
+  ~PictureBatch();  // waits for the helpers; pictures not taken by `finish` are freed
+  PictureBatch(const PictureBatch&) = delete;
+  PictureBatch& operator=(const PictureBatch&) = delete;
+
+  // The results, in the order of the jobs.
+  std::vector<DecodedPicture> finish();
+  const std::vector<PictureJob>& jobs() const { return jobs_; }
+
+ private:
+  static int helper(void* batch);
+  void work();
+  void join();
+
+  std::vector<PictureJob> jobs_;
+  std::vector<DecodedPicture> results_;
+  std::vector<size_t> webp_;  // the jobs any thread may take
+  std::atomic<size_t> next_{0};
+  std::vector<SDL_Thread*> helpers_;
+};
+
+// A batch with nothing else to do meanwhile.
+std::vector<DecodedPicture> decodePictures(std::vector<PictureJob> jobs);
 
 }  // namespace twofold

@@ -61,6 +61,14 @@ std::pair<int, int> shownSize(const DrawItem& item) {
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::filesystem::path fontFile)
     : renderer_(renderer), fontFile_(std::move(fontFile)) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  // Pictures are decoded in the texture format the renderer prefers of the two libwebp writes.
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer_, &info) == 0)
+    for (Uint32 i = 0; i < info.num_texture_formats; ++i)
+      if (info.texture_formats[i] == SDL_PIXELFORMAT_ARGB8888 || info.texture_formats[i] == SDL_PIXELFORMAT_ABGR8888) {
+        textureFormat_ = info.texture_formats[i];
+        break;
+      }
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -114,7 +122,7 @@ bool SdlRenderer::load(Picture& p, const std::string& path, PixelSize need) {
     d = std::move(ahead->second);
     ahead_.erase(ahead);
   } else {
-    d = decodePicture({path, need});
+    d = decodePicture({path, need, textureFormat_});
   }
   if (!d.pixels) {
     std::fprintf(stderr, "twofold: cannot load picture '%s': %s\n", path.c_str(), d.error.c_str());
@@ -129,7 +137,7 @@ bool SdlRenderer::load(Picture& p, const std::string& path, PixelSize need) {
   return p.texture != nullptr;
 }
 
-void SdlRenderer::decodeAhead(const DrawList& list) {
+std::unique_ptr<PictureBatch> SdlRenderer::decodeAhead(const DrawList& list) {
   // How big each picture size is shown this frame, all its quads together, as picture() will
   // find it once it has seen them all.
   std::map<PixelSize, PixelSize> frameNeed;
@@ -151,12 +159,11 @@ void SdlRenderer::decodeAhead(const DrawList& list) {
     PixelSize need = frameNeed[full];
     if (auto s = shown_.find(full); s != shown_.end() && frame_ - s->second.frame <= kTextIdleFrames)
       need = {std::max(need.first, s->second.width), std::max(need.second, s->second.height)};
-    jobs.push_back({path, need});
+    jobs.push_back({path, need, textureFormat_});
   }
   // One picture gains nothing from a helper thread.
-  if (jobs.size() < 2) return;
-  std::vector<DecodedPicture> decoded = decodePictures(jobs);
-  for (size_t i = 0; i < jobs.size(); ++i) ahead_[jobs[i].path] = std::move(decoded[i]);
+  if (jobs.size() < 2) return nullptr;
+  return std::make_unique<PictureBatch>(std::move(jobs));
 }
 
 TTF_Font* SdlRenderer::font(int pixels) {
@@ -276,18 +283,23 @@ void SdlRenderer::drawQuad(const DrawItem& item, int height) {
   SDL_RenderGeometry(renderer_, t, v, 4, indices, 6);
 }
 
-void SdlRenderer::drawText(const DrawItem& item, int height) {
+const SdlRenderer::CachedText* SdlRenderer::text(const DrawItem& item) {
   int pixels = static_cast<int>(std::lround(item.fontSize));
-  if (pixels < 4 || item.text.empty()) return;
+  if (pixels < 4 || item.text.empty()) return nullptr;
   pixels = std::min(pixels, 1000);
+  float x0 = std::min({item.corners[0].x, item.corners[1].x, item.corners[2].x, item.corners[3].x});
+  float x1 = std::max({item.corners[0].x, item.corners[1].x, item.corners[2].x, item.corners[3].x});
+  return text(item, pixels, std::max(0, static_cast<int>(x1 - x0)));
+}
+
+void SdlRenderer::drawText(const DrawItem& item, int height) {
+  const CachedText* t = text(item);
+  if (!t) return;
   float x0 = std::min({item.corners[0].x, item.corners[1].x, item.corners[2].x, item.corners[3].x});
   float x1 = std::max({item.corners[0].x, item.corners[1].x, item.corners[2].x, item.corners[3].x});
   float y0 = std::min({item.corners[0].y, item.corners[1].y, item.corners[2].y, item.corners[3].y});
   float y1 = std::max({item.corners[0].y, item.corners[1].y, item.corners[2].y, item.corners[3].y});
-  float boxW = x1 - x0, boxH = y1 - y0;
-  int wrap = std::max(0, static_cast<int>(boxW));
-  const CachedText* t = text(item, pixels, wrap);
-  if (!t) return;
+  float boxW = x1 - x0;
   SDL_Color c = colorOf(item.color);
   SDL_SetTextureColorMod(t->texture, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(t->texture, c.a);
@@ -299,7 +311,6 @@ void SdlRenderer::drawText(const DrawItem& item, int height) {
   }
   float x = item.align == TextAlign::Left ? x0 : item.align == TextAlign::Right ? x1 - w : (x0 + x1 - w) * 0.5f;
   float top = height - (y0 + y1 + h) * 0.5f;
-  (void)boxH;
   SDL_FRect dst{std::round(x), std::round(top), w, h};
   SDL_RenderCopyF(renderer_, t->texture, nullptr, &dst);
 }
@@ -309,7 +320,13 @@ void SdlRenderer::draw(const DrawList& list, int height) {
   SDL_Color clear = colorOf(list.clearColor);
   SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
   SDL_RenderClear(renderer_);
-  decodeAhead(list);
+  if (std::unique_ptr<PictureBatch> batch = decodeAhead(list)) {
+    // New texts are rasterised here while the helpers decode; then this thread lends a hand.
+    for (const DrawItem& item : list.items)
+      if (item.kind == DrawItem::Kind::Text) text(item);
+    std::vector<DecodedPicture> decoded = batch->finish();
+    for (size_t i = 0; i < decoded.size(); ++i) ahead_[batch->jobs()[i].path] = std::move(decoded[i]);
+  }
   for (const DrawItem& item : list.items) {
     if (item.kind == DrawItem::Kind::Text)
       drawText(item, height);

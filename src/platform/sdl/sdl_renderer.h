@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <tuple>
@@ -68,18 +69,21 @@ class SdlRenderer {
   // The picture's texture, big enough for `need` pixels (as far as the picture has them).
   const Picture* picture(const Texture& texture, PixelSize need);
   bool load(Picture& p, const std::string& path, PixelSize need);
-  // Decodes the pictures this frame draws for the first time side by side, ahead of drawing.
-  void decodeAhead(const DrawList& list);
+  // Starts decoding the pictures this frame draws for the first time, side by side (null when
+  // there are fewer than two).
+  std::unique_ptr<PictureBatch> decodeAhead(const DrawList& list);
   SDL_Texture* upload(SDL_Surface* s, bool opaque);
   TTF_Font* font(int pixels);
   const CachedText* text(const DrawItem& item, int pixels, int wrap);
+  const CachedText* text(const DrawItem& item);  // at the item's size, wrapped to its box
   void drawQuad(const DrawItem& item, int height);
   void drawText(const DrawItem& item, int height);
   void evictIdle();
 
   SDL_Renderer* renderer_;
   std::filesystem::path fontFile_;
-  std::vector<char> fontBytes_;  // the face, read once; every open size reads from it
+  std::uint32_t textureFormat_ = 0;  // what pictures are decoded into (0: ARGB8888)
+  std::vector<char> fontBytes_;      // the face, read once; every open size reads from it
   std::map<std::string, Picture> pictures_;
   std::map<std::string, DecodedPicture> ahead_;  // decoded by decodeAhead, uploaded when drawn
   std::map<int, TTF_Font*> fonts_;
