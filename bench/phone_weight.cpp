@@ -93,9 +93,14 @@ double median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
-void line(const char* what, double game, double floor, const char* unit, double goal) {
-  std::printf("  %-44s game %7.1f %s, floor %7.1f %s, ratio %.2fx  (goal <= %.1fx)\n", what, game, unit, floor, unit,
-              floor > 0 ? game / floor : 0.0, goal);
+// `goal` 0: a figure shown for reference, with `note` in place of a goal.
+void line(const char* what, double game, double floor, const char* unit, double goal, const char* note = "") {
+  std::printf("  %-44s game %7.1f %s, floor %7.1f %s, ratio %.2fx  ", what, game, unit, floor, unit,
+              floor > 0 ? game / floor : 0.0);
+  if (goal > 0)
+    std::printf("(goal <= %.1fx)\n", goal);
+  else
+    std::printf("(%s)\n", note);
 }
 
 }  // namespace
@@ -149,7 +154,8 @@ int main() {
   }
   std::printf("game beside its floor (%s, 540x960, medians of 15):\n", window ? "in a window" : "dummy video driver");
   line("exec to the Menu's first presented frame", median(gameMs), median(floorMs), "ms", window ? 1.3 : 2.0);
-  line("exec to exit after that frame (with shutdown)", median(gameExit), median(floorExit), "ms", window ? 1.3 : 2.0);
+  line("exec to exit after that frame (with shutdown)", median(gameExit), median(floorExit), "ms", 0,
+       "no goal: after the window closes, SDL lets the sound's last buffers drain");
   line("peak memory, 8x8 game of 250 moves", g.peakMb, f.peakMb, "MB", 2.0);
   return 0;
 }

@@ -108,12 +108,14 @@ bool SdlBackend::initialise(std::string& error) {
 
 void SdlBackend::shutdown() {
   if (!up_) return;
-  audio_.reset();
+  // The window goes first: closing the sound waits for its last buffers to play out (SDL lets
+  // them drain, tens of milliseconds), which a player who quit should not watch.
   painter_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   renderer_ = nullptr;
   window_ = nullptr;
+  audio_.reset();
   IMG_Quit();
   TTF_Quit();
   SDL_Quit();
