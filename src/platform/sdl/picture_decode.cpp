@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <utility>
 
+#include "platform/storage/files.h"
 #include "platform/storage/picture_header.h"
 
 namespace twofold {
@@ -47,14 +47,8 @@ SDL_Surface* halveTimes(SDL_Surface* pixels, int k) {
   return pixels;
 }
 
-std::vector<uint8_t> readBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-bool isWebp(const std::vector<uint8_t>& b) {
-  return b.size() >= 12 && std::equal(b.begin(), b.begin() + 4, "RIFF") &&
-         std::equal(b.begin() + 8, b.begin() + 12, "WEBP");
+bool isWebp(const std::string& b) {
+  return b.size() >= 12 && b.compare(0, 4, "RIFF") == 0 && b.compare(8, 4, "WEBP") == 0;
 }
 
 bool isWebpFile(const std::string& path) {
@@ -67,10 +61,11 @@ bool isWebpFile(const std::string& path) {
 // smaller (a backdrop on a small window), or any big one (a board), is decoded already shrunk,
 // so its full size is never in memory; smaller ones are decoded whole and halved, which is
 // quicker than libwebp's shrinking.
-DecodedPicture decodeWebp(const std::vector<uint8_t>& bytes, PixelSize need, std::uint32_t format) {
+DecodedPicture decodeWebp(const std::string& file, PixelSize need, std::uint32_t format) {
   DecodedPicture out;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(file.data());
   WebPDecoderConfig config;
-  if (!WebPInitDecoderConfig(&config) || WebPGetFeatures(bytes.data(), bytes.size(), &config.input) != VP8_STATUS_OK) {
+  if (!WebPInitDecoderConfig(&config) || WebPGetFeatures(bytes, file.size(), &config.input) != VP8_STATUS_OK) {
     out.error = "not a WebP picture libwebp can read";
     return out;
   }
@@ -97,7 +92,7 @@ DecodedPicture decodeWebp(const std::vector<uint8_t>& bytes, PixelSize need, std
   config.output.u.RGBA.rgba = static_cast<uint8_t*>(s->pixels);
   config.output.u.RGBA.stride = s->pitch;
   config.output.u.RGBA.size = static_cast<size_t>(s->pitch) * dh;
-  const bool ok = WebPDecode(bytes.data(), bytes.size(), &config) == VP8_STATUS_OK;
+  const bool ok = WebPDecode(bytes, file.size(), &config) == VP8_STATUS_OK;
   WebPFreeDecBuffer(&config.output);
   if (!ok) {
     SDL_FreeSurface(s);
@@ -110,7 +105,7 @@ DecodedPicture decodeWebp(const std::vector<uint8_t>& bytes, PixelSize need, std
 }
 
 // Anything else SDL_image reads (a skin pack may bring PNG or JPEG).
-DecodedPicture decodeWithSdlImage(const std::vector<uint8_t>& bytes, PixelSize need) {
+DecodedPicture decodeWithSdlImage(const std::string& bytes, PixelSize need) {
   DecodedPicture out;
   SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
   if (!loaded) {
@@ -145,8 +140,8 @@ DecodedPicture decodePicture(const PictureJob& job, bool anyThread) {
     out.error = "it is " + std::to_string(size->width) + "x" + std::to_string(size->height) + " pixels, over the cap";
     return out;
   }
-  const std::vector<uint8_t> bytes = readBytes(job.path);
-  if (bytes.empty()) {
+  std::string bytes;
+  if (!files::readAllText(job.path, bytes) || bytes.empty()) {
     out.error = "no such file, or it is empty";
     return out;
   }

@@ -7,13 +7,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "platform/render/draw_list.h"
 #include "platform/render/sprite.h"
 #include "platform/sdl/picture_decode.h"
+#include "platform/storage/files.h"
 
 namespace twofold {
 
@@ -174,10 +173,7 @@ TTF_Font* SdlRenderer::font(int pixels) {
   }
   // Every size reads the face from one copy in memory: opened from the file, FreeType's small
   // reads and seeks each became a system call, thousands of them before the first frame.
-  if (fontBytes_.empty() && !fontReported_) {
-    std::ifstream in(fontFile_, std::ios::binary);
-    fontBytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  if (fontBytes_.empty() && !fontReported_) files::readAllText(fontFile_, fontBytes_);
   SDL_RWops* rw =
       fontBytes_.empty() ? nullptr : SDL_RWFromConstMem(fontBytes_.data(), static_cast<int>(fontBytes_.size()));
   TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, pixels) : nullptr;

@@ -83,7 +83,7 @@ class SdlRenderer {
   SDL_Renderer* renderer_;
   std::filesystem::path fontFile_;
   std::uint32_t textureFormat_ = 0;  // what pictures are decoded into (0: ARGB8888)
-  std::vector<char> fontBytes_;      // the face, read once; every open size reads from it
+  std::string fontBytes_;            // the face, read once; every open size reads from it
   std::map<std::string, Picture> pictures_;
   std::map<std::string, DecodedPicture> ahead_;  // decoded by decodeAhead, uploaded when drawn
   std::map<int, TTF_Font*> fonts_;
