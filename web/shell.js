@@ -169,6 +169,17 @@
     if (laterLoaded || !Array.isArray(laterScripts)) return;
     laterLoaded = true;
     laterScripts.forEach(function (src) {
+      // Its data on the way with the script, not a round trip after it (the script's request
+      // for it then takes this one).
+      for (var name in sizes) {
+        if (!/\.data$/.test(name) || name.split('.')[0] !== src.split('.')[0]) continue;
+        var data = document.createElement('link');
+        data.rel = 'preload';
+        data.as = 'fetch';
+        data.crossOrigin = 'anonymous';
+        data.href = name;
+        document.head.appendChild(data);
+      }
       var later = document.createElement('script');
       later.src = src;
       later.onload = function () {
