@@ -2,12 +2,13 @@
 """The browser build's data and files, in two steps.
 
   pack.py split RESOURCES DATA   what the Menu needs into DATA/first (preloaded with the page),
-                                 the other skins' packs into DATA/later (fetched after the first
-                                 frame, or as soon as the player picks one of them)
-  pack.py site BUILD             packs DATA/later, then writes BUILD/site/: every file named by a
-                                 hash of its content (so a browser never pairs an old file with
-                                 a new one), index.html pointing at them, files.json listing
-                                 them, and a brotli and a gzip copy of each beside it
+                                 the sounds into DATA/sounds and the other skins' packs into
+                                 DATA/later (both fetched once the first frame is up), and the
+                                 list of what comes after into DATA/first/Arriving.txt
+  pack.py site BUILD             packs DATA/sounds and DATA/later, then writes BUILD/site/: every
+                                 file named by a hash of its content (so a browser never pairs an
+                                 old file with a new one), index.html pointing at them, files.json
+                                 listing them, and a brotli and a gzip copy of each beside it
 """
 import gzip
 import hashlib
@@ -20,22 +21,36 @@ import sys
 
 # Skin 0 plays first and every skin's preview (its 4x4 board) is on the Menu; the rest of a skin
 # pack and its other boards only matter once that skin is chosen, and the generic number tiles
-# only when a pack cannot be drawn whole.
+# and boards only when a pack cannot be drawn whole (every shipped pack has its boards, and while
+# another skin is still coming the game plays with skin 0).
 LATER = re.compile(r"^(Skin_[1-9][0-9]*/image_[0-9]+\.[a-z]+|Boards/Skin_[1-9][0-9]*/board_[68]\.[a-z]+"
-                   r"|Tiles/tile_([2-9]|[0-9]{2,3}|[1-4][0-9]{3})\.[a-z]+)$")
+                   r"|Boards/board_[0-9]+\.[a-z]+|Tiles/tile_([2-9]|[0-9]{2,3}|[1-4][0-9]{3})\.[a-z]+)$")
+
+
+# Nothing is heard before the first touch (a phone's browser keeps sound off until then), and a
+# sound still on its way is held back by the game, not missed: a loop starts once it is in.
+SOUNDS = re.compile(r"^Sounds/")
+# What comes after the first frame, in the order it is fetched: the sounds first, being wanted first.
+AFTER = ("sounds", "later")
 
 
 def split(resources, data):
-    for part in ("first", "later"):
+    for part in ("first",) + AFTER:
         shutil.rmtree(os.path.join(data, part), ignore_errors=True)
+        os.makedirs(os.path.join(data, part))
+    arriving = []
     for folder, _, names in os.walk(resources):
         for name in names:
             rel = os.path.relpath(os.path.join(folder, name), resources).replace(os.sep, "/")
-            part = "later" if LATER.match(rel) else "first"
+            part = "sounds" if SOUNDS.match(rel) else "later" if LATER.match(rel) else "first"
+            if part != "first":
+                arriving.append(rel)
             out = os.path.join(data, part, rel)
             os.makedirs(os.path.dirname(out), exist_ok=True)
             shutil.copy2(os.path.join(folder, name), out)
-    os.makedirs(os.path.join(data, "later"), exist_ok=True)
+    # The game's resources read this to tell a file still coming from a missing one.
+    with open(os.path.join(data, "first", "Arriving.txt"), "w") as f:
+        f.write("".join(rel + "\n" for rel in sorted(arriving)))
     fonts = os.path.join(data, "first", "Fonts")
     for name in os.listdir(fonts) if os.path.isdir(fonts) else []:
         if name.endswith(".ttf"):
@@ -77,26 +92,43 @@ def replace_names(path, names):
         f.write(text)
 
 
+# The page's script asks for the module and its data only once it has arrived and run, a round
+# trip after the page; named in the page's head, all three are on their way at once. (A preload
+# is only used when its kind and credentials match the request that takes it: the data comes by
+# XMLHttpRequest and the module by fetch, both same-origin, hence "fetch" and crossorigin.)
+def preload(page, script, module, data):
+    links = (f'<link rel="preload" href="{script}" as="script">\n'
+             f'<link rel="preload" href="{module}" as="fetch" type="application/wasm" crossorigin>\n'
+             f'<link rel="preload" href="{data}" as="fetch" crossorigin>\n')
+    with open(page) as f:
+        text = f.read()
+    with open(page, "w") as f:
+        f.write(text.replace("</head>", links + "</head>", 1))
+
+
 def site(build):
     data = os.path.join(build, "data")
     out = os.path.join(build, "site")
     shutil.rmtree(out, ignore_errors=True)
     os.makedirs(out)
     packager = shutil.which("file_packager") or "/usr/share/emscripten/tools/file_packager"
-    subprocess.run([packager, os.path.join(out, "later.data"), "--preload", os.path.join(data, "later") + "@/resources",
-                    "--js-output=" + os.path.join(out, "later.js")], check=True, stdout=subprocess.DEVNULL)
+    for part in AFTER:
+        subprocess.run([packager, os.path.join(out, part + ".data"), "--preload", os.path.join(data, part) + "@/resources",
+                        "--js-output=" + os.path.join(out, part + ".js")], check=True, stdout=subprocess.DEVNULL)
     for name in ("index.html", "index.js", "index.wasm", "index.data"):
         shutil.copy2(os.path.join(build, name), os.path.join(out, name))
 
     # Leaves first, then the scripts that name them, then the page that names the scripts.
     names = {}
-    for name in ("index.wasm", "index.data", "later.data"):
+    for name in ("index.wasm", "index.data") + tuple(part + ".data" for part in AFTER):
         names[name] = hashed(os.path.join(out, name))
-    replace_names(os.path.join(out, "index.js"), names)
-    replace_names(os.path.join(out, "later.js"), names)
-    for name in ("index.js", "later.js"):
+    scripts = ("index.js",) + tuple(part + ".js" for part in AFTER)
+    for name in scripts:
+        replace_names(os.path.join(out, name), names)
+    for name in scripts:
         names[name] = hashed(os.path.join(out, name))
     replace_names(os.path.join(out, "index.html"), names)
+    preload(os.path.join(out, "index.html"), names["index.js"], names["index.wasm"], names["index.data"])
     for old, new in names.items():
         os.rename(os.path.join(out, old), os.path.join(out, new))
 
@@ -104,14 +136,17 @@ def site(build):
     version = hashlib.sha256("".join(files).encode()).hexdigest()[:12]
     with open(os.path.join(out, "files.json"), "w") as f:
         # For a service worker: what to fetch, and a version that changes whenever a file does.
-        json.dump({"version": version, "entry": "index.html", "first": names["index.js"], "later": names["later.js"],
-                   "files": files}, f, indent=1)
+        # "later": the scripts of what comes after the first frame, in the order to fetch them.
+        json.dump({"version": version, "entry": "index.html", "first": names["index.js"],
+                   "later": [names[part + ".js"] for part in AFTER], "files": files}, f, indent=1)
         f.write("\n")
 
     # The floor page, beside the game and served the same way, for the browser test's figures.
     shutil.copytree(os.path.join(build, "floor"), os.path.join(out, "floor"),
                     ignore=shutil.ignore_patterns("CMakeFiles", "*.cmake"))
     floor = ["floor/" + n for n in ("floor.html", "floor.js", "floor.wasm", "floor.data")]
+    # The same page, so the same head start.
+    preload(os.path.join(out, "floor", "floor.html"), "floor.js", "floor.wasm", "floor.data")
 
     for name in files + ["files.json"] + floor:
         path = os.path.join(out, name)

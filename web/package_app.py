@@ -115,11 +115,11 @@ def main():
     # A new worker is a new version too, even with the same files.
     version = hashlib.sha256((worker_code + "".join(f["name"] + f["sha256"] for f in files)).encode()).hexdigest()[:16]
     build = {"version": version, "files": files}
-    # A build that splits its data names the script of the later part in its own files.json.
+    # A build that splits its data names the scripts of the later parts in its own files.json.
     split = site / "files.json"
     if split.is_file():
         later = json.loads(split.read_text()).get("later")
-        if isinstance(later, str):
+        if isinstance(later, list) and all(isinstance(name, str) for name in later):
             build["later"] = later
     text = json.dumps(build, indent=1)
     # The list is itself cached, so a page always reads the list of the version it runs.

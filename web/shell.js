@@ -48,20 +48,33 @@
   // ---- loading: one bar over every byte the first frame needs ----
   // The module's script, its code and its preloaded data; sizes from the build's list.
   var sizes = {};
-  var laterScript = null;  // the script of the data the Menu does not need
+  var laterScripts = null;  // the scripts of the data the Menu does not need, in the order wanted
   var script = null;  // the module's script, once it is in
   var wasm = { got: 0, total: 0 };
+  var listed = false;  // the build's list came, or will not
   fetch('offline.json', { cache: 'no-cache' }).then(function (r) { return r.ok ? r.json() : null; }).then(function (build) {
-    if (!build) return;
+    listed = true;
+    if (!build) return checkLaterIn();
     build.files.forEach(function (f) { sizes[f.name] = f.bytes; });
-    laterScript = build.later;
+    laterScripts = build.later;
     if (running) loadLater();
     showProgress();
-  }).catch(function () {});
+    checkLaterIn();
+  }).catch(function () {
+    listed = true;
+    checkLaterIn();
+  });
 
+  // What comes after the first frame shares its stem with its script ("later.<hash>.js" and
+  // "later.<hash>.data") and is not counted.
+  function comesLater(name) {
+    return (laterScripts || []).some(function (script) { return name.split('.')[0] === script.split('.')[0]; });
+  }
   function sizeOf(suffix) {
     var n = 0;
-    for (var name in sizes) if (name.slice(-suffix.length) === suffix && !/^shell\./.test(name)) n += sizes[name];
+    for (var name in sizes) {
+      if (name.slice(-suffix.length) === suffix && !/^shell\./.test(name) && !comesLater(name)) n += sizes[name];
+    }
     return n;
   }
   function dataBytes() {
@@ -146,13 +159,55 @@
     setTimeout(hide, 8000);
   }
 
-  // What the Menu does not need (the other skins' data), once it is up, when the build split
-  // its data and the list names the script of the later part.
+  // What the Menu does not need (the sounds, the other skins' data), once it is up, when the
+  // build split its data and the list names the scripts of the later parts.
+  var laterLoaded = false;
+  var laterRun = 0;  // later scripts run; each holds a run dependency until its files are in
+  var dependencies = 0;  // the module's run dependencies left, as it last said
+  var laterIn = [];  // what waits for every later part to be in
   function loadLater() {
-    if (typeof laterScript !== 'string') return;
-    var later = document.createElement('script');
-    later.src = laterScript;
-    document.body.appendChild(later);
+    if (laterLoaded || !Array.isArray(laterScripts)) return;
+    laterLoaded = true;
+    laterScripts.forEach(function (src) {
+      // Its data on the way with the script, not a round trip after it (the script's request
+      // for it then takes this one).
+      for (var name in sizes) {
+        if (!/\.data$/.test(name) || name.split('.')[0] !== src.split('.')[0]) continue;
+        var data = document.createElement('link');
+        data.rel = 'preload';
+        data.as = 'fetch';
+        data.crossOrigin = 'anonymous';
+        data.href = name;
+        document.head.appendChild(data);
+      }
+      var later = document.createElement('script');
+      later.src = src;
+      later.onload = function () {
+        ++laterRun;
+        checkLaterIn();
+      };
+      document.body.appendChild(later);
+    });
+  }
+  function checkLaterIn() {
+    if (!laterIn.length || !listed || !running) return;
+    var split = Array.isArray(laterScripts);
+    if (split && !(laterLoaded && laterRun === laterScripts.length && dependencies === 0)) return;
+    var waiting = laterIn;
+    laterIn = [];
+    waiting.forEach(function (f) { f(); });
+  }
+  // Runs `then` once the later parts are in, or after `ms` whatever came.
+  function whenLaterIn(then, ms) {
+    var done = false;
+    var once = function () {
+      if (done) return;
+      done = true;
+      then();
+    };
+    laterIn.push(once);
+    setTimeout(once, ms);
+    checkLaterIn();
   }
 
   // ---- the module ----
@@ -168,6 +223,10 @@
     canvas: canvas,
     times: {},
     setStatus: showProgress,
+    monitorRunDependencies: function (left) {
+      dependencies = left;
+      checkLaterIn();
+    },
     twofoldFirstFrame: function () {
       Module.times.firstFrame = performance.now() - started;
       Module.times.sinceNavigation = performance.now();
@@ -177,7 +236,7 @@
       canvas.focus();
       showNotice();
       loadLater();
-      if ('serviceWorker' in navigator && window.isSecureContext) setTimeout(workOffline, 0);
+      if ('serviceWorker' in navigator && window.isSecureContext) whenLaterIn(workOffline, 20000);
     },
     twofoldScene: function (name) {
       scene = name;
@@ -216,8 +275,9 @@
   if (!window.WebAssembly) Module.onAbort();
 
   // ---- offline ----
-  // The worker caches the game once the first frame is up, so it never competes with the
-  // page's own downloads and can take most files from the browser's cache.
+  // The worker caches the game once the first frame is up and the sounds and other skins are in
+  // (or 20 s after the first frame, should one of them not come), so it never competes with the
+  // page's own downloads and can take every file from the browser's cache.
   function workOffline() {
     navigator.serviceWorker.register('sw.js').catch(function (e) {
       console.warn('twofold: cannot work offline:', e && e.message);

@@ -156,17 +156,24 @@
     }).catch(lost);
   }
 
-  Module.preRun = Module.preRun || [];
-  Module.preRun.push(function () {
+  // The lock and the saved files are asked for as soon as the module's script has run, while
+  // the module and its data are still on their way; main opens the store, so it waits until
+  // this tab holds it and the saved files are back.
+  var back = false;     // the saved files are back, or there are none to be had
+  var waiting = false;  // the module waits for them
+  function filesBack() {
+    back = true;
+    if (waiting) removeRunDependency('twofold-data');
+  }
+  Module.preInit = Module.preInit || [];
+  Module.preInit.push(function () {
     FS.mkdir('/data');
     if (!hasIndexedDB()) {
       console.warn('twofold: this browser has no IndexedDB; playing on without saving');
       notKept('unavailable');
-      return;
+      return filesBack();
     }
     FS.mount(IDBFS, {}, '/data');
-    // main opens the store, so it waits until this tab holds it and the saved files are back.
-    addRunDependency('twofold-data');
     withLock(function () {
       FS.syncfs(true, function (err) {
         if (err) {
@@ -175,8 +182,14 @@
         } else {
           kept = true;
         }
-        removeRunDependency('twofold-data');
+        filesBack();
       });
     });
+  });
+  Module.preRun = Module.preRun || [];
+  Module.preRun.push(function () {
+    if (back) return;
+    waiting = true;
+    addRunDependency('twofold-data');
   });
 })();

@@ -128,6 +128,8 @@ double Engine::secondsUntilDue() const {
   double game = world_->secondsUntilDue();
   double due = game == 0.0 ? 0.0 : t.timeScale > 0.0f ? game / t.timeScale : std::numeric_limits<double>::infinity();
   for (const auto& next : deadlines_) due = std::min(due, std::max(0.0, next() - t.unscaledTime));
+  // A loop waiting for its file to arrive is looked at again four times a second.
+  if (audio_.waiting()) due = std::min(due, 0.25);
   return due;
 }
 

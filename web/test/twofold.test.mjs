@@ -390,11 +390,31 @@ test('a still board runs no frames (figures: main-thread busy time beside a bare
 
 // Opens `url` in a fresh context on a line of 562 ms latency and 180 kB/s with the CPU slowed
 // four times; returns when the first frame is up and every file the page asked for has arrived.
-async function slowLine(url, settled) {
+// `onFirstFrame` is what the player does as soon as the page is up.
+async function slowLine(url, settled, onFirstFrame = async () => {}) {
   const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
   const page = await context.newPage();
   page.errors = [];
   page.on('pageerror', (e) => page.errors.push(String(e)));
+  // Whatever the game warns of (a sound or picture it found missing or could not load).
+  page.on('console', (m) => { if (/^(warning: |error: |twofold: )/.test(m.text())) page.errors.push(m.text()); });
+  // Whether anything was heard: the page's sound goes out through a script processor, whose
+  // every filled buffer is looked at once the game's own handler has filled it.
+  await page.addInitScript(() => {
+    window.twofoldHeard = 0;
+    const make = AudioContext.prototype.createScriptProcessor;
+    AudioContext.prototype.createScriptProcessor = function (...args) {
+      const node = make.apply(this, args);
+      let handler = null;
+      Object.defineProperty(node, 'onaudioprocess', { get: () => handler, set: (f) => { handler = f; } });
+      node.addEventListener('audioprocess', (e) => {
+        if (handler) handler.call(node, e);
+        const out = e.outputBuffer.getChannelData(0);
+        if (out.some((v) => Math.abs(v) > 1e-3)) ++window.twofoldHeard;
+      });
+      return node;
+    };
+  });
   const cdp = await context.newCDPSession(page);
   await cdp.send('Network.enable');
   await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 562, downloadThroughput: 180 * 1000, uploadThroughput: 84 * 1000 });
@@ -408,6 +428,7 @@ async function slowLine(url, settled) {
   await page.waitForFunction(() => window.Module && Module.times && Module.times.sinceNavigation > 0, null, { timeout: 120000 });
   firstFrame = true;
   const ms = await page.evaluate(() => Module.times.sinceNavigation);
+  await onFirstFrame(page);
   await page.waitForFunction(settled, null, { timeout: 120000 });
   await page.waitForTimeout(200);  // the last loadingFinished events
   const list = [...requests.values()];
@@ -415,10 +436,21 @@ async function slowLine(url, settled) {
   return { page, context, ms, list, before: sum(list.filter((r) => r.before)), all: sum(list) };
 }
 
-test('on a slow phone line the Menu comes up first and the other skins follow, beside a floor page', async () => {
-  const game = await slowLine('/', () => typeof FS !== 'undefined' && FS.analyzePath('/resources/Skin_3/image_13.webp').exists);
+test('on a slow phone line the Menu comes up first and the sounds and other skins follow, beside a floor page', async () => {
+  const musicIn = () => FS.analyzePath('/resources/Sounds/music.ogg').exists;
+  let early;
+  // A touch on the backdrop at once, which lets a phone's browser play sound.
+  const touch = async (page) => {
+    early = await page.evaluate(musicIn);
+    await page.touchscreen.tap(5, 5);
+  };
+  const game = await slowLine('/', () => typeof FS !== 'undefined' && FS.analyzePath('/resources/Skin_3/image_13.webp').exists &&
+    FS.analyzePath('/resources/Sounds/music.ogg').exists, touch);
+  assert.equal(early, false, 'the music was still on its way at the first frame');
   const d = await until(game.page, 'the Menu', (s) => s.scene === 'Menu');
   assert.ok(Object.keys(d.buttons).some((k) => k.endsWith('PlayClassicBtn')));
+  // The music the Menu asked for on its first frame waited for its file, and plays now it is in.
+  await game.page.waitForFunction(() => window.twofoldHeard > 0, null, { timeout: 15000 });
   // The page named every other file by its content, which may then be kept for good.
   for (const r of game.list) {
     const hashedName = /\.[0-9a-f]{12}\./.test(r.file);
@@ -430,6 +462,8 @@ test('on a slow phone line the Menu comes up first and the other skins follow, b
   const encodings = [...new Set(game.list.map((r) => r.headers['content-encoding'] || 'none'))];
   assert.ok(!encodings.includes('none'), `every file compressed: ${encodings}`);
   assert.ok(game.list.some((r) => r.file.startsWith('/later.') && !r.before), 'the other skins came after the first frame');
+  assert.ok(game.list.some((r) => r.file.startsWith('/sounds.') && !r.before), 'the sounds came after the first frame');
+  assert.ok(!game.list.some((r) => /^\/(later|sounds)\./.test(r.file) && r.before), 'nothing of theirs before it');
   assert.deepEqual(game.page.errors, []);
   await game.context.close();
 

@@ -1,8 +1,32 @@
 #include "platform/audio/audio.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "platform/engine.h"
 
 namespace twofold {
+
+std::vector<AudioQueue::Command> AudioQueue::take() {
+  std::vector<Command> commands = std::exchange(waiting_, {});
+  for (Command& c : commands_) commands.push_back(std::move(c));
+  commands_.clear();
+  std::vector<Command> ready;
+  for (Command& c : commands) {
+    if (c.kind == Command::Kind::Stop) {
+      // Stopped before it could start: it never will.
+      std::erase_if(waiting_, [&](const Command& w) { return w.source == c.source; });
+    } else if (c.clip && c.clip->arriving) {
+      std::error_code ec;
+      if (!std::filesystem::exists(c.clip->path, ec)) {
+        if (c.loop) waiting_.push_back(std::move(c));
+        continue;
+      }
+    }
+    ready.push_back(std::move(c));
+  }
+  return ready;
+}
 
 void AudioSource::play() {
   if (!clip) return;

@@ -9,8 +9,9 @@
 namespace twofold {
 
 struct AudioClip {
-  std::string name;  // resource path, e.g. "Sounds/click_1"
-  std::string path;  // file on disk
+  std::string name;       // resource path, e.g. "Sounds/click_1"
+  std::string path;       // file on disk
+  bool arriving = false;  // the file was still on its way when the clip was asked for
 };
 using AudioClipRef = std::shared_ptr<const AudioClip>;
 
@@ -32,7 +33,11 @@ class AudioQueue {
     unsigned long long source = 0;
   };
   void push(Command c) { commands_.push_back(std::move(c)); }
-  std::vector<Command> take() { return std::exchange(commands_, {}); }
+  // What the speakers can play now. A clip still arriving is not handed on before its file is
+  // there: a loop waits for it (and starts once it is in), a single play is dropped.
+  std::vector<Command> take();
+  // Whether a loop is waiting for its clip to arrive.
+  bool waiting() const { return !waiting_.empty(); }
   const std::vector<Command>& pending() const { return commands_; }
   unsigned long long nextSourceId() { return ++lastSource_; }
   long long plays() const { return plays_; }
@@ -40,6 +45,7 @@ class AudioQueue {
 
  private:
   std::vector<Command> commands_;
+  std::vector<Command> waiting_;  // loops whose clip has not arrived yet
   unsigned long long lastSource_ = 0;
   long long plays_ = 0;
   bool muted_[2] = {false, false};

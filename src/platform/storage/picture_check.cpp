@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdint>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace twofold {
@@ -62,9 +61,15 @@ bool pngIsWhole(const std::vector<unsigned char>& bytes, std::string& why) {
 }  // namespace
 
 bool pictureIsWhole(const std::filesystem::path& file, std::string& why) {
-  std::ifstream in(file, std::ios::binary);
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
+  // One read of the whole file: byte by byte through a stream iterator cost more than decoding.
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
+  std::vector<unsigned char> bytes(size > 0 ? static_cast<size_t>(size) : 0);
+  if (!bytes.empty()) {
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), size);
+  }
+  if (in.bad() || in.gcount() != size) {
     why = "it cannot be read";
     return false;
   }

@@ -1,6 +1,7 @@
 #include "platform/storage/resources.h"
 
 #include <system_error>
+#include <vector>
 
 #include "platform/core/log.h"
 #include "platform/storage/files.h"
@@ -12,6 +13,10 @@ namespace twofold {
 namespace {
 // In the order they are preferred when one picture is there in several formats.
 const std::initializer_list<const char*> kPictureExtensions = {".webp", ".jpg", ".png"};
+const std::initializer_list<const char*> kSoundExtensions = {".ogg", ".wav"};
+// The files that come after the start, one a line with its extension (the browser fetches
+// them once the first frame is up).
+constexpr const char* kArrivingList = "Arriving.txt";
 }  // namespace
 
 Resources::Resources(Log& log, std::filesystem::path root) : log_(log), root_(std::move(root)) {}
@@ -22,6 +27,18 @@ void Resources::setRoot(std::filesystem::path root) {
   sprites_.clear();
   clips_.clear();
   reported_.clear();
+  arriving_.reset();
+}
+
+bool Resources::arriving(const std::string& file) {
+  if (!arriving_) {
+    arriving_.emplace();
+    std::vector<std::string> lines;
+    if (files::readAllLines(root_ / kArrivingList, lines))
+      for (std::string& line : lines)
+        if (!line.empty()) arriving_->insert(std::move(line));
+  }
+  return arriving_->count(file) > 0;
 }
 
 std::optional<std::filesystem::path> Resources::resolve(const std::string& path,
@@ -97,13 +114,21 @@ SpriteRef Resources::tryLoadSprite(const std::string& path, std::string* why) {
 
 AudioClipRef Resources::loadClip(const std::string& path) {
   if (auto it = clips_.find(path); it != clips_.end()) return it->second;
-  auto file = resolve(path, {".ogg", ".wav"});
+  auto file = resolve(path, kSoundExtensions);
+  bool onItsWay = false;
+  for (const char* ext : kSoundExtensions) {
+    if (file || path.empty() || path.find("..") != std::string::npos) break;
+    if (arriving(path + ext)) {
+      file = root_ / (path + ext);
+      onItsWay = true;
+    }
+  }
   if (!file) {
     if (!reported_[path]) log_.warning("Sound '" + path + "' is missing");
     reported_[path] = true;
     return nullptr;
   }
-  auto clip = std::make_shared<AudioClip>(AudioClip{path, file->string()});
+  auto clip = std::make_shared<AudioClip>(AudioClip{path, file->string(), onItsWay});
   clips_[path] = clip;
   return clip;
 }

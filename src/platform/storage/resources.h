@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "platform/audio/audio.h"
@@ -30,7 +31,9 @@ class Resources {
   // given) says what is wrong with the picture ("is missing or ...", "is damaged: ...").
   SpriteRef tryLoadSprite(const std::string& path, std::string* why = nullptr);
   TextureRef tryLoadTexture(const std::string& path, std::string* why = nullptr);
-  // A sound (.wav or .ogg); null when missing.
+  // A sound (.wav or .ogg); null when missing. One still on its way (named in the root's
+  // Arriving.txt, as the browser build's later packages are) is a clip all the same, marked
+  // arriving: the audio queue holds it back until its file is there.
   AudioClipRef loadClip(const std::string& path);
   // A file below the root with its extension, for fonts and the like.
   std::filesystem::path file(const std::string& relative) const { return root_ / relative; }
@@ -46,6 +49,7 @@ class Resources {
   SpriteRef spriteOf(const std::string& path, TextureRef texture);
   std::optional<std::filesystem::path> resolve(const std::string& path,
                                                std::initializer_list<const char*> extensions) const;
+  bool arriving(const std::string& file);
 
   Log& log_;
   std::filesystem::path root_;
@@ -53,6 +57,7 @@ class Resources {
   std::map<std::string, SpriteRef> sprites_;
   std::map<std::string, AudioClipRef> clips_;
   std::map<std::string, bool> reported_;
+  std::optional<std::set<std::string>> arriving_;  // read from Arriving.txt when first asked
 };
 
 }  // namespace twofold
