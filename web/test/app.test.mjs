@@ -170,10 +170,19 @@ const overlay = (page) => page.evaluate(() => ({
   button: document.getElementById('action').hidden ? '' : document.getElementById('action').textContent,
 }));
 
+// Asks the page until `question` (which may be async) answers yes. waitForFunction would take
+// an async function's promise itself for a yes.
+async function pageAnswers(page, question, ms = 30000) {
+  for (const end = Date.now() + ms; !(await page.evaluate(question));) {
+    if (Date.now() > end) throw new Error(`no yes within ${ms} ms from: ${question}`);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
 // The worker of this page is in charge and has the files of its version cached.
 async function offlineReady(page) {
   await page.evaluate(() => navigator.serviceWorker.ready);
-  await page.waitForFunction(async () => (await navigator.serviceWorker.getRegistration()).active?.state === 'activated', null, { timeout: 30000 });
+  await pageAnswers(page, async () => (await navigator.serviceWorker.getRegistration()).active?.state === 'activated');
 }
 
 // Reads a screenshot's pixels in a blank page (the game's page would refuse a picture from nowhere).
@@ -287,7 +296,7 @@ test('an update is taken whole on the next load, never while another window runs
     server.site = two;
     await page.reload();
     await firstFrame(page);
-    await page.waitForFunction(async () => !!(await navigator.serviceWorker.getRegistration())?.waiting, null, { timeout: 30000 });
+    await pageAnswers(page, async () => !!(await navigator.serviceWorker.getRegistration())?.waiting);
     await page.reload();
     await firstFrame(page);
     assert.equal(await versionOf(page), 'one', 'another window still runs the old version');
