@@ -153,26 +153,36 @@ DecodedPicture decodePicture(const PictureJob& job, bool anyThread) {
   return decodeWithSdlImage(bytes, job.need);
 }
 
-PictureBatch::PictureBatch(std::vector<PictureJob> jobs) : jobs_(std::move(jobs)), results_(jobs_.size()) {
-  for (size_t i = 0; i < jobs_.size(); ++i)
+PictureBatch::PictureBatch(std::vector<PictureJob> jobs)
+    : jobs_(std::move(jobs)), results_(jobs_.size()), done_(new std::atomic<bool>[jobs_.size()]) {
+  for (size_t i = 0; i < jobs_.size(); ++i) {
+    done_[i] = false;
     if (isWebpFile(jobs_[i].path)) webp_.push_back(i);
+  }
   const int count = std::min<int>({static_cast<int>(webp_.size()), SDL_GetCPUCount() - 1, 3});
-  for (int i = 0; i < count; ++i)
+  if (count > 0) decoded_ = SDL_CreateSemaphore(0);
+  for (int i = 0; decoded_ && i < count; ++i)
     if (SDL_Thread* t = SDL_CreateThread(helper, "decode", this)) helpers_.push_back(t);
 }
 
 PictureBatch::~PictureBatch() {
   join();
   for (DecodedPicture& d : results_) SDL_FreeSurface(d.pixels);
+  if (decoded_) SDL_DestroySemaphore(decoded_);
 }
 
-int PictureBatch::helper(void* batch) {
-  static_cast<PictureBatch*>(batch)->work();
+int PictureBatch::helper(void* data) {
+  auto* batch = static_cast<PictureBatch*>(data);
+  while (batch->decodeNext()) SDL_SemPost(batch->decoded_);
   return 0;
 }
 
-void PictureBatch::work() {
-  for (size_t i; (i = next_.fetch_add(1)) < webp_.size();) results_[webp_[i]] = decodePicture(jobs_[webp_[i]], true);
+bool PictureBatch::decodeNext() {
+  const size_t i = next_.fetch_add(1);
+  if (i >= webp_.size()) return false;
+  results_[webp_[i]] = decodePicture(jobs_[webp_[i]], true);
+  done_[webp_[i]].store(true, std::memory_order_release);
+  return true;
 }
 
 void PictureBatch::join() {
@@ -180,12 +190,27 @@ void PictureBatch::join() {
   helpers_.clear();
 }
 
-std::vector<DecodedPicture> PictureBatch::finish() {
-  work();
+void PictureBatch::finish(const std::function<void(size_t, DecodedPicture)>& take) {
+  std::vector<bool> handed(jobs_.size(), false);
+  for (size_t left = webp_.size(); left > 0;) {
+    for (size_t i : webp_)
+      if (!handed[i] && done_[i].load(std::memory_order_acquire)) {
+        handed[i] = true;
+        --left;
+        take(i, std::exchange(results_[i], {}));
+      }
+    // Nothing new: decode one no helper has taken, or wait for a helper to finish one.
+    if (left > 0 && !decodeNext()) SDL_SemWait(decoded_);
+  }
   join();
   for (size_t i = 0; i < jobs_.size(); ++i)
-    if (!results_[i].pixels && results_[i].error.empty()) results_[i] = decodePicture(jobs_[i]);
-  return std::exchange(results_, std::vector<DecodedPicture>(jobs_.size()));
+    if (!handed[i]) take(i, decodePicture(jobs_[i]));
+}
+
+std::vector<DecodedPicture> PictureBatch::finish() {
+  std::vector<DecodedPicture> all(jobs_.size());
+  finish([&](size_t i, DecodedPicture d) { all[i] = std::move(d); });
+  return all;
 }
 
 std::vector<DecodedPicture> decodePictures(std::vector<PictureJob> jobs) {

@@ -1,12 +1,16 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 struct SDL_Surface;
 struct SDL_Thread;
+struct SDL_semaphore;
+typedef struct SDL_semaphore SDL_sem;
 
 namespace twofold {
 
@@ -55,17 +59,22 @@ class PictureBatch {
 
   // The results, in the order of the jobs.
   std::vector<DecodedPicture> finish();
+  // Hands each picture to `take` (with its job's index) as soon as it is decoded, in no set
+  // order, so the caller can upload one while the helpers still decode others.
+  void finish(const std::function<void(size_t, DecodedPicture)>& take);
   const std::vector<PictureJob>& jobs() const { return jobs_; }
 
  private:
   static int helper(void* batch);
-  void work();
+  bool decodeNext();  // false: every WebP job is taken
   void join();
 
   std::vector<PictureJob> jobs_;
   std::vector<DecodedPicture> results_;
   std::vector<size_t> webp_;  // the jobs any thread may take
   std::atomic<size_t> next_{0};
+  std::unique_ptr<std::atomic<bool>[]> done_;  // by job
+  SDL_sem* decoded_ = nullptr;                 // one post for each job a helper finishes
   std::vector<SDL_Thread*> helpers_;
 };
 

@@ -116,13 +116,10 @@ const SdlRenderer::Picture* SdlRenderer::picture(const Texture& texture, PixelSi
 }
 
 bool SdlRenderer::load(Picture& p, const std::string& path, PixelSize need) {
-  DecodedPicture d;
-  if (auto ahead = ahead_.find(path); ahead != ahead_.end()) {
-    d = std::move(ahead->second);
-    ahead_.erase(ahead);
-  } else {
-    d = decodePicture({path, need, textureFormat_});
-  }
+  return adopt(p, path, decodePicture({path, need, textureFormat_}));
+}
+
+bool SdlRenderer::adopt(Picture& p, const std::string& path, DecodedPicture d) {
   if (!d.pixels) {
     std::fprintf(stderr, "twofold: cannot load picture '%s': %s\n", path.c_str(), d.error.c_str());
     return false;
@@ -151,7 +148,7 @@ std::unique_ptr<PictureBatch> SdlRenderer::decodeAhead(const DrawList& list) {
   for (const DrawItem& item : list.items) {
     if (item.kind == DrawItem::Kind::Text || !item.texture || item.texture->path.empty()) continue;
     const std::string& path = item.texture->path;
-    if (pictures_.count(path) || ahead_.count(path) ||
+    if (pictures_.count(path) ||
         std::any_of(jobs.begin(), jobs.end(), [&](const PictureJob& j) { return j.path == path; }))
       continue;
     PixelSize full{item.texture->width, item.texture->height};
@@ -320,8 +317,11 @@ void SdlRenderer::draw(const DrawList& list, int height) {
     // New texts are rasterised here while the helpers decode; then this thread lends a hand.
     for (const DrawItem& item : list.items)
       if (item.kind == DrawItem::Kind::Text) text(item);
-    std::vector<DecodedPicture> decoded = batch->finish();
-    for (size_t i = 0; i < decoded.size(); ++i) ahead_[batch->jobs()[i].path] = std::move(decoded[i]);
+    // Each picture is uploaded as it comes, while the helpers decode the others.
+    batch->finish([&](size_t i, DecodedPicture d) {
+      const std::string& path = batch->jobs()[i].path;
+      adopt(pictures_[path], path, std::move(d));
+    });
   }
   for (const DrawItem& item : list.items) {
     if (item.kind == DrawItem::Kind::Text)
@@ -329,8 +329,6 @@ void SdlRenderer::draw(const DrawList& list, int height) {
     else
       drawQuad(item, height);
   }
-  for (auto& [path, d] : ahead_) SDL_FreeSurface(d.pixels);  // decoded for a quad never drawn
-  ahead_.clear();
   if (frame_ % 60 == 0) evictIdle();
 }
 

@@ -69,6 +69,8 @@ class SdlRenderer {
   // The picture's texture, big enough for `need` pixels (as far as the picture has them).
   const Picture* picture(const Texture& texture, PixelSize need);
   bool load(Picture& p, const std::string& path, PixelSize need);
+  // Makes `p` the texture of pixels decoded already (or reports why there are none).
+  bool adopt(Picture& p, const std::string& path, DecodedPicture d);
   // Starts decoding the pictures this frame draws for the first time, side by side (null when
   // there are fewer than two).
   std::unique_ptr<PictureBatch> decodeAhead(const DrawList& list);
@@ -85,7 +87,6 @@ class SdlRenderer {
   std::uint32_t textureFormat_ = 0;  // what pictures are decoded into (0: ARGB8888)
   std::string fontBytes_;            // the face, read once; every open size reads from it
   std::map<std::string, Picture> pictures_;
-  std::map<std::string, DecodedPicture> ahead_;  // decoded by decodeAhead, uploaded when drawn
   std::map<int, TTF_Font*> fonts_;
   std::map<TextKey, CachedText> texts_;
   std::map<PixelSize, Shown> shown_;  // largest recent drawn size, by the picture's own size
