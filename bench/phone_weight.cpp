@@ -3,27 +3,19 @@
 // SDL_RenderPresent, caught by bench/idle/present_probe.cpp preloaded into both), and the peak memory
 // of an 8x8 game of 250 moves. Video and render drivers come from the environment
 // (scripts/bench runs this under the dummy driver, and again in a real window when it can).
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "idle/probe_record.h"
-
-extern char** environ;
+#include "idle/child_process.h"
 
 namespace {
 
@@ -36,55 +28,21 @@ struct Run {
   bool ok = false;
 };
 
-long long monotonicNs() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return t.tv_sec * 1000000000LL + t.tv_nsec;
-}
-
-Run spawn(const std::vector<std::string>& args, const fs::path& probe) {
-  // The probe's record: a zeroed file it maps and writes the first present's time into.
-  fs::remove(probe);
-  {
-    std::ofstream zero(probe, std::ios::binary);
-    const std::string nothing(sizeof(ProbeRecord), '\0');
-    zero.write(nothing.data(), static_cast<std::streamsize>(nothing.size()));
-  }
-  std::vector<std::string> env{std::string("LD_PRELOAD=") + PRESENT_PROBE, "TWOFOLD_PROBE=" + probe.string()};
-  for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "LD_PRELOAD=", 11) != 0) env.push_back(*e);
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t quiet;
-  posix_spawn_file_actions_init(&quiet);
-  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+Run spawn(const std::vector<std::string>& args, bench::Probe& probe) {
+  probe.reset();
   Run r;
-  long long t0 = monotonicNs();
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), envp.data()) != 0) return r;
+  const double t0 = bench::monotonicSeconds();
+  pid_t pid = bench::start(args, probe, PRESENT_PROBE, {});
+  if (pid < 0) return r;
   int status = 0;
   rusage ru{};
   if (wait4(pid, &status, 0, &ru) != pid) return r;
-  r.exitMs = (monotonicNs() - t0) / 1e6;
-  long long presented = 0;
-  if (int fd = open(probe.c_str(), O_RDONLY); fd >= 0) {
-    void* p = mmap(nullptr, sizeof(ProbeRecord), PROT_READ, MAP_SHARED, fd, 0);
-    close(fd);
-    if (p != MAP_FAILED) {
-      presented = static_cast<ProbeRecord*>(p)->firstPresentNs.load();
-      munmap(p, sizeof(ProbeRecord));
-    }
-  }
+  r.exitMs = (bench::monotonicSeconds() - t0) * 1e3;
+  const double presented = probe.firstPresent();
   if (presented <= t0) return r;  // never presented
-  r.ms = (presented - t0) / 1e6;
+  r.ms = (presented - t0) * 1e3;
   r.peakMb = ru.ru_maxrss / 1024.0;
   r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  posix_spawn_file_actions_destroy(&quiet);
   return r;
 }
 
@@ -119,7 +77,7 @@ int main() {
   // Exec to the first presented frame of the Menu and out again, on a fresh data folder each
   // time, game and floor taking turns so both see the same machine.
   std::vector<double> gameMs, floorMs, gameExit, floorExit;
-  const fs::path probe = dir / "presented";
+  bench::Probe probe((dir / "presented").string());
   for (int i = 0; i < 15; ++i) {
     fs::remove_all(dir / "data");
     Run g =

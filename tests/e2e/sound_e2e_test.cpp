@@ -1,10 +1,7 @@
 // The real binary's sound, written to a file by SDL's disk driver: the Menu's music and a move's
 // click reach the output, and with both switches off the output is silence.
-#include <algorithm>
-#include <cmath>
-#include <vector>
-
 #include "e2e/e2e_support.h"
+#include "support/disk_audio.h"
 
 namespace e2e {
 namespace {
@@ -22,12 +19,7 @@ class SoundE2e : public BinaryTest {
     EXPECT_EQ(r.err.find("twofold: "), std::string::npos) << r.err;
     std::string bytes = slurp(out);
     EXPECT_GT(bytes.size(), 8192u) << "the device wrote next to nothing";
-    std::vector<float> samples(bytes.size() / sizeof(float));
-    std::copy(bytes.begin(), bytes.begin() + static_cast<long>(samples.size() * sizeof(float)),
-              reinterpret_cast<char*>(samples.data()));
-    float p = 0;
-    for (float s : samples) p = std::max(p, std::abs(s));
-    return p;
+    return twofold::testing::loudestSample(bytes);
   }
 };
 

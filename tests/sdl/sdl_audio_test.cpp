@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/disk_audio.h"
+
 namespace twofold {
 namespace {
 
@@ -48,14 +50,9 @@ class SdlAudioTest : public ::testing::Test {
   // The loudest sample the device was given (the disk driver writes it every buffer's length).
   float loudest() {
     std::ifstream in(out, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_GT(bytes.size(), 4096u) << "the device wrote next to nothing";
-    std::vector<float> samples(bytes.size() / sizeof(float));
-    std::copy(bytes.begin(), bytes.begin() + static_cast<long>(samples.size() * sizeof(float)),
-              reinterpret_cast<char*>(samples.data()));
-    float p = 0;
-    for (float s : samples) p = std::max(p, std::abs(s));
-    return p;
+    return testing::loudestSample(bytes);
   }
 
   static void hear() { std::this_thread::sleep_for(std::chrono::milliseconds(250)); }
@@ -81,13 +78,13 @@ TEST_F(SdlAudioTest, AMissingSoundIsToldOfOnceAndPlaysNothing) {
   SdlAudio audio;
   std::string error;
   ASSERT_TRUE(audio.open(error)) << error;
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStderr();
   for (unsigned long long source = 1; source <= 3; ++source) {
     AudioQueue queue;
     push(queue, "no_such_sound.ogg", source, source == 3);
     audio.play(queue);
   }
-  std::string log = testing::internal::GetCapturedStderr();
+  std::string log = ::testing::internal::GetCapturedStderr();
   hear();
   audio.close();
   EXPECT_EQ(loudest(), 0.0f);

@@ -10,7 +10,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
-import { findChromium, dump, until as untilState, tap } from './page.mjs';
+import { findChromium, dump, until as untilState, tap, swipe } from './page.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const built = path.resolve(here, '../../build-web/site');
@@ -109,19 +109,6 @@ async function open(context, query = '', init = null) {
 
 // The page's app tests wait a little longer: a worker, a second tab or a reload may be in between.
 const until = (page, what, check, timeout = 15000) => untilState(page, what, check, timeout);
-
-// A finger drawn from (x, y) by (dx, dy) in CSS pixels, through the browser's own touch events.
-async function swipe(page, x, y, dx, dy) {
-  const cdp = await page.context().newCDPSession(page);
-  const point = (t) => [{ x: x + dx * t, y: y + dy * t, id: 1 }];
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point(0) });
-  for (const t of [0.25, 0.5, 0.75, 1]) {
-    await page.waitForTimeout(16);
-    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: point(t) });
-  }
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-  await cdp.detach();
-}
 
 const count = (cells) => cells.flat().filter((v) => v).length;
 const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);

@@ -7,7 +7,7 @@ import { spawn } from 'node:child_process';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
-import { findChromium, dump, until, tap } from './page.mjs';
+import { findChromium, dump, until, tap, swipe } from './page.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const site = path.resolve(here, '../../build-web/site');
@@ -55,18 +55,10 @@ async function open(context, query = '') {
   return page;
 }
 
-// A finger drawn across the canvas, through the browser's own touch events.
-async function swipe(page, dx, dy) {
-  const cdp = await page.context().newCDPSession(page);
+// A finger drawn across the canvas from its middle.
+async function swipeCanvas(page, dx, dy) {
   const r = await page.evaluate(() => { const b = Module.canvas.getBoundingClientRect(); return { x: b.left + b.width / 2, y: b.top + b.height / 2 }; });
-  const point = (t) => [{ x: r.x + dx * t, y: r.y + dy * t, id: 1 }];
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point(0) });
-  for (const t of [0.25, 0.5, 0.75, 1]) {
-    await page.waitForTimeout(16);
-    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: point(t) });
-  }
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-  await cdp.detach();
+  await swipe(page, r.x, r.y, dx, dy);
 }
 
 async function mouseSwipe(page, dx, dy) {
@@ -133,7 +125,7 @@ const swipes = { Left: [-160, 0], Right: [160, 0], Up: [0, -160], Down: [0, 160]
 async function move(page, dir, how) {
   const before = (await dump(page)).board.cells;
   if (how === 'key') await page.keyboard.press(`Arrow${dir}`);
-  else if (how === 'touch') await swipe(page, ...swipes[dir]);
+  else if (how === 'touch') await swipeCanvas(page, ...swipes[dir]);
   else await mouseSwipe(page, ...swipes[dir]);
   // The slide and its new number land in the same frame, so the first changed board is the move.
   await until(page, `${dir} by ${how}`, (s) => s.board && !same(s.board.cells, before));

@@ -15,14 +15,16 @@
 
 namespace twofold {
 
+namespace {
+
+// Halvings of `full` that still cover `need`, give or take the last 5 per cent, which no eye
+// tells from a one-to-one copy.
 int halvingsFor(PixelSize full, PixelSize need) {
   auto covers = [](int have, int want) { return have * 20 >= std::max(want, 1) * 19; };
   int k = 0;
   while (k < 8 && covers(full.first >> (k + 1), need.first) && covers(full.second >> (k + 1), need.second)) ++k;
   return k;
 }
-
-namespace {
 
 // Every channel is averaged alike, alpha included, as a linear stretch does: the faint dark rim
 // where a tile's edge fades out stays as crisp as ever. The pixel width is fixed at compile
@@ -36,6 +38,20 @@ void halveRows(const SDL_Surface* s, SDL_Surface* h) {
     for (int x = 0; x < h->w; ++x, r0 += 2 * Bpp, r1 += 2 * Bpp, out += Bpp)
       for (int c = 0; c < Bpp; ++c) out[c] = static_cast<Uint8>((r0[c] + r0[c + Bpp] + r1[c] + r1[c + Bpp] + 2) / 4);
   }
+}
+
+// Half the size, each byte the average of its 2x2 block (a box filter), in the picture's own
+// format (3 or 4 bytes a pixel). Null for any other format or a picture under 2x2.
+SDL_Surface* halve(SDL_Surface* s) {
+  const int bpp = s->format->BytesPerPixel;
+  if ((bpp != 3 && bpp != 4) || s->w < 2 || s->h < 2) return nullptr;
+  SDL_Surface* h = SDL_CreateRGBSurfaceWithFormat(0, s->w / 2, s->h / 2, s->format->BitsPerPixel, s->format->format);
+  if (!h) return nullptr;
+  if (bpp == 3)
+    halveRows<3>(s, h);
+  else
+    halveRows<4>(s, h);
+  return h;
 }
 
 SDL_Surface* halveTimes(SDL_Surface* pixels, int k) {
@@ -119,18 +135,6 @@ DecodedPicture decodeWithSdlImage(const std::string& bytes, PixelSize need) {
 }
 
 }  // namespace
-
-SDL_Surface* halve(SDL_Surface* s) {
-  const int bpp = s->format->BytesPerPixel;
-  if ((bpp != 3 && bpp != 4) || s->w < 2 || s->h < 2) return nullptr;
-  SDL_Surface* h = SDL_CreateRGBSurfaceWithFormat(0, s->w / 2, s->h / 2, s->format->BitsPerPixel, s->format->format);
-  if (!h) return nullptr;
-  if (bpp == 3)
-    halveRows<3>(s, h);
-  else
-    halveRows<4>(s, h);
-  return h;
-}
 
 DecodedPicture decodePicture(const PictureJob& job, bool anyThread) {
   DecodedPicture out;

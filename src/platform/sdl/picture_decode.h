@@ -16,14 +16,6 @@ namespace twofold {
 
 using PixelSize = std::pair<int, int>;
 
-// Halvings of `full` that still cover `need`, give or take the last 5 per cent, which no eye
-// tells from a one-to-one copy.
-int halvingsFor(PixelSize full, PixelSize need);
-
-// Half the size, each byte the average of its 2x2 block (a box filter), in the picture's own
-// format (3 or 4 bytes a pixel). Null for any other format or a picture under 2x2.
-SDL_Surface* halve(SDL_Surface* s);
-
 // One picture file to turn into pixels, and how big it is shown, so it is decoded no finer than
 // it needs to be. A WebP is decoded straight into `format` (SDL_PIXELFORMAT_ARGB8888 or
 // ABGR8888, opaque pictures too), the one the renderer keeps its textures in, so uploading it

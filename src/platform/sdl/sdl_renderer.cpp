@@ -134,31 +134,34 @@ bool SdlRenderer::adopt(Picture& p, const std::string& path, DecodedPicture d) {
 }
 
 std::unique_ptr<PictureBatch> SdlRenderer::decodeAhead(const DrawList& list) {
+  auto isPicture = [](const DrawItem& item) {
+    return item.kind != DrawItem::Kind::Text && item.texture && !item.texture->path.empty();
+  };
+  std::vector<const Texture*> fresh;  // drawn for the first time
+  for (const DrawItem& item : list.items)
+    if (isPicture(item) && !pictures_.count(item.texture->path) &&
+        std::none_of(fresh.begin(), fresh.end(), [&](const Texture* t) { return t->path == item.texture->path; }))
+      fresh.push_back(item.texture.get());
+  // Most frames draw nothing new, and one picture gains nothing from a helper thread.
+  if (fresh.size() < 2) return nullptr;
   // How big each picture size is shown this frame, all its quads together, as picture() will
   // find it once it has seen them all.
   std::map<PixelSize, PixelSize> frameNeed;
   for (const DrawItem& item : list.items) {
-    if (item.kind == DrawItem::Kind::Text || !item.texture || item.texture->path.empty()) continue;
+    if (!isPicture(item)) continue;
     PixelSize full{item.texture->width, item.texture->height};
     PixelSize need = shownSize(item);
     PixelSize& n = frameNeed[full];
     n = {std::max(n.first, std::min(need.first, full.first)), std::max(n.second, std::min(need.second, full.second))};
   }
   std::vector<PictureJob> jobs;
-  for (const DrawItem& item : list.items) {
-    if (item.kind == DrawItem::Kind::Text || !item.texture || item.texture->path.empty()) continue;
-    const std::string& path = item.texture->path;
-    if (pictures_.count(path) ||
-        std::any_of(jobs.begin(), jobs.end(), [&](const PictureJob& j) { return j.path == path; }))
-      continue;
-    PixelSize full{item.texture->width, item.texture->height};
+  for (const Texture* t : fresh) {
+    PixelSize full{t->width, t->height};
     PixelSize need = frameNeed[full];
     if (auto s = shown_.find(full); s != shown_.end() && frame_ - s->second.frame <= kTextIdleFrames)
       need = {std::max(need.first, s->second.width), std::max(need.second, s->second.height)};
-    jobs.push_back({path, need, textureFormat_});
+    jobs.push_back({t->path, need, textureFormat_});
   }
-  // One picture gains nothing from a helper thread.
-  if (jobs.size() < 2) return nullptr;
   return std::make_unique<PictureBatch>(std::move(jobs));
 }
 
