@@ -33,6 +33,11 @@ inline constexpr const char* SoundOn = "SoundOn";  // 1 (or absent) plays the cl
 inline constexpr const char* MusicOn = "MusicOn";  // likewise for the music
 inline constexpr const char* ResumeBoard = "ResumeBoard_";  // followed by the board side: 4, 6 or 8
 
+// Playing without sight, without swipes, without motion. Absent means "as the system says".
+inline constexpr const char* SpeakMoves = "SpeakMoves";      // 1 speaks every move's sentence on the desktop
+inline constexpr const char* ArrowButtons = "ArrowButtons";  // 1 shows the four direction buttons by the board
+inline constexpr const char* Animations = "Animations";      // 0 full, 1 reduced (short fades, a still backdrop)
+
 // The game in progress on a board of `side` cells a side, as a text record.
 inline std::string ResumeBoardOf(int side) { return ResumeBoard + std::to_string(side); }
 

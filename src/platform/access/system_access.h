@@ -1,0 +1,17 @@
+#pragma once
+
+namespace twofold {
+
+class Engine;
+
+// What the player's system says about their needs, read once at start by the program (the
+// desktop's settings and accessibility bus, the browser's media queries) and set here as an
+// engine service (`engine.service<SystemAccess>()`). The game's own settings start from these
+// and the player's choice overrides them.
+struct SystemAccess {
+  explicit SystemAccess(Engine&) {}
+  bool prefersReducedMotion = false;  // prefers-reduced-motion, or the desktop's animations off
+  bool screenReaderRunning = false;   // a screen reader is listening on the accessibility bus
+};
+
+}  // namespace twofold
