@@ -12,6 +12,7 @@ struct SystemAccess {
   explicit SystemAccess(Engine&) {}
   bool prefersReducedMotion = false;  // prefers-reduced-motion, or the desktop's animations off
   bool screenReaderRunning = false;   // a screen reader is listening on the accessibility bus
+  bool speechMissing = false;         // speech was asked for and no speech service answered
 };
 
 }  // namespace twofold
