@@ -96,6 +96,9 @@ void GridManager::handleTouch() {
   Input& in = engine().input();
   if (in.touchCount() == 0) return;
   const Touch& touch = in.getTouch(0);
+  // A press a button took (closing the how-to card, say) is no swipe, even though the board
+  // wakes before the finger lifts.
+  if (engine().pointer().takenByControl(touch)) return;
   if (touch.phase == TouchPhase::Began) {
     startPos = touch.position;
     return;

@@ -14,6 +14,7 @@ void TouchManager::update() {
   if (in.touchCount() != 1) return;
 
   const Touch& touch = in.getTouch(0);
+  if (engine().pointer().takenByControl(touch)) return;  // a button's press, not a swipe
   const float now = static_cast<float>(world().time().time);
   switch (touch.phase) {
     case TouchPhase::Began:

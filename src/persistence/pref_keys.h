@@ -38,6 +38,10 @@ inline constexpr const char* SpeakMoves = "SpeakMoves";      // 1 speaks every m
 inline constexpr const char* ArrowButtons = "ArrowButtons";  // 1 shows the four direction buttons by the board
 inline constexpr const char* Animations = "Animations";      // 0 full, 1 reduced (short fades, a still backdrop)
 
+// The best finished game on a board of `side` cells a side (the shared table keeps every size).
+inline constexpr const char* BestOfSide = "BestOfSide_";  // followed by the board side: 4, 6 or 8
+inline std::string BestOfSideKey(int side) { return BestOfSide + std::to_string(side); }
+
 // The game in progress on a board of `side` cells a side, as a text record.
 inline std::string ResumeBoardOf(int side) { return ResumeBoard + std::to_string(side); }
 

@@ -10,10 +10,17 @@
 namespace twofold {
 
 void BestScoreDisplay::start() {
-  // The board has loaded its table by now; slot 0 is the best of every game before this one.
+  // An 8x8 score dwarfs every 4x4 game, so each size keeps its own best beside the shared table.
   Main* main = Main::instance(engine());
-  bestBefore_ = main ? main->highscores()[0] : engine().prefs().getInt(PrefKey::HighscoreAt(0), 0);
-  show(main ? main->getScore() : 0, main && main->gameOver());
+  side_ = main ? main->tileCount() : 4;
+  PrefStore& prefs = engine().prefs();
+  const std::string key = PrefKey::BestOfSideKey(side_);
+  hasBest_ = prefs.hasKey(key);
+  bestBefore_ = hasBest_ ? prefs.getInt(key) : 0;
+  if (sizeLabel) sizeLabel->text = std::to_string(side_) + " x " + std::to_string(side_) + " board";
+  const bool over = main && main->gameOver();
+  shownOver_ = over;  // a game that was over before this screen was already kept
+  show(main ? main->getScore() : 0, over);
 }
 
 void BestScoreDisplay::update() {
@@ -23,17 +30,26 @@ void BestScoreDisplay::update() {
   if (main->getScore() != shownScore_ || main->gameOver() != shownOver_) show(main->getScore(), main->gameOver());
 }
 
+void BestScoreDisplay::keepBest(int score) {
+  PrefStore& prefs = engine().prefs();
+  const std::string key = PrefKey::BestOfSideKey(side_);
+  if (prefs.hasKey(key) && prefs.getInt(key) >= score) return;
+  prefs.setInt(key, score);
+  prefs.flush();
+}
+
 void BestScoreDisplay::show(int score, bool over) {
+  if (over && !shownOver_) keepBest(score);
   shownScore_ = score;
   shownOver_ = over;
-  const bool passed = score > bestBefore_;
+  const bool passed = hasBest_ && score > bestBefore_;
   const glm::vec4 color = passed ? passedColor : bestColor;
   if (caption) {
     caption->text = passed ? "New best" : "Best";
     caption->color = color;
   }
   if (bestLabel) {
-    bestLabel->text = std::to_string(passed ? score : bestBefore_);
+    bestLabel->text = hasBest_ ? std::to_string(passed ? score : bestBefore_) : "-";
     bestLabel->color = color;
   }
   if (newBestLine) newBestLine->setActive(over && passed);

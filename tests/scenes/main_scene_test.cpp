@@ -75,6 +75,29 @@ TEST(MainScene, TheHowToCardShowsAFreshFixedBoardAndRestsTheGrid) {
   EXPECT_EQ(h.world().findObjectOfType<TilesController>(), nullptr);
 }
 
+TEST(MainScene, AMouseClickThatClosesTheHowToIsNoMove) {
+  Headless h(gameScenes());
+  ASSERT_TRUE(h.loadScene("MainScene"));
+  h.input().setMouseAsTouch(true);  // a desktop: every click is also a touch
+  h.step();
+  GridManager* grid = h.world().findObjectOfType<GridManager>();
+  ASSERT_NE(grid, nullptr);
+  const Json before = dumpGridBoards(h.engine());
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_TRUE(h.click("HowToButton"));
+    ASSERT_TRUE(h.click("HowToCloseButton"));
+    h.steps(2);
+  }
+  EXPECT_EQ(grid->points(), 0);
+  EXPECT_EQ(dumpGridBoards(h.engine())["cells"], before["cells"]) << "the clicks moved tiles";
+  // A real swipe after them still plays.
+  for (int i = 0; i < 6 && dumpGridBoards(h.engine())["cells"] == before["cells"]; ++i) {
+    h.swipe({270.0f, 480.0f}, {i % 2 ? 470.0f : 70.0f, 480.0f}, 4);
+    h.step();
+  }
+  EXPECT_NE(dumpGridBoards(h.engine())["cells"], before["cells"]);
+}
+
 TEST(MainScene, TheDiagnosticsStripShowsWhatEachReaderSaw) {
   Headless h(gameScenes());
   ASSERT_TRUE(h.loadScene("MainScene"));

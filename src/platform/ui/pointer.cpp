@@ -53,8 +53,28 @@ Button* PointerDispatch::buttonAt(Engine& engine, glm::vec2 screen) const {
   return nullptr;
 }
 
+bool PointerDispatch::controlAt(Engine& engine, glm::vec2 screen) const {
+  for (GameObject* go = topTargetAt(engine, screen); go;) {
+    if (go->getComponent<InputField>()) return true;
+    if (auto* b = go->getComponent<Button>(); b && b->isActiveAndEnabled()) return true;
+    Transform* parent = go->transform().parent();
+    go = parent ? &parent->gameObject() : nullptr;
+  }
+  return false;
+}
+
+bool PointerDispatch::takenByControl(const Touch& touch) const {
+  return std::find(takenFingers_.begin(), takenFingers_.end(), touch.fingerId) != takenFingers_.end();
+}
+
 void PointerDispatch::process(Engine& engine) {
   Input& in = engine.input();
+  // Decided when the finger lands: by its lift the control may be gone (a card it closed).
+  for (const Touch& t : in.touches()) {
+    if (t.phase != TouchPhase::Began) continue;
+    std::erase(takenFingers_, t.fingerId);
+    if (controlAt(engine, t.position)) takenFingers_.push_back(t.fingerId);
+  }
   if (in.getMouseButtonDown(0)) {
     if (pressed_) pressed_->pressed = false;
     pressed_ = buttonAt(engine, in.mousePosition());

@@ -1,6 +1,8 @@
 #pragma once
 #include <vector>
 
+#include "platform/input/input.h"
+
 #include "platform/core/object.h"
 #include "platform/ui/canvas.h"
 
@@ -24,9 +26,14 @@ class PointerDispatch {
   // The button that the pointer is over at `screen` (pixels, y up), if any and interactable.
   Button* buttonAt(Engine& engine, glm::vec2 screen) const;
   InputField* focusedField() const { return focus_.get(); }
+  // A touch that began on a control (a button or a text field) belongs to that control: no
+  // board reads a swipe or a tap from it, even when the control is gone by its end.
+  bool takenByControl(const Touch& touch) const;
 
  private:
   GameObject* topTargetAt(Engine& engine, glm::vec2 screen) const;
+  bool controlAt(Engine& engine, glm::vec2 screen) const;
+  std::vector<int> takenFingers_;
   Ref<Button> pressed_;
   Ref<InputField> focus_;
 };
