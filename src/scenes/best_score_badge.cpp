@@ -52,9 +52,9 @@ void buildNewBestRibbon(Engine& engine, GameObject& gameOverCard, BestScoreDispl
   label(engine, "NewBestText", ribbon, {0.5f, 0.5f}, {30.0f, 4.0f}, {420.0f, 80.0f}, "New best score!", 48.0f, kInk);
   ribbon.setActive(false);
   display.newBestLine = &ribbon;
-  // Under the title: the score is of this board's size, and so is the best it is held against.
-  display.sizeLabel = &label(engine, "GameOverBoardSize", gameOverCard, {0.5f, 0.5f}, {0.0f, 322.0f}, {700.0f, 50.0f},
-                             "", 40.0f, kSoftInk);
+  // At the card's foot: the score is of this board's size, and so is the best it is held against.
+  display.sizeLabel = &label(engine, "GameOverBoardSize", gameOverCard, {0.5f, 0.5f}, {0.0f, -445.0f}, {700.0f, 70.0f},
+                             "", 44.0f, kSoftInk);
 }
 
 }  // namespace twofold

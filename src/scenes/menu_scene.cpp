@@ -13,6 +13,7 @@
 #include "screens/highscore_filler.h"
 #include "screens/main_menu_btn_handler.h"
 #include "screens/ui_kit.h"
+#include "screens/waiting_game_marks.h"
 #include "skins/skin_chs_btn_handler.h"
 #include "skins/skins_dictionary.h"
 
@@ -113,6 +114,17 @@ PlayButtons buildPlayButtons(Engine& e, GameObject& canvas, mainMenuBtnHandler& 
   b.small = &button(e, "SmallBtn", canvas, middle, {-330.0f, 270.0f}, {300.0f, 150.0f}, "4 x 4", kWhite, kInk);
   b.medium = &button(e, "MediumBtn", canvas, middle, {0.0f, 270.0f}, {300.0f, 150.0f}, "6 x 6", kWhite, kInk);
   b.big = &button(e, "BigBtn", canvas, middle, {330.0f, 270.0f}, {300.0f, 150.0f}, "8 x 8", kWhite, kInk);
+  // A gold tab on the top edge of each size that holds a game in progress, with its score.
+  auto& waiting = canvas.addComponent<WaitingGameMarks>();
+  Button* sizes[] = {b.small, b.medium, b.big};
+  for (size_t i = 0; i < 3; ++i) {
+    const int side = WaitingGameMarks::kSides[i];
+    const std::string name = "WaitingGame" + std::to_string(side);
+    GameObject& mark = element(e, name, sizes[i]->gameObject(), {0.5f, 1.0f}, {0.0f, 0.0f}, {250.0f, 60.0f});
+    image(mark, e.resources().loadSprite("UI/button"), kGold, false);
+    waiting.marks[i] = &mark;
+    waiting.scores[i] = &label(e, name + "Text", mark, {0.5f, 0.5f}, {0.0f, 2.0f}, {230.0f, 50.0f}, "", 34.0f, kInk);
+  }
   b.classic = &button(e, "PlayClassicBtn", canvas, middle, {0.0f, 60.0f}, {760.0f, 170.0f}, "Play classic", kAccent,
                       kWhite, "UI/icon_play");
   b.bonus = &button(e, "PlayBonusBtn", canvas, middle, {0.0f, -140.0f}, {760.0f, 170.0f}, "Play bonus", kCalm, kWhite,
