@@ -162,6 +162,7 @@ GameObject& GridManager::PlaceTile(int prefabIndex, int x, int y) {
   glm::vec2 p = GridToWorldPoint(x, y);
   GameObject& tile = engine().service<ObjectPool>().spawn(prefab, glm::vec3(p, 0.0f), transform().rotation());
   tiles.emplace_back(&tile);
+  ++placements_;
   // A reused tile may still carry the mark of a merge from the game it left (the marks stay set
   // after the last move); a new tile has merged with nothing.
   if (auto* t = tile.getComponent<Tile>()) t->upgradedThisTurn = false;
@@ -186,6 +187,20 @@ void GridManager::Reset() {
   showPoints();
   state_ = State::Loaded;
   resetFrame_ = world().time().frameCount;
+}
+
+void GridManager::RestoreGame(const std::array<int, 16>& cells, int points) {
+  for (int y = 0; y < rows; ++y)
+    for (int x = 0; x < cols; ++x) {
+      const int v = cells[static_cast<size_t>(y * cols + x)];
+      if (v < 2) continue;
+      int index = 0;
+      while ((2 << index) < v) ++index;
+      if (index < static_cast<int>(tilePrefabs.size())) PlaceTile(index, x, y);
+    }
+  points_ = points;
+  showPoints();
+  state_ = State::WaitingForInput;
 }
 
 void GridManager::CheckSwipe() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,8 @@ class GridManager : public Component {
   GameObject* GetObjectAtGridPosition(int x, int y);
   void Reset();
   void CheckSwipe();
+  // Puts a kept game back: `cells` rows top to bottom, columns left to right, 0 for empty.
+  void RestoreGame(const std::array<int, 16>& cells, int points);
 
   // Moves and merges; each returns whether a tile moved or merged.
   bool MoveTilesLeft();
@@ -77,6 +80,8 @@ class GridManager : public Component {
   State state() const { return state_; }
   int points() const { return points_; }
   const std::vector<Ref<GameObject>>& tileObjects() const { return tiles; }
+  // Tiles placed so far: it changes with every change of the board.
+  long long placements() const { return placements_; }
 
  private:
   friend struct GridManagerTestAccess;  // tests put the board in a chosen state
@@ -88,6 +93,7 @@ class GridManager : public Component {
   void showPoints();
 
   int points_ = 0;
+  long long placements_ = 0;
   std::vector<Ref<GameObject>> tiles;  // every tile on the board, in order of placement
   glm::vec4 resetButton{0.0f};         // unused
   glm::vec4 gameOverButton{0.0f};      // unused

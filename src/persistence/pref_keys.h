@@ -42,6 +42,9 @@ inline constexpr const char* Animations = "Animations";      // 0 full, 1 reduce
 inline constexpr const char* BestOfSide = "BestOfSide_";  // followed by the board side: 4, 6 or 8
 inline std::string BestOfSideKey(int side) { return BestOfSide + std::to_string(side); }
 
+// The grid board's game in progress, as a text record.
+inline constexpr const char* GridBoardGame = "GridBoardGame";
+
 // The game in progress on a board of `side` cells a side, as a text record.
 inline std::string ResumeBoardOf(int side) { return ResumeBoard + std::to_string(side); }
 

@@ -22,6 +22,7 @@
 
 #include "decoration/sprite_smooth_move.h"
 #include "gridboard/grid_manager.h"
+#include "gridboard/grid_resume.h"
 #include "gridboard/tile.h"
 #include "gridboard/tile_animation_handler.h"
 #include "gridboard/tiles_controller.h"
@@ -278,6 +279,7 @@ void buildMainScene(Engine& engine) {
   grid.noTile = &noTile;
   grid.minSwipeDistX = 60.0f;
   grid.minSwipeDistY = 60.0f;
+  manager.addComponent<GridResume>();
 
   GameObject& title = buildHud(engine, canvas, grid);
   buildDiagnostics(engine, canvas, grid, title);
