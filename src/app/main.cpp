@@ -20,6 +20,7 @@ std::unique_ptr<Backend> makeBackend(const AppOptions& o, const std::filesystem:
   so.headless = o.headless;
   so.width = o.width;
   so.height = o.height;
+  so.fitDisplay = !o.sizeGiven;
   so.fontFile = Resources::locate(o.resources, binary) / "Fonts" / "Manrope-ExtraBold.ttf";
   return std::make_unique<SdlBackend>(so);
 #else

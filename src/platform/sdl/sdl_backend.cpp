@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <utility>
@@ -50,6 +51,19 @@ int mouseButton(Uint8 b) {
   }
 }
 
+// A window taller than a laptop's screen opens with its top and bottom cut off: shrink it,
+// keeping its shape, to what the display leaves free, with room for the window's title bar.
+void fitToDisplay(int& width, int& height) {
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+  constexpr int kTitleBar = 48, kEdges = 16;
+  const double scale = std::min({1.0, static_cast<double>(usable.h - kTitleBar) / height,
+                                 static_cast<double>(usable.w - kEdges) / width});
+  if (scale >= 1.0 || scale <= 0.0) return;
+  width = std::max(1, static_cast<int>(width * scale));
+  height = std::max(1, static_cast<int>(height * scale));
+}
+
 }  // namespace
 
 SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {}
@@ -76,6 +90,7 @@ bool SdlBackend::initialise(std::string& error) {
   up_ = true;
   if (options_.headless) return true;
 
+  if (options_.fitDisplay) fitToDisplay(options_.width, options_.height);
   window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
                              options_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) {

@@ -25,6 +25,7 @@ class SdlBackend : public Backend {
     bool headless = false;
     int width = 540;  // window size in points
     int height = 960;
+    bool fitDisplay = false;  // shrink the window, keeping its shape, to the display's usable area
     std::filesystem::path fontFile;
     std::string title = "Twofold";
   };
