@@ -54,6 +54,19 @@ int main(int argc, char** argv) {
   }
 #endif
   const std::filesystem::path binary = files::runningProgram(argv[0]);
+  // Without its pictures the game would draw empty rectangles and warn once per picture: say
+  // once where it looked and how to point it, and stop.
+  const std::filesystem::path resources = Resources::locate(cl.options.resources, binary);
+  if (!Resources::looksLikeResources(resources)) {
+    std::error_code ec;
+    const std::filesystem::path dir = std::filesystem::absolute(binary, ec).parent_path();
+    std::fprintf(stderr,
+                 "twofold: no game resources in '%s' (ProjectConfig.txt is missing, and so are its pictures); "
+                 "looked in '%s' and in a resources/ folder above '%s'; point to them with --resources DIR\n",
+                 resources.string().c_str(), (dir.parent_path() / "share" / "twofold").string().c_str(),
+                 dir.string().c_str());
+    return 2;
+  }
   std::unique_ptr<Backend> backend = makeBackend(cl.options, binary);
   // The browser build has its own entry point (web/main_web.cpp) that drives runFrame() from
   // the page's animation frames; here the desktop loops, sleeping between frames on events.

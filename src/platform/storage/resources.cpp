@@ -158,4 +158,12 @@ std::filesystem::path Resources::locate(const std::filesystem::path& explicitRoo
   return std::filesystem::path("resources");
 }
 
+bool Resources::looksLikeResources(const std::filesystem::path& root) {
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(root / "ProjectConfig.txt", ec)) return true;
+  for (const char* folder : {"UI", "Fonts", "Skin_0", "Tiles"})
+    if (std::filesystem::is_directory(root / folder, ec)) return true;
+  return false;
+}
+
 }  // namespace twofold

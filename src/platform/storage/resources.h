@@ -44,6 +44,9 @@ class Resources {
   // Finds the resource folder: an explicit one, else <binary's folder>/../share/twofold (an
   // installed copy), else resources/ in the binary's folder or one above it, else ./resources.
   static std::filesystem::path locate(const std::filesystem::path& explicitRoot, const std::filesystem::path& binary);
+  // Whether `root` holds the game's resources at all: its configuration or its pictures. A
+  // folder missing some of them still plays, with stand-ins; one with none of them is no game.
+  static bool looksLikeResources(const std::filesystem::path& root);
 
  private:
   SpriteRef spriteOf(const std::string& path, TextureRef texture);
