@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "platform/engine.h"
@@ -54,6 +55,9 @@ int mouseButton(Uint8 b) {
 // A window taller than a laptop's screen opens with its top and bottom cut off: shrink it,
 // keeping its shape, to what the display leaves free, with room for the window's title bar.
 void fitToDisplay(int& width, int& height) {
+  // The dummy and offscreen drivers make up a display; a window on them is for automation.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0) return;
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
   constexpr int kTitleBar = 48, kEdges = 16;
