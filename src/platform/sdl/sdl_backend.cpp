@@ -14,6 +14,10 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_renderer.h"
 
+#if TWOFOLD_WINDOW_ICON
+#include "window_icon.h"
+#endif
+
 namespace twofold {
 
 namespace {
@@ -54,6 +58,18 @@ int mouseButton(Uint8 b) {
 
 // A window taller than a laptop's screen opens with its top and bottom cut off: shrink it,
 // keeping its shape, to what the display leaves free, with room for the window's title bar.
+void setWindowIcon(SDL_Window* window) {
+#if TWOFOLD_WINDOW_ICON
+  SDL_RWops* rw = SDL_RWFromConstMem(kWindowIcon, sizeof kWindowIcon);
+  if (SDL_Surface* icon = rw ? IMG_Load_RW(rw, 1) : nullptr) {
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+  }
+#else
+  (void)window;  // the browser's page has its own icons
+#endif
+}
+
 void fitToDisplay(int& width, int& height) {
   // The dummy and offscreen drivers make up a display; a window on them is for automation.
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -118,6 +134,7 @@ bool SdlBackend::initialise(std::string& error) {
     shutdown();
     return false;
   }
+  setWindowIcon(window_);
   painter_ = std::make_unique<SdlRenderer>(renderer_, options_.fontFile);
   readRefreshRate();
   // Opened after the first frame is presented (see present), so the frame never waits for it.
