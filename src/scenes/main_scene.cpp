@@ -197,9 +197,11 @@ void buildDiagnostics(Engine& e, GameObject& canvas, GridManager& grid, GameObje
   auto& toggle = canvas.addComponent<PanelSwitch>();
   toggle.panel = &diag;
   toggle.replaced.emplace_back(&title);
-  // Under the how-to button at the right, in landscape too.
-  roundButton(e, "DiagnosticsButton", canvas, {1.0f, 1.0f}, {-120.0f, -330.0f}, 110.0f, "UI/icon_info",
-              listenerTo(toggle, &PanelSwitch::Toggle));
+  // Under the how-to button at the right; in landscape beside it at the column's top, since a
+  // squarish window leaves no room right of the board.
+  Button& info = roundButton(e, "DiagnosticsButton", canvas, {1.0f, 1.0f}, {-120.0f, -330.0f}, 110.0f, "UI/icon_info",
+                             listenerTo(toggle, &PanelSwitch::Toggle));
+  inLandscapeColumn(info.gameObject(), {kLandscapeColumn - 90.0f, -130.0f});
 }
 
 // How to play, with the fixed tile board as its picture of the tiles. The board rests while the
@@ -239,8 +241,9 @@ void buildHowTo(Engine& e, GameObject& canvas, GridManager& grid, const SpriteRe
   button(e, "HowToCloseButton", card, {0.5f, 0.0f}, {0.0f, 120.0f}, {480.0f, 140.0f}, "Got it", kAccent, kWhite, "",
          listenerTo(cardSwitch, &PanelSwitch::Hide));
   howTo->setActive(false);
-  roundButton(e, "HowToButton", canvas, {1.0f, 1.0f}, {-120.0f, -130.0f}, 140.0f, "UI/icon_help",
-              listenerTo(cardSwitch, &PanelSwitch::Show));
+  Button& help = roundButton(e, "HowToButton", canvas, {1.0f, 1.0f}, {-120.0f, -130.0f}, 140.0f, "UI/icon_help",
+                             listenerTo(cardSwitch, &PanelSwitch::Show));
+  inLandscapeColumn(help.gameObject(), {kLandscapeColumn - 250.0f, -130.0f});
 }
 
 // Game over: the board shows it; a new game or the menu from here.
