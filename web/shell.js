@@ -144,7 +144,7 @@
   var notices = {
     unavailable: 'This browser is not letting Twofold save, so scores will not be kept.',
     full: 'The browser\u2019s storage is full, so scores will not be kept.',
-    damaged: 'Some saved data was damaged and could not be kept; from now on scores are saved again.',
+    damaged: 'Some saved data was damaged and has been set aside; new scores are kept.',
   };
   var pendingNotice = null;
   var noticeShown = false;

@@ -10,7 +10,7 @@ import { spawn } from 'node:child_process';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
-import { findChromium, dump, until, tap } from './page.mjs';
+import { findChromium, dump, until, tap, buttonAt } from './page.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const site = path.resolve(here, '../../build-web/site');
@@ -287,6 +287,36 @@ for (const f of faults) {
     }
   });
 }
+
+// The real thing, on a host that lets other sites frame the game: a third-party frame gets a
+// SecurityError for the lock (and no IndexedDB), and must still start, with the notice.
+test('framed by another site on a host that allows it: the game starts on a store in memory and says so', async () => {
+  const plain = spawn('python3', ['-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', site], { stdio: ['ignore', 'pipe', 'ignore'] });
+  const inner = await new Promise((resolve) => plain.stdout.on('data', (d) => {
+    const m = /port (\d+)/.exec(String(d));
+    if (m) resolve(`http://127.0.0.1:${m[1]}`);
+  }));
+  const framer = createServer((req, res) => res.writeHead(200, { 'Content-Type': 'text/html' }).end(`<iframe src="${inner}/" width="390" height="700"></iframe>`));
+  await new Promise((resolve) => framer.listen(0, 'localhost', resolve));
+  const context = await browser.newContext({ viewport: { width: 420, height: 760 } });
+  try {
+    const outer = await context.newPage();
+    await outer.goto(`http://localhost:${framer.address().port}/`);
+    const frame = outer.frames().find((fr) => fr !== outer.mainFrame());
+    await frame.waitForFunction(() => window.Module && Module.times && Module.times.firstFrame > 0, null, { timeout: 30000 });
+    await until(frame, 'the Menu', (s) => s.scene === 'Menu');
+    await frame.waitForFunction(() => Module.twofoldNotice() !== '', null, { timeout: 5000 });
+    assert.match(await frame.evaluate(() => Module.twofoldNotice()), /not letting Twofold save/);
+    const at = await (await frame.frameElement()).evaluate((el) => ({ x: el.getBoundingClientRect().left + el.clientLeft, y: el.getBoundingClientRect().top + el.clientTop }));
+    const play = await buttonAt(frame, 'PlayClassicBtn');
+    await outer.mouse.click(at.x + play.x, at.y + play.y);
+    await until(frame, 'a game', (s) => s.scene === 'Game' && s.board && s.board.cells.flat().some((v) => v));
+  } finally {
+    await context.close();
+    framer.close();
+    plain.kill();
+  }
+});
 
 // ---- what the server sends ----
 
