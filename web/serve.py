@@ -1,13 +1,43 @@
 #!/usr/bin/env python3
 """Serves build-web/site on 127.0.0.1 as a phone should get it: the brotli or gzip copy when the
 browser takes it (with Content-Encoding and Vary), files named by their content hash cached for
-a year, everything else (the page, its file list) revalidated every time.
+a year, everything else (the page, its file list) revalidated every time, and the security
+headers a host must send (SECURITY below).
   web/serve.py SITE [PORT]      (PORT 0 picks a free one; the address is printed)
 """
+import html
 import http.server
 import os
 import re
 import sys
+
+# The page's own policy (its meta tag) cannot forbid framing; the header can, so it is the
+# page's policy plus frame-ancestors. Read from the built page, so the two never drift.
+FALLBACK_POLICY = ("default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; img-src 'self'; "
+                   "media-src 'self'; connect-src 'self'; worker-src 'self'; manifest-src 'self'; "
+                   "object-src 'none'; base-uri 'none'; form-action 'none'")
+
+
+def page_policy(site):
+    try:
+        with open(os.path.join(site, "index.html"), encoding="utf-8") as f:
+            page = f.read()
+    except OSError:
+        return FALLBACK_POLICY
+    m = re.search(r'<meta\s+http-equiv="Content-Security-Policy"\s+content="([^"]*)"', page, re.I)
+    return html.unescape(m.group(1)).strip().rstrip(";") if m else FALLBACK_POLICY
+
+
+def security_headers(site):
+    return [
+        ("Content-Security-Policy", page_policy(site) + "; frame-ancestors 'none'"),
+        ("X-Frame-Options", "DENY"),  # frame-ancestors for browsers that predate it
+        ("X-Content-Type-Options", "nosniff"),
+        ("Referrer-Policy", "no-referrer"),
+        ("Cross-Origin-Opener-Policy", "same-origin"),
+        ("Cross-Origin-Resource-Policy", "same-origin"),
+        ("Permissions-Policy", "camera=(), microphone=(), geolocation=(), payment=(), usb=()"),
+    ]
 
 TYPES = {".html": "text/html; charset=utf-8", ".js": "text/javascript", ".wasm": "application/wasm",
          ".data": "application/octet-stream", ".json": "application/json", ".css": "text/css",
@@ -16,6 +46,13 @@ TYPES = {".html": "text/html; charset=utf-8", ".js": "text/javascript", ".wasm":
 
 class Handler(http.server.BaseHTTPRequestHandler):
     site = "."
+    security = []
+
+    def end_headers(self):
+        # Every answer, errors included: a 404 page is a page too.
+        for name, value in self.security:
+            self.send_header(name, value)
+        super().end_headers()
 
     def do_GET(self):
         self.send(body=True)
@@ -52,6 +89,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
 if __name__ == "__main__":
     Handler.site = sys.argv[1]
+    Handler.security = security_headers(Handler.site)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", int(sys.argv[2]) if len(sys.argv) > 2 else 0), Handler)
     print(f"web: serving at http://127.0.0.1:{server.server_address[1]}/ (Ctrl-C stops)", flush=True)
     server.serve_forever()

@@ -144,6 +144,7 @@
   var notices = {
     unavailable: 'This browser is not letting Twofold save, so scores will not be kept.',
     full: 'The browser\u2019s storage is full, so scores will not be kept.',
+    damaged: 'Some saved data was damaged and has been set aside; new scores are kept.',
   };
   var pendingNotice = null;
   var noticeShown = false;
@@ -244,7 +245,9 @@
     },
     // The store could not be kept in the browser; the player hears so once, on the Menu.
     twofoldStoreNotKept: function (why) {
-      if (!pendingNotice) pendingNotice = why;
+      // Said once; only saving failing after damaged data was set aside is said as well.
+      if (pendingNotice === 'damaged' && why !== 'damaged') noticeShown = false;
+      if (!pendingNotice || pendingNotice === 'damaged') pendingNotice = why;
       showNotice();
     },
     twofoldNotice: function () { return noticeShown ? notice.textContent : ''; },
