@@ -132,6 +132,7 @@ struct Skin {
     Color darkText, lightText;
     Color bgTop, bgBottom, bgAccent;
     Color board, slot;
+    bool flat = false; // plain faces: no gradient or gloss to take contrast from the digits
 };
 
 const std::vector<Skin>& skins();
