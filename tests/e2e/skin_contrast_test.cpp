@@ -203,14 +203,15 @@ constexpr Shape kShapes[] = {{390, 844}, {820, 1180}, {1280, 720}, {844, 390}};
 class SkinScreens : public BinaryTest {
  protected:
   // A screenshot and dump of `frames` frames with `skin` after `script`.
-  Json shoot(int skin, const Shape& s, const std::string& script, long frames, fs::path& png) {
+  Json shoot(int skin, const Shape& s, const std::string& script, long frames, fs::path& png,
+             const std::string& more = "") {
     fs::remove_all(dir_ / "data");
     fs::create_directories(dir_ / "data");
     png = dir_ / "shot.png";
     fs::path dump = dir_ / "dump.json", file = write("script.txt", script);
     Outcome r = run("--headless --seed 11 --size " + std::to_string(s.w) + "x" + std::to_string(s.h) + " --frames " +
                     std::to_string(frames) + " " + data() + " --set currentSkin=" + std::to_string(skin) +
-                    " --set CurrentSkinName=" + kSkins[skin] + " --script '" + file.string() + "' --screenshot '" +
+                    " --set CurrentSkinName=" + kSkins[skin] + more + " --script '" + file.string() + "' --screenshot '" +
                     png.string() + "' --dump '" + dump.string() + "'");
     EXPECT_EQ(r.code, 0) << r.err;
     return Json::parse(slurp(dump), nullptr, false);
@@ -220,13 +221,12 @@ class SkinScreens : public BinaryTest {
 // The Contrast skin's game at every shape, read from the screenshot: each number's digits
 // against its tile, and each empty cell against the board around it.
 TEST_F(SkinScreens, TheContrastSkinReadsInTheGameAtEveryShape) {
-  std::string script = "30 click PlayClassicBtn\n";
-  const char* keys[] = {"Left", "Down", "Right", "Down", "Left", "Down", "Right", "Up"};
-  for (int i = 0; i < 8; ++i) script += std::to_string(90 + i * 30) + " key " + keys[i] + "\n";
+  // A game in progress holding every number from 2 to 4096 and four empty cells.
+  const std::string board = " --set 'ResumeBoard_4=1 4 100 2 4 8 16 32 64 128 256 512 1024 2048 4096 0 0 0 0'";
   for (const Shape& shape : kShapes) {
     SCOPED_TRACE(std::to_string(shape.w) + "x" + std::to_string(shape.h));
     fs::path png;
-    Json d = shoot(kContrast, shape, script, 400, png);
+    Json d = shoot(kContrast, shape, "30 click PlayClassicBtn\n", 120, png, board);
     ASSERT_TRUE(d.contains("board") && d["board"].is_object() && d["board"]["rect"].is_array());
     Picture pic(png);
     ASSERT_NE(pic.s, nullptr) << IMG_GetError();
@@ -244,7 +244,8 @@ TEST_F(SkinScreens, TheContrastSkinReadsInTheGameAtEveryShape) {
       for (int x = 0; x < n; ++x)
         for (int y = 0; y < n; ++y) {
           auto [cx, cy] = centre(x, y, down);
-          const bool dark = colour::luminance(rgb(pic, cx, cy)) < 0.01;
+          // Left of the middle, where a tile shows its face and never its digits.
+          const bool dark = colour::luminance(rgb(pic, static_cast<int>(cx - 0.36 * cell), cy)) < 0.01;
           fits[down] += (cells[x][y].get<int>() == 0) == dark;
         }
     ASSERT_TRUE(fits[0] == n * n || fits[1] == n * n) << "the dumped board does not match the screenshot";
@@ -275,7 +276,7 @@ TEST_F(SkinScreens, TheContrastSkinReadsInTheGameAtEveryShape) {
         EXPECT_GE(digit, 7.0) << value << " at " << x << "," << y;
       }
     EXPECT_GT(empties, 0);
-    EXPECT_GT(numbers, 1);
+    EXPECT_EQ(numbers, 12) << "the game in progress was not shown";
     EXPECT_GE(worstCell, 3.0);
     std::printf("[ screen ] Contrast %dx%d: %d numbers, worst digit %.2f; %d empty cells, worst %.2f\n", shape.w,
                 shape.h, numbers, worstDigit, empties, worstCell);
@@ -286,7 +287,7 @@ TEST_F(SkinScreens, TheContrastSkinReadsInTheGameAtEveryShape) {
 // every skin at every shape.
 TEST_F(SkinScreens, RoundButtonsStandOutFromEveryBackdrop) {
   for (int skin = 0; skin < 5; ++skin)
-    for (const Shape& shape : {kShapes[0], kShapes[2]}) {
+    for (const Shape& shape : kShapes) {
       SCOPED_TRACE(std::string(kSkins[skin]) + " " + std::to_string(shape.w) + "x" + std::to_string(shape.h));
       for (bool game : {false, true}) {
         fs::path png;
