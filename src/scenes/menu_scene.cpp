@@ -41,7 +41,7 @@ void buildHowTo(Engine& e, GameObject& canvas, mainMenuBtnHandler& handler) {
 
 void buildSkinChooser(Engine& e, GameObject& canvas, mainMenuBtnHandler& handler) {
   GameObject* panel = nullptr;
-  GameObject& card = overlay(e, "SkinsChooserCanvas", canvas, "Choose a skin", {900.0f, 1240.0f}, panel);
+  GameObject& card = overlay(e, "SkinsChooserCanvas", canvas, "Choose a skin", {900.0f, 1300.0f}, panel);
   auto& dictionary = panel->addComponent<SkinsDictionary>();
   // Every pack's button between the title and Back, evenly spaced, on the card of every shape.
   const float pitch = 168.0f, height = 150.0f;

@@ -317,5 +317,47 @@ TEST_F(SkinScreens, RoundButtonsStandOutFromEveryBackdrop) {
     }
 }
 
+// The keyboard's focus ring, on every skin's Menu and game: the pixels it changes, against what
+// they showed without it, change by 3:1 or more over at least the area of a 2 px line round the
+// focused control.
+TEST_F(SkinScreens, TheFocusRingStandsOutOnEverySkin) {
+  for (int skin = 0; skin < 5; ++skin)
+    for (bool game : {false, true}) {
+      SCOPED_TRACE(std::string(kSkins[skin]) + (game ? " game" : " Menu"));
+      const std::string start = game ? "30 click PlayClassicBtn\n" : "";
+      const long frames = game ? 140 : 60;
+      fs::path plain, focused;
+      shoot(skin, kShapes[0], start, frames, plain);
+      fs::rename(plain, dir_ / "plain.png");
+      Json d = shoot(skin, kShapes[0], start + std::to_string(frames - 20) + " key Tab\n", frames, focused);
+      Picture without(dir_ / "plain.png"), with(focused);
+      ASSERT_TRUE(without.s && with.s) << IMG_GetError();
+      const Json* ring = nullptr;
+      for (const Json& e : d["layout"])
+        if (e["path"].get<std::string>().ends_with("/KeyboardFocus")) ring = &e;
+      ASSERT_NE(ring, nullptr) << "Tab showed no focus ring";
+      const double x = (*ring)["rect"][0], y = (*ring)["rect"][1], w = (*ring)["rect"][2], h = (*ring)["rect"][3];
+      int changed = 0;
+      for (int py = std::max(0, static_cast<int>(y)); py < std::min<double>(with.s->h, y + h); ++py)
+        for (int px = std::max(0, static_cast<int>(x)); px < std::min<double>(with.s->w, x + w); ++px)
+          changed += colour::contrast(rgb(with, px, py), rgb(without, px, py)) >= 3.0;
+      // The focused control: the button centred in the ring's box.
+      double cw = 0, ch = 0;
+      for (const Json& e : d["layout"]) {
+        if (!e.contains("button")) continue;
+        const double ex = e["rect"][0], ey = e["rect"][1], ew = e["rect"][2], eh = e["rect"][3];
+        if (std::fabs(ex + ew / 2 - (x + w / 2)) < 1.5 && std::fabs(ey + eh / 2 - (y + h / 2)) < 1.5 && ew < w) {
+          cw = ew;
+          ch = eh;
+        }
+      }
+      ASSERT_GT(cw, 0) << "no button under the ring";
+      const double line = 2.0 * 2.0 * (cw + ch);
+      std::printf("[ focus  ] %-9s %-4s %d pixels change by 3:1 or more; a 2 px line round it is %.0f\n", kSkins[skin],
+                  game ? "game" : "Menu", changed, line);
+      EXPECT_GE(changed, line);
+    }
+}
+
 }  // namespace
 }  // namespace e2e
