@@ -127,6 +127,20 @@ TEST(SkinPictures, EveryDigitReadsOnItsTileAndTheTwoAndFourStandApart) {
   }
 }
 
+// The generic tiles, drawn when no pack can be drawn whole, and the ones past 4096 on every skin.
+TEST(SkinPictures, EveryGenericTilesDigitsReadOnIt) {
+  std::ostringstream line;
+  for (int value = 2; value <= 131072; value *= 2) {
+    Picture p(resources() / "Tiles" / ("tile_" + std::to_string(value) + ".webp"));
+    ASSERT_NE(p.s, nullptr) << IMG_GetError();
+    const TileReading t = readTile(p);
+    EXPECT_GT(t.inkPixels, 500) << value << ": no digits found";
+    EXPECT_GE(t.worst, 4.5) << value << ": digits " << hex(t.ink) << " on " << hex(t.face) << " at " << t.worst;
+    line << " " << value << " " << (std::round(t.worst * 100) / 100);
+  }
+  std::printf("[ digits ] generic  %s\n", line.str().c_str());
+}
+
 // The empty cell's picture and the board's own slots against the board between them, for the
 // three board sizes.
 TEST(SkinPictures, EveryEmptyCellStandsOutFromItsBoard) {

@@ -224,7 +224,9 @@ void makeTiles(const std::string& res, const Font& font) {
     for (int power = 1; power <= 12; ++power) {
         Canvas c(S, S);
         TileLook t;
-        const double shade = 0.78 - 0.05 * (power - 1);
+        // Light slates under dark digits, then dark ones under light digits: no mid grey, on
+        // which neither ink would reach 4.5:1.
+        const double shade = power <= 5 ? 0.92 - 0.06 * (power - 1) : 0.42 - 0.05 * (power - 6);
         t.body = Color{shade * 0.86, shade * 0.9, shade, 1.0};
         t.text = shade > 0.55 ? hex(0x2B2A33) : hex(0xF4F1EA);
         t.lightText = shade <= 0.55;
