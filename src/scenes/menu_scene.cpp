@@ -45,8 +45,8 @@ void buildSkinChooser(Engine& e, GameObject& canvas, mainMenuBtnHandler& handler
   auto& dictionary = panel->addComponent<SkinsDictionary>();
   // Every pack's button between the title and Back, evenly spaced, on the card of every shape.
   const float pitch = 168.0f, height = 150.0f;
-  GameObject& parent = element(e, "ButtonsSkinsParent", card, {0.5f, 0.5f}, {0.0f, 12.0f},
-                               {760.0f, pitch * (kSkinPacks - 1) + height});
+  GameObject& parent =
+      element(e, "ButtonsSkinsParent", card, {0.5f, 0.5f}, {0.0f, 12.0f}, {760.0f, pitch * (kSkinPacks - 1) + height});
   for (int n = 1; n <= kSkinPacks; ++n) {
     float y = pitch * ((kSkinPacks - 1) * 0.5f - (n - 1));
     Button& b = button(e, std::to_string(n), parent, {0.5f, 0.5f}, {0.0f, y}, {720.0f, height}, "", kWhite, kInk);

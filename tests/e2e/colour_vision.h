@@ -16,9 +16,7 @@ inline double encoded(double v) {
   return v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1.0 / 2.4) - 0.055;
 }
 
-inline double luminance(const Rgb& c) {
-  return 0.2126 * linear(c[0]) + 0.7152 * linear(c[1]) + 0.0722 * linear(c[2]);
-}
+inline double luminance(const Rgb& c) { return 0.2126 * linear(c[0]) + 0.7152 * linear(c[1]) + 0.0722 * linear(c[2]); }
 
 inline double contrast(const Rgb& a, const Rgb& b) {
   const double x = luminance(a), y = luminance(b);

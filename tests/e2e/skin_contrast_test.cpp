@@ -29,9 +29,7 @@ Rgb rgb(const Picture& p, int x, int y) {
   return {c[0], c[1], c[2]};
 }
 
-int alpha(const Picture& p, int x, int y) {
-  return static_cast<const Uint8*>(p.s->pixels)[y * p.s->pitch + x * 4 + 3];
-}
+int alpha(const Picture& p, int x, int y) { return static_cast<const Uint8*>(p.s->pixels)[y * p.s->pitch + x * 4 + 3]; }
 
 // The per-channel median, which leaves out the odd anti-aliased or compressed pixel.
 Rgb median(std::vector<Rgb> v) {
@@ -52,8 +50,8 @@ double distance(const Rgb& a, const Rgb& b) { return std::hypot(a[0] - b[0], a[1
 // digits' own colour (the pixels far from the face around them), and the worst ratio of the two
 // over the rows the digits cover.
 struct TileReading {
-  Rgb face{};   // the face in the middle rows
-  Rgb ink{};    // the digits
+  Rgb face{};  // the face in the middle rows
+  Rgb ink{};   // the digits
   double worst = 0;
   int inkPixels = 0;
 };
@@ -153,7 +151,8 @@ TEST(SkinPictures, EveryEmptyCellStandsOutFromItsBoard) {
       for (int x = 112; x < 144; ++x) middle.push_back(rgb(cell, x, y));
     const Rgb slot = median(middle);
     for (int n : {4, 6, 8}) {
-      Picture board(resources() / "Boards" / ("Skin_" + std::to_string(skin)) / ("board_" + std::to_string(n) + ".webp"));
+      Picture board(resources() / "Boards" / ("Skin_" + std::to_string(skin)) /
+                    ("board_" + std::to_string(n) + ".webp"));
       ASSERT_NE(board.s, nullptr) << IMG_GetError();
       const double c = board.s->w / (n + 0.5);
       std::vector<Rgb> gaps, slots;
@@ -225,8 +224,8 @@ class SkinScreens : public BinaryTest {
     fs::path dump = dir_ / "dump.json", file = write("script.txt", script);
     Outcome r = run("--headless --seed 11 --size " + std::to_string(s.w) + "x" + std::to_string(s.h) + " --frames " +
                     std::to_string(frames) + " " + data() + " --set currentSkin=" + std::to_string(skin) +
-                    " --set CurrentSkinName=" + kSkins[skin] + more + " --script '" + file.string() + "' --screenshot '" +
-                    png.string() + "' --dump '" + dump.string() + "'");
+                    " --set CurrentSkinName=" + kSkins[skin] + more + " --script '" + file.string() +
+                    "' --screenshot '" + png.string() + "' --dump '" + dump.string() + "'");
     EXPECT_EQ(r.code, 0) << r.err;
     return Json::parse(slurp(dump), nullptr, false);
   }
