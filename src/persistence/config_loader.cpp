@@ -17,13 +17,14 @@ namespace {
 // equal to resources/ProjectConfig.txt.
 constexpr const char* kBuiltIn = R"({
   "isFinalVersion": "0",
-  "skinsInResorces": "4",
+  "skinsInResorces": "5",
   "useSkinsCountHandicap": "0",
-  "SkinsCountHamdicap": "4",
+  "SkinsCountHamdicap": "5",
   "skinName_0": "Sandstone",
   "skinName_1": "Nightfall",
   "skinName_2": "Seafoam",
-  "skinName_3": "Bubblegum"
+  "skinName_3": "Bubblegum",
+  "skinName_4": "Contrast"
 })";
 
 // More skins than this is not a configuration of ours.

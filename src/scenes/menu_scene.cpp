@@ -42,12 +42,15 @@ void buildHowTo(Engine& e, GameObject& canvas, mainMenuBtnHandler& handler) {
 
 void buildSkinChooser(Engine& e, GameObject& canvas, mainMenuBtnHandler& handler) {
   GameObject* panel = nullptr;
-  GameObject& card = overlay(e, "SkinsChooserCanvas", canvas, "Choose a skin", {900.0f, 1240.0f}, panel);
+  GameObject& card = overlay(e, "SkinsChooserCanvas", canvas, "Choose a skin", {900.0f, 1300.0f}, panel);
   auto& dictionary = panel->addComponent<SkinsDictionary>();
-  GameObject& parent = element(e, "ButtonsSkinsParent", card, {0.5f, 0.5f}, {0.0f, 20.0f}, {760.0f, 760.0f});
+  // Every pack's button between the title and Back, evenly spaced, on the card of every shape.
+  const float pitch = 168.0f, height = 150.0f;
+  GameObject& parent =
+      element(e, "ButtonsSkinsParent", card, {0.5f, 0.5f}, {0.0f, 12.0f}, {760.0f, pitch * (kSkinPacks - 1) + height});
   for (int n = 1; n <= kSkinPacks; ++n) {
-    float y = 285.0f - (n - 1) * 190.0f;
-    Button& b = button(e, std::to_string(n), parent, {0.5f, 0.5f}, {0.0f, y}, {720.0f, 165.0f}, "", kWhite, kInk);
+    float y = pitch * ((kSkinPacks - 1) * 0.5f - (n - 1));
+    Button& b = button(e, std::to_string(n), parent, {0.5f, 0.5f}, {0.0f, y}, {720.0f, height}, "", kWhite, kInk);
     GameObject& go = b.gameObject();
     // The skin's own small board: its colours, as the game will show them.
     GameObject& preview =

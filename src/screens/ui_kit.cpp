@@ -39,10 +39,14 @@ int storedSkin(Engine& e) { return e.prefs().getInt(PrefKey::currentSkin, 0); }
 
 int shippedSkin(int skin) { return skin >= 0 && skin < kSkinPacks ? skin : 0; }
 
-glm::vec4 backdropInk(int skin) {
-  // Nightfall's backdrop (tools/art) is the one dark one.
-  return shippedSkin(skin) == 1 ? kWhite : kInk;
-}
+namespace {
+// Nightfall's and Contrast's backdrops (tools/art) are the dark ones.
+bool darkBackdrop(int skin) { return shippedSkin(skin) == 1 || shippedSkin(skin) == 4; }
+}  // namespace
+
+glm::vec4 backdropInk(int skin) { return darkBackdrop(skin) ? kWhite : kInk; }
+
+glm::vec4 backdropButton(int skin) { return darkBackdrop(skin) ? glm::vec4(0.52f, 0.57f, 0.74f, 1.0f) : kBadge; }
 
 void clickSounds(Engine& e, GameObject& canvas) {
   auto& click = canvas.addComponent<AudioSource>();
@@ -69,7 +73,7 @@ Button& roundButton(Engine& e, const std::string& name, GameObject& parent, glm:
                     float diameter, const std::string& icon, std::function<void()> onClick, const std::string& caption,
                     glm::vec4 captionInk) {
   GameObject& go = element(e, name, parent, anchor, pos, {diameter, diameter});
-  image(go, e.resources().loadSprite("UI/button_round"), kBadge);
+  image(go, e.resources().loadSprite("UI/button_round"), backdropButton(storedSkin(e)));
   const float side = diameter * 0.53f;
   GameObject& ic = element(e, name + "Icon", go, {0.5f, 0.5f}, {0.0f, diameter * 0.022f}, {side, side});
   image(ic, e.resources().loadSprite(icon), kWhite, false).preserveAspect = true;

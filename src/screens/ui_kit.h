@@ -29,13 +29,17 @@ inline const glm::vec4 kGold{1.0f, 0.82f, 0.40f, 1.0f};
 inline const glm::vec4 kAccentInk{0.70f, 0.30f, 0.06f, 1.0f};  // the accent as text on paper
 
 // Skin packs shipped in resources/ (Skin_0 ..), each with a backdrop of its own.
-inline constexpr int kSkinPacks = 4;
+inline constexpr int kSkinPacks = 5;
 // The skin the player chose, as stored (it may name a pack that is not there).
 int storedSkin(Engine& e);
 // A shipped pack for `skin`: the skin itself when it is one, else the first.
 int shippedSkin(int skin);
-// Text drawn straight on the backdrop of `skin`: ink on the light ones, white on the dark one.
+// Text drawn straight on the backdrop of `skin`: ink on the light ones, white on the dark ones.
 glm::vec4 backdropInk(int skin);
+// The tint of round buttons on the backdrop of `skin`: dark on the light ones, a lighter slate
+// on the dark ones, so a button stands out from what is around it (3:1 or better) and its white
+// icon still reads on it.
+glm::vec4 backdropButton(int skin);
 
 GameObject& element(Engine& e, const std::string& name, GameObject& parent, glm::vec2 anchor, glm::vec2 pos,
                     glm::vec2 size);

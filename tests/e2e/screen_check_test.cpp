@@ -20,7 +20,7 @@ struct Shape {
   int w, h;
 };
 constexpr Shape kShapes[] = {{390, 844}, {820, 1180}, {1280, 720}, {844, 390}};
-const char* kSkinNames[] = {"Sandstone", "Nightfall", "Seafoam", "Bubblegum"};
+const char* kSkinNames[] = {"Sandstone", "Nightfall", "Seafoam", "Bubblegum", "Contrast"};
 
 struct Screen {
   const char* name;
@@ -204,7 +204,7 @@ TEST_P(ScreenCheck, EveryButtonReachableEveryLabelReadableAtEveryShapeAndSkin) {
   }
   fs::path scriptFile = write("script.txt", script);
   for (const Shape& shape : kShapes)
-    for (int skin = 0; skin < 4; ++skin) {
+    for (int skin = 0; skin < 5; ++skin) {
       const std::string where = std::string(screen.name) + " at " + std::to_string(shape.w) + "x" +
                                 std::to_string(shape.h) + ", skin " + kSkinNames[skin];
       fs::path png = dir_ / "shot.png", dump = dir_ / "dump.json";

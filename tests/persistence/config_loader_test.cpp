@@ -48,11 +48,11 @@ INSTANTIATE_TEST_SUITE_P(
         ConfigCase{"object, array and null left out", R"({"a":{"b":"1"},"c":[1],"d":null,"e":"x"})", "a", "", true, 1},
         ConfigCase{"nested repeat is not the table's", R"({"a":{"k":1,"k":2},"e":"x"})", "e", "x", true, 1},
         ConfigCase{"comments", "// shipped\n{\"e\": /* name */ \"x\"}", "e", "x", true, 1},
-        ConfigCase{"array", R"([{"skinsInResorces":"5"}])", "skinsInResorces", "4", true, 1},
+        ConfigCase{"array", R"([{"skinsInResorces":"7"}])", "skinsInResorces", "5", true, 1},
         ConfigCase{"bare value", "42", "skinName_3", "Bubblegum", true, 1},
-        ConfigCase{"not json", "{skinsInResorces:5", "skinsInResorces", "4", true, 1},
-        ConfigCase{"empty", "", "skinsInResorces", "4", true, 1},
-        ConfigCase{"missing", std::nullopt, "skinsInResorces", "4", true, 1}));
+        ConfigCase{"not json", "{skinsInResorces:7", "skinsInResorces", "5", true, 1},
+        ConfigCase{"empty", "", "skinsInResorces", "5", true, 1},
+        ConfigCase{"missing", std::nullopt, "skinsInResorces", "5", true, 1}));
 
 // The fallback is the configuration the game ships: the two never drift apart.
 TEST(ConfigLoader, TheBuiltInConfigurationIsTheShippedOne) {

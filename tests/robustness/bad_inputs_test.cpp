@@ -132,7 +132,7 @@ TEST_F(BadResources, AnyProjectConfigurationStillGivesAPlayableGame) {
     EXPECT_GE(h->engine().prefs().getInt("ActualSkinsSize", -1), 0) << "a count below zero was stored";
     if (c.builtIn) {
       EXPECT_EQ(h->engine().prefs().getString("CurrentSkinName"), "Sandstone");
-      EXPECT_EQ(h->engine().prefs().getInt("ActualSkinsSize", -1), 4);
+      EXPECT_EQ(h->engine().prefs().getInt("ActualSkinsSize", -1), 5);
     }
     // Started again on the same data: what the player chose is still there.
     std::string skinName = h->engine().prefs().getString("CurrentSkinName");
@@ -204,7 +204,8 @@ struct PictureCase {
 TEST_F(BadResources, ABrokenPictureNeverShowsAWrongNumber) {
   auto remove = [](const fs::path& f) { fs::remove(shipped(f)); };
   auto sized = [](uint32_t w, uint32_t h) { return [w, h](const fs::path& f) { oversize(f, w, h); }; };
-  std::vector<std::string> everyPack = {"Skin_0/image_4", "Skin_1/image_4", "Skin_2/image_4", "Skin_3/image_4"};
+  std::vector<std::string> everyPack = {"Skin_0/image_4", "Skin_1/image_4", "Skin_2/image_4", "Skin_3/image_4",
+                                        "Skin_4/image_4"};
   std::vector<std::string> everything = everyPack;
   for (int v = 2; v <= 4096; v *= 2) everything.push_back("Tiles/tile_" + std::to_string(v));
   const PictureCase cases[] = {
@@ -219,7 +220,7 @@ TEST_F(BadResources, ABrokenPictureNeverShowsAWrongNumber) {
       {"20000 x 20000", "3", {"Skin_2/image_2"}, sized(20000, 20000), "Skin_3", "Skin_2/image_2"},
       {"more pixels than the cap", "3", {"Skin_2/image_6"}, sized(3000, 3000), "Skin_3", "Skin_2/image_6"},
       {"one side too long", "3", {"Skin_2/image_8"}, sized(8192, 2), "Skin_3", "Skin_2/image_8"},
-      {"the last pack wraps round to the first", "4", {"Skin_3/image_7"}, remove, "Skin_0", "Skin_3/image_7"},
+      {"the last pack wraps round to the first", "5", {"Skin_4/image_7"}, remove, "Skin_0", "Skin_4/image_7"},
       {"every pack broken", "3", everyPack, remove, "Tiles", "Skin_2/image_4"},
       {"every pack and the generic tiles broken", "3", everything, remove, "plain", "Skin_2/image_4"},
   };

@@ -38,9 +38,9 @@ TEST(MenuScene, BigBoardWithSkinTwoByClicksReachesTheGame) {
   ASSERT_TRUE(h.click("NewGameBtn"));
   ASSERT_TRUE(visible(h, "SkinsChooserCanvas"));
   h.step();  // the labels and the chooser take their first frame
-  for (const char* b : {"1", "2", "3", "4"}) EXPECT_TRUE(visible(h, b)) << b;
+  for (const char* b : {"1", "2", "3", "4", "5"}) EXPECT_TRUE(visible(h, b)) << b;
   EXPECT_EQ(h.world().find("SkinLabel3")->getComponent<Text>()->text, "Seafoam");
-  EXPECT_EQ(h.prefs().getInt("ActualSkinsSize"), 4);
+  EXPECT_EQ(h.prefs().getInt("ActualSkinsSize"), 5);
 
   ASSERT_TRUE(h.click("3"));
   h.step();

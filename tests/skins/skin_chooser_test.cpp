@@ -62,7 +62,7 @@ TEST(SkinsDictionary, EnablesTheConfiguredCountAndStoresTheLimit) {
       {R"({"skinsInResorces":"12"})", 4, 4, 0},  // more skins than buttons: stops at the last one
       {R"({"skinsInResorces":"four"})", 4, 0, 0},
       {R"({"skinsInResorces":"-2"})", 4, 0, 0},
-      {"", 4, 4, 4},  // no usable file: the configuration built into the game
+      {"", 6, 5, 5},  // no usable file: the configuration built into the game
   };
   for (const CountCase& c : cases) {
     ConfigFolder folder(std::string{c.config});

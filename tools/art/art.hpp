@@ -77,7 +77,8 @@ struct Canvas {
     }
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
-    void save(const std::string& path);
+    // `quality` is the lossy form's: 92 keeps a digit's edges crisp at full size.
+    void save(const std::string& path, float quality = 92);
     // Saved at half the size, each pixel the average of its 2x2 block: for pictures soft all
     // over (the backdrops), drawn at full size so the shapes and blurs come out as designed.
     void saveHalved(const std::string& path);
@@ -132,6 +133,7 @@ struct Skin {
     Color darkText, lightText;
     Color bgTop, bgBottom, bgAccent;
     Color board, slot;
+    bool flat = false; // plain faces: no gradient or gloss to take contrast from the digits
 };
 
 const std::vector<Skin>& skins();

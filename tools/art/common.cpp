@@ -67,7 +67,7 @@ std::vector<uint8_t> encodeWebp(const std::vector<uint8_t>& rgba, int w, int h, 
 
 // PNG or WebP by the file's extension. A WebP is lossy (quality 92, alpha kept exact) unless
 // the lossless form is about as small, which it is for flat icons.
-void Canvas::save(const std::string& path) {
+void Canvas::save(const std::string& path, float quality) {
     cairo_surface_flush(surf);
     if (path.size() < 5 || path.compare(path.size() - 5, 5, ".webp") != 0) {
         if (cairo_surface_write_to_png(surf, path.c_str()) != CAIRO_STATUS_SUCCESS)
@@ -76,7 +76,7 @@ void Canvas::save(const std::string& path) {
     }
     bool opaque = false;
     std::vector<uint8_t> rgba = straightRgba(surf, w, h, opaque);
-    std::vector<uint8_t> lossy = encodeWebp(rgba, w, h, false, 92);
+    std::vector<uint8_t> lossy = encodeWebp(rgba, w, h, false, quality);
     std::vector<uint8_t> exact = encodeWebp(rgba, w, h, true, 100);
     const std::vector<uint8_t>& best = exact.size() <= lossy.size() * 11 / 10 ? exact : lossy;
     FILE* f = std::fopen(path.c_str(), "wb");

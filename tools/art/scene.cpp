@@ -94,7 +94,9 @@ void makeBoards(const std::string& res) {
         for (int n : {4, 6, 8}) {
             Canvas c(B, B);
             drawBoard(c, n, look);
-            c.save(sub + "/board_" + std::to_string(n) + ".webp");
+            // Their empty cells stand out from the panel, and sharp edges of that contrast cost
+            // bytes at quality 92; the game shows a board smaller than drawn, where 70 looks the same.
+            c.save(sub + "/board_" + std::to_string(n) + ".webp", 70);
         }
     }
 }

@@ -8,26 +8,36 @@ namespace art {
 const std::vector<Skin>& skins() {
     // Tile colours run 2, 4, 8, ..., 2048 and then 4096.
     static const std::vector<Skin> all = {
+        // Every digit reads at 4.5:1 or better on its tile, and every empty cell at 3:1 or better
+        // on its board (tests/skins measures the pictures).
         {"Sandstone",
-         {hex(0xF5EDE2), hex(0xEFDFC4), hex(0xF4B97F), hex(0xF09B5D), hex(0xEA7A4E), hex(0xD9553F),
-          hex(0xF2CF6A), hex(0xE6B443), hex(0x8DB46A), hex(0x4BA39A), hex(0x2F7D9C), hex(0x6B4C8C)},
-         hex(0x5E4A3B), hex(0xFFFBF5), hex(0xFBF4E9), hex(0xEFDCC4), hex(0xE9A86A), hex(0xC7B29B),
-         hex(0xDCCBB6)},
+         {hex(0xF5EDE2), hex(0xDFCDAC), hex(0xF4B97F), hex(0xF09B5D), hex(0xF38155), hex(0xB93928),
+          hex(0xF2CF6A), hex(0xE6B443), hex(0x8DB46A), hex(0x57AFA5), hex(0x166D8B), hex(0x6B4C8C)},
+         hex(0x3D2E22), hex(0xFFFBF5), hex(0xFBF4E9), hex(0xEFDCC4), hex(0xE9A86A), hex(0x8B7863),
+         hex(0xEDDCC6)},
         {"Nightfall",
-         {hex(0x3A4766), hex(0x3E5884), hex(0x3D72B6), hex(0x3C92DA), hex(0x2DB4D4), hex(0x2EC79F),
-          hex(0x8C7DF2), hex(0xA95FE6), hex(0xD653C6), hex(0xF25489), hex(0xFF8A57), hex(0xFFC94F)},
-         hex(0x1B2033), hex(0xF6F8FF), hex(0x222C4D), hex(0x0C1020), hex(0x6D7CF0), hex(0x161D33),
-         hex(0x222B45)},
+         {hex(0x3A4766), hex(0x2A5AA0), hex(0x5A8AD0), hex(0x3C92DA), hex(0x2DB4D4), hex(0x2EC79F),
+          hex(0x8C7DF2), hex(0xB066ED), hex(0xD754C7), hex(0xF25489), hex(0xFF8A57), hex(0xFFC94F)},
+         hex(0x141828), hex(0xF6F8FF), hex(0x222C4D), hex(0x0C1020), hex(0x6D7CF0), hex(0x5A6690),
+         hex(0x07122A)},
         {"Seafoam",
-         {hex(0xEBF7F1), hex(0xD2EEDF), hex(0xA6E0C3), hex(0x78CFAC), hex(0x46BB9B), hex(0x25A08A),
-          hex(0x9AD6EA), hex(0x5FB9DE), hex(0x3A96CB), hex(0x2F70B3), hex(0x2A4C91), hex(0xE8685A)},
-         hex(0x2A5A4F), hex(0xF7FFFC), hex(0xF0FBF6), hex(0xC9EADC), hex(0x7CCDB0), hex(0x9ECDBD),
-         hex(0xC0E2D5)},
+         {hex(0xEBF7F1), hex(0xBEDFCD), hex(0xA6E0C3), hex(0x78CFAC), hex(0x46BB9B), hex(0x027564),
+          hex(0x9AD6EA), hex(0x5FB9DE), hex(0x5AB0E6), hex(0x2368AB), hex(0x2A4C91), hex(0xFF8474)},
+         hex(0x173D33), hex(0xF7FFFC), hex(0xF0FBF6), hex(0xC9EADC), hex(0x7CCDB0), hex(0x5D8A7B),
+         hex(0xCEF0E3)},
         {"Bubblegum",
-         {hex(0xFFF0F5), hex(0xFFDCEA), hex(0xFFBAD5), hex(0xFF94C0), hex(0xF56FA8), hex(0xE24C8A),
-          hex(0xCDA8F6), hex(0xAA84EE), hex(0x8A64DF), hex(0x6B4ACB), hex(0x4B36A3), hex(0x1FA6A2)},
-         hex(0x6B3459), hex(0xFFF8FC), hex(0xFFF2F8), hex(0xF4D2E6), hex(0xF58FC0), hex(0xE7B1CF),
-         hex(0xF3CEE1)},
+         {hex(0xFFF0F5), hex(0xF7CFDF), hex(0xFFBAD5), hex(0xFF94C0), hex(0xF670A9), hex(0xC0286E),
+          hex(0xCDA8F6), hex(0xB08AF4), hex(0x6F4DC4), hex(0x5837B0), hex(0x3B2A86), hex(0x2EAFAB)},
+         hex(0x4A1F3D), hex(0xFFF8FC), hex(0xFFF2F8), hex(0xF4D2E6), hex(0xF58FC0), hex(0xA3718E),
+         hex(0xFEDDEE)},
+        // For players who need it: flat faces, black or white digits at 7:1 or better, tiles
+        // darker with every value, and hues that alternate warm and cool so neighbours stay
+        // apart with any colour vision.
+        {"Contrast",
+         {hex(0xFFF9EF), hex(0xDAEAF7), hex(0xE6D99F), hex(0x93D1F7), hex(0xD5B73F), hex(0x9CA2FF),
+          hex(0xBE8DA3), hex(0x016062), hex(0x940220), hex(0x0F3C66), hex(0x600120), hex(0x3C0C36)},
+         hex(0x000000), hex(0xFFFFFF), hex(0x16171C), hex(0x050506), hex(0x5B6170), hex(0x6F737C),
+         hex(0x0A0A0C), true},
     };
     return all;
 }
@@ -42,6 +52,7 @@ struct TileLook {
     Color text;
     bool lightText = false;
     bool gold = false; // gold digits and rim for the generic big tiles
+    bool flat = false; // one plain colour under the digits
 };
 
 void bodyPath(cairo_t* cr) { roundedRect(cr, kTileInset, kTileInset - 2, S - 2 * kTileInset, S - 2 * kTileInset, kTileRadius); }
@@ -61,25 +72,28 @@ void drawTile(Canvas& c, const TileLook& look, const std::string& text, const Fo
     // Face with a gentle top-to-bottom gradient.
     const double top = kTileInset - 2, bottom = S - kTileInset - 2 - L;
     cairo_pattern_t* g = cairo_pattern_create_linear(0, top, 0, bottom);
-    addStop(g, 0, lighten(look.body, 0.10));
-    addStop(g, 1, darken(look.body, 0.03));
+    addStop(g, 0, look.flat ? look.body : lighten(look.body, 0.10));
+    addStop(g, 1, look.flat ? look.body : darken(look.body, 0.03));
     facePath(cr);
     cairo_set_source(cr, g);
     cairo_fill(cr);
     cairo_pattern_destroy(g);
 
-    // Soft gloss across the upper half of the face.
-    cairo_save(cr);
-    facePath(cr);
-    cairo_clip(cr);
-    cairo_pattern_t* gl = cairo_pattern_create_linear(0, top, 0, top + 110);
-    addStop(gl, 0, Color{1, 1, 1, look.gold ? 0.10 : 0.20});
-    addStop(gl, 1, Color{1, 1, 1, 0});
-    cairo_rectangle(cr, 0, 0, S, top + 110);
-    cairo_set_source(cr, gl);
-    cairo_fill(cr);
-    cairo_pattern_destroy(gl);
-    cairo_restore(cr);
+    // Soft gloss along the top of the face, ending above the digits so it takes none of
+    // their contrast.
+    if (!look.flat) {
+        cairo_save(cr);
+        facePath(cr);
+        cairo_clip(cr);
+        cairo_pattern_t* gl = cairo_pattern_create_linear(0, top, 0, top + 56);
+        addStop(gl, 0, Color{1, 1, 1, look.gold ? 0.10 : 0.20});
+        addStop(gl, 1, Color{1, 1, 1, 0});
+        cairo_rectangle(cr, 0, 0, S, top + 56);
+        cairo_set_source(cr, gl);
+        cairo_fill(cr);
+        cairo_pattern_destroy(gl);
+        cairo_restore(cr);
+    }
 
     // Thin inner rim: light on top for every tile, gold for the big ones.
     cairo_save(cr);
@@ -144,9 +158,14 @@ void drawTile(Canvas& c, const TileLook& look, const std::string& text, const Fo
 TileLook lookFor(const Skin& skin, Color body) {
     TileLook t;
     t.body = body;
-    // Light tiles get the skin's dark ink, saturated/dark tiles get light ink.
-    t.lightText = luminance(body) < 0.42;
+    // Whichever of the skin's two inks reads better on this tile.
+    auto ratio = [](Color a, Color b) {
+        const double x = luminance(a), y = luminance(b);
+        return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+    };
+    t.lightText = ratio(skin.lightText, body) >= ratio(skin.darkText, body);
     t.text = t.lightText ? skin.lightText : skin.darkText;
+    t.flat = skin.flat;
     return t;
 }
 
@@ -205,7 +224,9 @@ void makeTiles(const std::string& res, const Font& font) {
     for (int power = 1; power <= 12; ++power) {
         Canvas c(S, S);
         TileLook t;
-        const double shade = 0.78 - 0.05 * (power - 1);
+        // Light slates under dark digits, then dark ones under light digits: no mid grey, on
+        // which neither ink would reach 4.5:1.
+        const double shade = power <= 5 ? 0.92 - 0.06 * (power - 1) : 0.42 - 0.05 * (power - 6);
         t.body = Color{shade * 0.86, shade * 0.9, shade, 1.0};
         t.text = shade > 0.55 ? hex(0x2B2A33) : hex(0xF4F1EA);
         t.lightText = shade <= 0.55;

@@ -543,7 +543,7 @@ test('landscape phone: the board takes most of the height', async () => {
 async function boardRows(context, png) {
   const shot = await pixels(context, png);
   // The default skin's board and empty-cell colours.
-  const colours = [[0xc7, 0xb2, 0x9b], [0xdc, 0xcb, 0xb6]];
+  const colours = [[0x8c, 0x7a, 0x67], [0xed, 0xdc, 0xc6]];
   const near = (i) => colours.some((c) => Math.abs(shot.data[i] - c[0]) + Math.abs(shot.data[i + 1] - c[1]) + Math.abs(shot.data[i + 2] - c[2]) < 24);
   // A row crosses the board where a good part of it has the board's colours.
   const rows = [];
