@@ -201,7 +201,7 @@ void Main::update() {
   // The board is scanned for a move left only in a frame that has an arrow key in it.
   const bool arrow = in.getKeyDown(Key::Left) || in.getKeyDown(Key::Right) || in.getKeyDown(Key::Up) ||
                      in.getKeyDown(Key::Down);
-  if (arrow && gamePlayed && !isProcessingInput && CheckForMovesLeft()) {
+  if (arrow && acceptsKeyMoves()) {
     if (in.getKeyDown(Key::Left)) StackLeft();
     if (in.getKeyDown(Key::Right)) StackRight();
     if (in.getKeyDown(Key::Up)) StackUp();
