@@ -5,6 +5,7 @@
 #include "board/board_resume.h"
 #include "board/main.h"
 #include "board/plate.h"
+#include "persistence/access_prefs.h"
 #include "persistence/pref_keys.h"
 #include "platform/engine.h"
 #include "screens/game_menu_controller.h"
@@ -28,7 +29,13 @@ Routine Main::SpawnNewPlate() {
     if (plate && plate->empty) break;
   }
   if (!cell || !plate) co_return;
-  if (plate->empty) plate->setNumber(random.value() > 0.9f ? 4 : 2);
+  const bool placed = plate->empty;
+  if (placed) plate->setNumber(random.value() > 0.9f ? 4 : 2);
+  // Reduced motion: the new number fades in at its full size.
+  if (AccessPrefs::reducedMotion(engine())) {
+    if (placed) plate->fadeIn();
+    co_return;
+  }
 
   const glm::vec3 full = cell->transform().localScale();
   cell->transform().setLocalScale(glm::vec3(0.0f));

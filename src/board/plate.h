@@ -4,6 +4,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/component.h"
+#include "platform/core/routine.h"
 #include "platform/render/sprite.h"
 
 namespace twofold {
@@ -34,9 +35,25 @@ class Plate : public Component {
 
   Routine Bounce();
 
+  // Reduced motion: a number that moves shows at its new place at once and fades in there,
+  // while the cell left behind shows it fading out; nothing slides, swells or grows.
+  static constexpr float kFadeSeconds = 0.1f;
+  void fadeIn();
+  // Shows `leaving` (what stood here before the move) fading out over this cell's own picture.
+  void fadeOut(SpriteRef leaving);
+  // Ends a running fade at once, as the next move does with the slides.
+  void settleFade();
+  bool fading() const { return fading_; }
+  // What the cell shows now: its number's picture, or the empty one.
+  SpriteRef shownSprite();
+
  private:
   SpriteRenderer* renderer();
+  Routine Fade(float from, float to);
+  void setAlpha(float alpha);
   Ref<SpriteRenderer> renderer_;
+  RoutineId fade_;
+  bool fading_ = false;
 };
 
 }  // namespace twofold
