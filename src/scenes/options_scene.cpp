@@ -68,7 +68,7 @@ void switchLabel(GameObject& label, float width) {
   label.getComponent<Text>()->fontSize = kSwitchFont;
 }
 
-// One switch of the access row; its label and picture go to the switches' component.
+// One access switch; its label and picture go to the switches' component, which words them.
 Button& accessSwitch(Engine& e, GameObject& canvas, const char* name, glm::vec2 pos, float width, const char* text,
                      Ref<Text>& outLabel, Ref<Image>& outBack, std::function<void()> onClick) {
   Button& b = button(e, name, canvas, {0.5f, 0.5f}, pos, {width, kRow}, text, kGreen, kWhite, "", std::move(onClick));
@@ -107,7 +107,6 @@ void buildSwitches(Engine& e, GameObject& canvas, OptionsHandler& options, std::
                                     access.animationsLabel, access.animationsBack,
                                     call(&AccessSwitches::ToggleAnimations))
                            .gameObject());
-  access.Refresh();
 
   Button& howTo = button(e, "OptionsHowToBtn", canvas, {0.5f, 0.5f}, {-side, -645.0f}, {kHalf, 150.0f}, "How to play",
                          kCalm, kWhite, "UI/icon_help", listenerTo(options, &OptionsHandler::OnHowToBtnPressed));
