@@ -73,33 +73,36 @@ void ArrowPad::layout() {
         }
     }
 
-  const float margin = std::max(8.0f, 0.015f * std::min(w, h));
-  auto fit = [&](float width, float height, float& gap) {
-    float s = std::min({maxSide, (width - 2.0f * margin) / 3.2f, (height - 2.0f * margin) / 2.1f});
-    s = std::max(minSide, s);
-    gap = 0.1f * s;
-    return s;
+  // Sizes are shares of the window's shorter side, not pixels: the window may have two or three
+  // pixels to a point (a phone's browser), and a share keeps a finger's size on all of them.
+  const float shorter = std::min(w, h);
+  const float margin = 0.02f * shorter;
+  auto fit = [&](float width, float height) {
+    return std::min({maxShare * shorter, (width - 2.0f * margin) / 3.2f, (height - 2.0f * margin) / 2.1f});
   };
-  float gap = 0.0f, s = 0.0f;
+  float s = 0.0f;
   glm::vec2 centre;  // of the pad
   if (!isLandscape(in.screenWidth(), in.screenHeight())) {
     // Between the board and the banner's strip.
     const float bottom = bannerRoom * scale, top = lo.y;
-    s = fit(w, top - bottom, gap);
+    s = fit(w, top - bottom);
     centre = {w * 0.5f, (top + bottom) * 0.5f};
   } else {
+    // Right of the board, level with its lower edge where a right thumb rests; or, when that
+    // leaves less room, in the column of labels under them.
     const float rightRoom = w - hi.x;
-    s = fit(rightRoom, hi.y - lo.y, gap);
-    if ((rightRoom - 2.0f * margin) / 3.2f >= minSide) {
-      // Right of the board, level with its lower edge, where a right thumb rests.
-      centre = {hi.x + rightRoom * 0.5f, lo.y + s + gap * 0.5f};
+    const float colW = columnWidth * scale, colTop = h - columnTop * scale;
+    const float right = fit(rightRoom, hi.y - lo.y), column = fit(colW, colTop);
+    if (right >= column) {
+      s = right;
+      centre = {hi.x + rightRoom * 0.5f, lo.y + s * 1.05f};
     } else {
-      // The column of labels, under them.
-      const float colW = columnWidth * scale, colTop = h - columnTop * scale;
-      s = fit(colW, colTop, gap);
+      s = column;
       centre = {colW * 0.5f, colTop * 0.5f};
     }
   }
+  s = std::max(s, minShare * shorter);
+  const float gap = 0.1f * s;
   side_ = s;
   const float step = s + gap;
   placeButton(up.get(), centre + glm::vec2(0.0f, step * 0.5f), s, scale);

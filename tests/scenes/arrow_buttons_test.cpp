@@ -92,6 +92,18 @@ TEST(ArrowButtons, AFingerSizedButtonEachClearOfBoardBannerAndMenuAtEveryShape) 
   }
 }
 
+// A phone's browser draws two or three pixels to a point: the pad is the same in points.
+TEST(ArrowButtons, ThreePixelsToAPointMakeThePadThreeTimesAsManyPixels) {
+  auto points = game(true, 3, {390, 844}), pixels = game(true, 3, {1170, 2532});
+  for (const char* name : kArrows) {
+    SCOPED_TRACE(name);
+    const UiRect a = screenRect(*points, name), b = screenRect(*pixels, name);
+    EXPECT_NEAR(b.size.x, 3.0f * a.size.x, 0.5f);
+    EXPECT_NEAR(b.min.x, 3.0f * a.min.x, 1.5f);
+    EXPECT_NEAR(b.min.y, 3.0f * a.min.y, 1.5f);
+  }
+}
+
 // Two games from one seed, one played by keys and one by taps on the buttons (a finger: the
 // touch and the mouse press the platform makes of it), keep the same board after every move.
 TEST(ArrowButtons, ATapMakesExactlyTheMoveOfItsKey) {
