@@ -153,7 +153,7 @@ class Main : public Component {
   bool isDeathChecked = false;
   bool _isInited = false;
   bool flatHolder_ = false;
-  bool reducedMotion_ = false;  // this move's: fades in place of slides
+  bool reducedMotion_ = false;  // this move's (read as it begins): fades in place of slides
 
   static Ref<Main> _instance;
 };

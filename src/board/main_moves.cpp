@@ -161,6 +161,7 @@ void Main::endAnim() {
       setCellPosition(*cell, plate->goalPos);
       cell->transform().setLocalScale(rest);
       plate->settleFade();
+      plate->reducedMotion = reducedMotion_;
     }
 }
 

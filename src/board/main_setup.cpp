@@ -4,6 +4,7 @@
 #include "board/grid_size_handler.h"
 #include "board/main.h"
 #include "board/plate.h"
+#include "persistence/access_prefs.h"
 #include "persistence/pref_keys.h"
 #include "persistence/save_manager.h"
 #include "platform/engine.h"
@@ -158,6 +159,7 @@ void Main::Generate() {
 
   _isInited = true;
   focusCamera();
+  reducedMotion_ = AccessPrefs::reducedMotion(engine());  // the first number fades in too
   startRoutine(SpawnNewPlate());
 }
 

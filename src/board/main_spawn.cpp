@@ -5,7 +5,6 @@
 #include "board/board_resume.h"
 #include "board/main.h"
 #include "board/plate.h"
-#include "persistence/access_prefs.h"
 #include "persistence/pref_keys.h"
 #include "platform/engine.h"
 #include "screens/game_menu_controller.h"
@@ -32,7 +31,7 @@ Routine Main::SpawnNewPlate() {
   const bool placed = plate->empty;
   if (placed) plate->setNumber(random.value() > 0.9f ? 4 : 2);
   // Reduced motion: the new number fades in at its full size.
-  if (AccessPrefs::reducedMotion(engine())) {
+  if (reducedMotion_) {
     if (placed) plate->fadeIn();
     co_return;
   }

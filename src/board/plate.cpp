@@ -5,7 +5,6 @@
 #include <stdexcept>
 
 #include "board/main.h"
-#include "persistence/access_prefs.h"
 #include "platform/engine.h"
 #include "platform/render/renderers.h"
 
@@ -53,7 +52,7 @@ bool Plate::advance() {
   if (isStackingThisTurn) return false;
   isStackingThisTurn = true;
   setNumber(number * 2);
-  if (!AccessPrefs::reducedMotion(engine())) startRoutine(Bounce());
+  if (!reducedMotion) startRoutine(Bounce());
   return true;
 }
 
@@ -94,8 +93,7 @@ void Plate::fadeOut(SpriteRef leaving) {
   fade_ = startRoutine(Fade(1.0f, 0.0f));
 }
 
-void Plate::settleFade() {
-  if (!fading_) return;
+void Plate::endFade() {
   stopRoutine(fade_);
   fade_ = {};
   fading_ = false;

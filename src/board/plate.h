@@ -38,11 +38,15 @@ class Plate : public Component {
   // Reduced motion: a number that moves shows at its new place at once and fades in there,
   // while the cell left behind shows it fading out; nothing slides, swells or grows.
   static constexpr float kFadeSeconds = 0.1f;
+  // Set by the board at every move, from the player's choice: no bounce when reduced.
+  bool reducedMotion = false;
   void fadeIn();
   // Shows `leaving` (what stood here before the move) fading out over this cell's own picture.
   void fadeOut(SpriteRef leaving);
   // Ends a running fade at once, as the next move does with the slides.
-  void settleFade();
+  void settleFade() {
+    if (fading_) endFade();
+  }
   bool fading() const { return fading_; }
   // What the cell shows now: its number's picture, or the empty one.
   SpriteRef shownSprite();
@@ -51,6 +55,7 @@ class Plate : public Component {
   SpriteRenderer* renderer();
   Routine Fade(float from, float to);
   void setAlpha(float alpha);
+  void endFade();
   Ref<SpriteRenderer> renderer_;
   RoutineId fade_;
   bool fading_ = false;
