@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "app/game_hooks.h"
+#include "platform/access/desktop_motion.h"
+#include "platform/access/system_access.h"
 #include "platform/automation/command_line.h"
 #include "platform/automation/session.h"
 #include "platform/storage/files.h"
@@ -70,7 +72,17 @@ int main(int argc, char** argv) {
   std::unique_ptr<Backend> backend = makeBackend(cl.options, binary);
   // The browser build has its own entry point (web/main_web.cpp) that drives runFrame() from
   // the page's animation frames; here the desktop loops, sleeping between frames on events.
-  auto session = std::make_unique<Session>(cl.options, *backend, gameHooks(), binary);
+  Session::Hooks hooks = gameHooks();
+  // The desktop's own "fewer animations" is the game's default for them. Read in a window only:
+  // an automated run must do the same on every machine.
+  if (!cl.options.headless) {
+    const bool reduce = desktop_motion::prefersReducedMotion();
+    hooks.registerScenes = [inner = hooks.registerScenes, reduce](Engine& engine) {
+      if (inner) inner(engine);
+      engine.service<SystemAccess>().prefersReducedMotion = reduce;
+    };
+  }
+  auto session = std::make_unique<Session>(cl.options, *backend, std::move(hooks), binary);
   if (!session->start()) {
     std::fprintf(stderr, "twofold: %s\n", session->error().c_str());
     return 2;

@@ -65,6 +65,8 @@ class Main : public Component {
 
   void awake() override;
   void update() override;  // arrow keys and back/escape
+  // Whether an arrow key may move the board now; on-screen arrows ask the same.
+  bool acceptsKeyMoves() const { return gamePlayed && !isProcessingInput && CheckForMovesLeft(); }
 
   // --- setup ---
   void LoadCurrentSkinPack(int index);
@@ -151,6 +153,7 @@ class Main : public Component {
   bool isDeathChecked = false;
   bool _isInited = false;
   bool flatHolder_ = false;
+  bool reducedMotion_ = false;  // this move's (read as it begins): fades in place of slides
 
   static Ref<Main> _instance;
 };

@@ -6,6 +6,7 @@
 #include "board/board_resume.h"
 #include "board/main.h"
 #include "board/plate.h"
+#include "persistence/access_prefs.h"
 #include "platform/engine.h"
 
 namespace twofold {
@@ -111,7 +112,14 @@ void Main::processStack(glm::vec2 newPos, int x, int y, bool advance) {
   const glm::vec3 from = cellPosition(*src);
   setCellPosition(*dst, from);
   dp.goalPos = from;
-  startRoutine(moveFromTo(Ref<GameObject>(src)));
+  // Reduced motion: no slide; the number is at its place at once and fades across to it.
+  SpriteRef leaving;
+  if (reducedMotion_) {
+    leaving = sp.shownSprite();
+    setCellPosition(*src, sp.goalPos);
+  } else {
+    startRoutine(moveFromTo(Ref<GameObject>(src)));
+  }
 
   std::swap(tiles[x][y], tiles[nx][ny]);
   std::swap(plates[x][y], plates[nx][ny]);
@@ -119,6 +127,10 @@ void Main::processStack(glm::vec2 newPos, int x, int y, bool advance) {
   if (advance && !sp.isStackingThisTurn) {
     dp.deleteNumber();
     sp.advance();
+  }
+  if (reducedMotion_) {
+    dp.fadeOut(leaving);
+    sp.fadeIn();
   }
 }
 
@@ -138,6 +150,8 @@ Routine Main::moveFromTo(Ref<GameObject> from) {
 void Main::endAnim() {
   stopAllRoutines();
   refreshHolder();
+  // Read at every move: the player may have switched it since the last one.
+  reducedMotion_ = AccessPrefs::reducedMotion(engine());
   const glm::vec3 rest(tileSize * (1.0f - outLinePercent));
   for (size_t x = 0; x < tiles.size(); ++x)
     for (size_t y = 0; y < tiles[x].size(); ++y) {
@@ -146,6 +160,8 @@ void Main::endAnim() {
       if (!cell || !plate) continue;
       setCellPosition(*cell, plate->goalPos);
       cell->transform().setLocalScale(rest);
+      plate->settleFade();
+      plate->reducedMotion = reducedMotion_;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "board/grid_size_handler.h"
 #include "board/main.h"
 #include "board/plate.h"
+#include "persistence/access_prefs.h"
 #include "persistence/pref_keys.h"
 #include "persistence/save_manager.h"
 #include "platform/engine.h"
@@ -158,6 +159,7 @@ void Main::Generate() {
 
   _isInited = true;
   focusCamera();
+  reducedMotion_ = AccessPrefs::reducedMotion(engine());  // the first number fades in too
   startRoutine(SpawnNewPlate());
 }
 
@@ -201,7 +203,7 @@ void Main::update() {
   // The board is scanned for a move left only in a frame that has an arrow key in it.
   const bool arrow = in.getKeyDown(Key::Left) || in.getKeyDown(Key::Right) || in.getKeyDown(Key::Up) ||
                      in.getKeyDown(Key::Down);
-  if (arrow && gamePlayed && !isProcessingInput && CheckForMovesLeft()) {
+  if (arrow && acceptsKeyMoves()) {
     if (in.getKeyDown(Key::Left)) StackLeft();
     if (in.getKeyDown(Key::Right)) StackRight();
     if (in.getKeyDown(Key::Up)) StackUp();

@@ -28,7 +28,13 @@ Routine Main::SpawnNewPlate() {
     if (plate && plate->empty) break;
   }
   if (!cell || !plate) co_return;
-  if (plate->empty) plate->setNumber(random.value() > 0.9f ? 4 : 2);
+  const bool placed = plate->empty;
+  if (placed) plate->setNumber(random.value() > 0.9f ? 4 : 2);
+  // Reduced motion: the new number fades in at its full size.
+  if (reducedMotion_) {
+    if (placed) plate->fadeIn();
+    co_return;
+  }
 
   const glm::vec3 full = cell->transform().localScale();
   cell->transform().setLocalScale(glm::vec3(0.0f));

@@ -28,6 +28,7 @@ SpriteRenderer* Plate::renderer() {
 }
 
 void Plate::setNumber(int num) {
+  settleFade();
   empty = false;
   number = num;
   SpriteRenderer* sr = renderer();
@@ -36,6 +37,7 @@ void Plate::setNumber(int num) {
 }
 
 int Plate::deleteNumber() {
+  settleFade();
   int was = number;
   empty = true;
   number = 0;
@@ -50,7 +52,7 @@ bool Plate::advance() {
   if (isStackingThisTurn) return false;
   isStackingThisTurn = true;
   setNumber(number * 2);
-  startRoutine(Bounce());
+  if (!reducedMotion) startRoutine(Bounce());
   return true;
 }
 
@@ -65,6 +67,51 @@ Routine Plate::Bounce() {
     transform().setLocalScale(s0 + (s1 - s0) * t);
     co_await waitFrame();
   }
+}
+
+SpriteRef Plate::shownSprite() {
+  SpriteRenderer* sr = renderer();
+  return sr ? sr->sprite : nullptr;
+}
+
+void Plate::setAlpha(float alpha) {
+  if (SpriteRenderer* sr = renderer()) sr->color.a = alpha;
+}
+
+void Plate::fadeIn() {
+  settleFade();
+  fading_ = true;
+  fade_ = startRoutine(Fade(0.0f, 1.0f));
+}
+
+void Plate::fadeOut(SpriteRef leaving) {
+  settleFade();
+  SpriteRenderer* sr = renderer();
+  if (!sr || !leaving) return;
+  sr->sprite = std::move(leaving);
+  fading_ = true;
+  fade_ = startRoutine(Fade(1.0f, 0.0f));
+}
+
+void Plate::endFade() {
+  stopRoutine(fade_);
+  fade_ = {};
+  fading_ = false;
+  setAlpha(1.0f);
+  if (SpriteRenderer* sr = renderer()) sr->sprite = empty ? emptySprite : arraySprite.at(log2Of(number) - 1);
+}
+
+Routine Plate::Fade(float from, float to) {
+  float t = 0.0f;
+  for (;;) {
+    t = std::min(1.0f, t + world().time().deltaTime / kFadeSeconds);
+    setAlpha(from + (to - from) * t);
+    if (t >= 1.0f) break;
+    co_await waitFrame();
+  }
+  // Done: the cell's own picture, fully drawn.
+  fade_ = {};
+  settleFade();
 }
 
 }  // namespace twofold

@@ -4,6 +4,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/component.h"
+#include "platform/core/routine.h"
 #include "platform/render/sprite.h"
 
 namespace twofold {
@@ -34,9 +35,30 @@ class Plate : public Component {
 
   Routine Bounce();
 
+  // Reduced motion: a number that moves shows at its new place at once and fades in there,
+  // while the cell left behind shows it fading out; nothing slides, swells or grows.
+  static constexpr float kFadeSeconds = 0.1f;
+  // Set by the board at every move, from the player's choice: no bounce when reduced.
+  bool reducedMotion = false;
+  void fadeIn();
+  // Shows `leaving` (what stood here before the move) fading out over this cell's own picture.
+  void fadeOut(SpriteRef leaving);
+  // Ends a running fade at once, as the next move does with the slides.
+  void settleFade() {
+    if (fading_) endFade();
+  }
+  bool fading() const { return fading_; }
+  // What the cell shows now: its number's picture, or the empty one.
+  SpriteRef shownSprite();
+
  private:
   SpriteRenderer* renderer();
+  Routine Fade(float from, float to);
+  void setAlpha(float alpha);
+  void endFade();
   Ref<SpriteRenderer> renderer_;
+  RoutineId fade_;
+  bool fading_ = false;
 };
 
 }  // namespace twofold

@@ -1,6 +1,8 @@
 #include "decoration/sprite_smooth_move.h"
 
+#include "persistence/access_prefs.h"
 #include "platform/core/transform.h"
+#include "platform/engine.h"
 
 namespace twofold {
 
@@ -21,6 +23,9 @@ void SpriteSmoothMove::onDisable() {
 // stops only the flips.
 void SpriteSmoothMove::update() {
   if (!_move) return;
+  // With reduced motion the backdrop stands still where it is; read every frame, so a switch
+  // takes at once.
+  if (AccessPrefs::reducedMotion(engine())) return;
   glm::vec3 p = transform().position();
   if (!left) {
     lastPosition = {p.x + hDelta, p.y + wDelta, p.z};

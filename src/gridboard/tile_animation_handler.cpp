@@ -1,7 +1,12 @@
 #include "gridboard/tile_animation_handler.h"
 
+#include <algorithm>
+
+#include "persistence/access_prefs.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
+#include "platform/engine.h"
+#include "platform/render/renderers.h"
 
 namespace twofold {
 
@@ -17,8 +22,26 @@ void TileAnimationHandler::start() {
   growVector = glm::vec3(growSize, growSize, 0.0f);
 }
 
-void TileAnimationHandler::AnimateEntry() { startRoutine(AnimationEntry()); }
-void TileAnimationHandler::AnimateUpgrade() { startRoutine(AnimationUpgrade()); }
+void TileAnimationHandler::AnimateEntry() {
+  startRoutine(AccessPrefs::reducedMotion(engine()) ? FadeIn() : AnimationEntry());
+}
+void TileAnimationHandler::AnimateUpgrade() {
+  startRoutine(AccessPrefs::reducedMotion(engine()) ? FadeIn() : AnimationUpgrade());
+}
+
+// Reduced motion: the tile stands at its full size and fades in instead of growing or swelling.
+Routine TileAnimationHandler::FadeIn() {
+  transform().setLocalScale(glm::vec3(1.0f));
+  Ref<SpriteRenderer> sr(getComponent<SpriteRenderer>());
+  if (!sr) co_return;
+  for (float t = 0.0f;;) {
+    t = std::min(1.0f, t + world().time().deltaTime / kFadeSeconds);
+    sr->color.a = t;
+    if (t >= 1.0f) co_return;
+    co_await waitFrame();
+    if (!sr) co_return;
+  }
+}
 
 Routine TileAnimationHandler::AnimationEntry() {
   // A tile spawned this frame has not had its first frame yet.

@@ -23,6 +23,8 @@ class TileAnimationHandler : public Component {
  private:
   Routine AnimationEntry();
   Routine AnimationUpgrade();
+  Routine FadeIn();
+  static constexpr float kFadeSeconds = 0.1f;
 
   Transform* _transform = nullptr;  // this tile's own transform; set before its first frame
   glm::vec3 growVector{0.0f};

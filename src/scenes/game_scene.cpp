@@ -7,6 +7,7 @@
 #include "board/main.h"
 #include "board/plate.h"
 #include "input/touch_manager.h"
+#include "persistence/access_prefs.h"
 #include "persistence/save_manager.h"
 #include "platform/engine.h"
 #include "platform/render/cover_view.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/widgets.h"
 #include "scenes/player_widgets.h"
 #include "scenes/scene_list.h"
+#include "screens/arrow_pad.h"
 #include "screens/best_score_display.h"
 #include "screens/game_menu_controller.h"
 #include "screens/landscape.h"
@@ -177,6 +179,40 @@ void buildHud(Engine& e, GameObject& canvas, GameMenuController& menu, Main& mai
   main.SkinNameOnSceneText = &skinName.gameObject();
 }
 
+// The four direction buttons for a player who cannot swipe, when the player asked for them.
+// They lie on a layer of their own over the canvas, made before the cards that cover them.
+void buildArrowPad(Engine& e, GameObject& canvas, Camera& camera, GameObject& boardPicture) {
+  Resources& res = e.resources();
+  GameObject& holder = stretched(e, "ArrowButtons", canvas);
+  auto& pad = holder.addComponent<ArrowPad>();
+  pad.camera = &camera;
+  pad.board = &boardPicture;
+  pad.bannerRoom = kBannerRoom;
+  pad.columnWidth = kLandscapeColumn;
+  Ref<ArrowPad> ref(&pad);
+  struct Arrow {
+    const char* name;
+    const char* icon;
+    void (ArrowPad::*press)();
+    Ref<GameObject>* slot;
+  };
+  const Arrow arrows[] = {{"ArrowUpButton", "UI/icon_arrow_up", &ArrowPad::PressUp, &pad.up},
+                          {"ArrowLeftButton", "UI/icon_arrow_left", &ArrowPad::PressLeft, &pad.left},
+                          {"ArrowDownButton", "UI/icon_arrow_down", &ArrowPad::PressDown, &pad.down},
+                          {"ArrowRightButton", "UI/icon_arrow_right", &ArrowPad::PressRight, &pad.right}};
+  for (const Arrow& a : arrows) {
+    GameObject& go = element(e, a.name, holder, {0.0f, 0.0f}, {0.0f, 0.0f}, {150.0f, 150.0f});
+    image(go, res.loadSprite("UI/button_round"), kBadge);
+    GameObject& icon = element(e, std::string(a.name) + "Icon", go, {0.5f, 0.5f}, {0.0f, 0.0f}, {84.0f, 84.0f});
+    image(icon, res.loadSprite(a.icon), kWhite, false).preserveAspect = true;
+    auto press = a.press;
+    go.addComponent<Button>().onClick.bindPersistent([ref, press] {
+      if (ref) (ref.get()->*press)();
+    });
+    *a.slot = &go;
+  }
+}
+
 // The in-game menu: restart, main menu, back to the board.
 void buildInGameMenu(Engine& e, GameObject& canvas, GameMenuController& menu) {
   GameObject* panel = nullptr;
@@ -220,7 +256,7 @@ void buildGameScene(Engine& engine) {
   GameObject* background = nullptr;
   std::vector<SpriteRef> sceneBacks, boardBacks;
   std::shared_ptr<Material> boardMaterial;
-  buildCamera(engine, n, skin.pack, background, sceneBacks);
+  Camera& camera = buildCamera(engine, n, skin.pack, background, sceneBacks);
   GameObject& tileGrid = buildBoardPicture(engine, n, skin.pack, boardBacks, boardMaterial);
 
   GameObject& canvas = w.createObject("Canvas");
@@ -244,6 +280,7 @@ void buildGameScene(Engine& engine) {
   buildTemplates(engine, skin, boardMaterial, main, sizes);
   buildHud(engine, canvas, menu, main);
   BestScoreDisplay& best = buildBestScoreTag(engine, canvas);  // before the cards, which cover it
+  if (AccessPrefs::arrowButtons(engine)) buildArrowPad(engine, canvas, camera, tileGrid);
   buildInGameMenu(engine, canvas, menu);
   buildNewBestRibbon(engine, buildGameOver(engine, canvas, menu, main), best);
 

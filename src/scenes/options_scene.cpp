@@ -4,46 +4,126 @@
 #include "platform/ui/keyboard_navigator.h"
 #include "scenes/player_widgets.h"
 #include "scenes/scene_list.h"
+#include "screens/access_switches.h"
+#include "screens/landscape.h"
 #include "screens/main_starter.h"
 #include "screens/options_handler.h"
+#include "screens/options_layout.h"
 #include "screens/slide_panel_guard.h"
 #include "screens/ui_kit.h"
 
+// Layout (canvas units from the canvas centre, y up; the portrait column, which landscape splits
+// into two zoomed columns, see OptionsLayout): the title; the grid board's card with its field
+// and play button; then the switches (sound and music, speaking, arrow buttons and animations)
+// and the two ways on, all clear of the banner's strip at the bottom. Controls are made in
+// reading order, which is the order Tab walks them.
 namespace twofold {
 
 namespace {
 using namespace ui_kit;
 
-// The grid board's card: the remembered tile count, its entry field and the play button.
-void buildGridBoardCard(Engine& e, GameObject& canvas, MainStarter& starter) {
+constexpr float kColumn = 900.0f;  // width of the switch rows
+constexpr float kGap = 30.0f;      // between two controls of a row
+constexpr float kHalf = (kColumn - kGap) * 0.5f;
+constexpr float kRow = 140.0f;  // height of a switch: a thumb's size on the smallest phone
+constexpr float kSwitchFont = 37.0f;
+
+// The grid board's card: the remembered tile count, its entry field and the play button. The
+// field and the button are the canvas's own children (the entry screen finds the field there),
+// made after the card so they draw over it and Tab reaches the field first.
+void buildGridBoardCard(Engine& e, GameObject& canvas, MainStarter& starter, std::vector<Ref<GameObject>>& column) {
   Resources& res = e.resources();
-  GameObject& card = element(e, "GridBoardCard", canvas, {0.5f, 0.5f}, {0.0f, 180.0f}, {900.0f, 860.0f});
+  GameObject& card = element(e, "GridBoardCard", canvas, {0.5f, 0.5f}, {0.0f, 345.0f}, {900.0f, 650.0f});
   image(card, res.loadSprite("UI/panel"), kWhite);
-  label(e, "GridBoardTitle", card, {0.5f, 1.0f}, {0.0f, -110.0f}, {800.0f, 100.0f}, "Grid board", 80.0f, kInk);
+  label(e, "GridBoardTitle", card, {0.5f, 1.0f}, {0.0f, -80.0f}, {800.0f, 100.0f}, "Grid board", 74.0f, kInk);
   // The count is only remembered: the grid is always four by four, and the words say so.
-  label(e, "TileCountCaption", card, {0.5f, 1.0f}, {0.0f, -215.0f}, {800.0f, 60.0f}, "A tile count to remember", 44.0f,
+  label(e, "TileCountCaption", card, {0.5f, 1.0f}, {0.0f, -160.0f}, {800.0f, 56.0f}, "A tile count to remember", 42.0f,
         kInk, false);
-  label(e, "LastTileCountCaption", card, {0.5f, 1.0f}, {-150.0f, -300.0f}, {400.0f, 60.0f}, "Last count:", 44.0f, kInk,
+  label(e, "LastTileCountCaption", card, {0.5f, 1.0f}, {-150.0f, -222.0f}, {400.0f, 56.0f}, "Last count:", 42.0f, kInk,
         false);
   starter.LastTileCount =
-      &label(e, "LastTileCount", card, {0.5f, 1.0f}, {160.0f, -300.0f}, {300.0f, 60.0f}, "none yet", 44.0f, kAccentInk);
+      &label(e, "LastTileCount", card, {0.5f, 1.0f}, {160.0f, -222.0f}, {300.0f, 56.0f}, "none yet", 42.0f, kAccentInk);
+  column.emplace_back(&card);
 
   // The entry screen finds its field by the canvas tag and the names "InputField" and "Text".
-  GameObject& fieldObject = element(e, "InputField", canvas, {0.5f, 0.5f}, {0.0f, 180.0f}, {620.0f, 140.0f});
+  GameObject& fieldObject = element(e, "InputField", canvas, {0.5f, 0.5f}, {0.0f, 345.0f}, {600.0f, 130.0f});
   image(fieldObject, res.loadSprite("UI/button"), {0.93f, 0.92f, 0.96f, 1.0f});
   auto& field = fieldObject.addComponent<InputField>();
   field.digitsOnly = true;
-  Text& typed = label(e, "Text", fieldObject, {0.5f, 0.5f}, {0.0f, 4.0f}, {560.0f, 110.0f}, "", 64.0f, kInk);
+  Text& typed = label(e, "Text", fieldObject, {0.5f, 0.5f}, {0.0f, 4.0f}, {540.0f, 100.0f}, "", 60.0f, kInk);
   field.textComponent = &typed.gameObject();
-  label(e, "InputHint", canvas, {0.5f, 0.5f}, {0.0f, 72.0f}, {860.0f, 60.0f}, "Tap the field and type a number", 40.0f,
-        kSoftInk, false);
+  column.emplace_back(&fieldObject);
+  Text& hint = label(e, "InputHint", canvas, {0.5f, 0.5f}, {0.0f, 245.0f}, {860.0f, 50.0f},
+                     "Tap the field and type a number", 38.0f, kSoftInk, false);
+  column.emplace_back(&hint.gameObject());
 
-  button(e, "StartGridBtn", card, {0.5f, 0.0f}, {0.0f, 130.0f}, {640.0f, 160.0f}, "Play grid board", kAccent, kWhite,
-         "UI/icon_play", listenerTo(starter, &MainStarter::buttonPressed));
+  Button& play = button(e, "StartGridBtn", canvas, {0.5f, 0.5f}, {0.0f, 120.0f}, {640.0f, 140.0f}, "Play grid board",
+                        kAccent, kWhite, "UI/icon_play", listenerTo(starter, &MainStarter::buttonPressed));
+  column.emplace_back(&play.gameObject());
+}
+
+// A switch's words have no icon beside them: they may use the whole switch but its rounded ends.
+void switchLabel(GameObject& label, float width) {
+  label.getComponent<RectTransform>()->size = {width - 40.0f, kRow - 30.0f};
+  label.getComponent<Text>()->fontSize = kSwitchFont;
+}
+
+// One access switch; its label and picture go to the switches' component, which words them.
+Button& accessSwitch(Engine& e, GameObject& canvas, const char* name, glm::vec2 pos, float width, const char* text,
+                     Ref<Text>& outLabel, Ref<Image>& outBack, std::function<void()> onClick) {
+  Button& b = button(e, name, canvas, {0.5f, 0.5f}, pos, {width, kRow}, text, kGreen, kWhite, "", std::move(onClick));
+  outBack = b.getComponent<Image>();
+  outLabel = b.transform().find(std::string(name) + "Label")->gameObject().getComponent<Text>();
+  switchLabel(outLabel->gameObject(), width);
+  return b;
+}
+
+// Sound and music, speaking, the arrow buttons and the animations, then the two ways on.
+void buildSwitches(Engine& e, GameObject& canvas, OptionsHandler& options, std::vector<Ref<GameObject>>& column) {
+  GameObject& sound = buildSoundSwitchRow(e, canvas, {0.5f, 0.5f}, {0.0f, -100.0f}, {kColumn, kRow});
+  for (const char* name : {"SoundSwitchLabel", "MusicSwitchLabel"})
+    if (GameObject* l = e.world().find(name)) switchLabel(*l, kHalf);
+  column.emplace_back(&sound);
+
+  auto& access = canvas.addComponent<AccessSwitches>();
+  access.onTint = kGreen;
+  access.onInk = kWhite;
+  access.offTint = kQuiet;
+  access.offInk = kInk;
+  Ref<AccessSwitches> ref(&access);
+  auto call = [ref](void (AccessSwitches::*f)()) {
+    return [ref, f] {
+      if (ref) (ref.get()->*f)();
+    };
+  };
+  column.emplace_back(&accessSwitch(e, canvas, "SpeakMovesSwitch", {0.0f, -280.0f}, kColumn, "Speak moves: off",
+                                    access.speakLabel, access.speakBack, call(&AccessSwitches::ToggleSpeakMoves))
+                           .gameObject());
+  const float side = (kHalf + kGap) * 0.5f;
+  column.emplace_back(&accessSwitch(e, canvas, "ArrowButtonsSwitch", {-side, -460.0f}, kHalf, "Arrow buttons: off",
+                                    access.arrowsLabel, access.arrowsBack, call(&AccessSwitches::ToggleArrowButtons))
+                           .gameObject());
+  column.emplace_back(&accessSwitch(e, canvas, "AnimationsSwitch", {side, -460.0f}, kHalf, "Animations: full",
+                                    access.animationsLabel, access.animationsBack,
+                                    call(&AccessSwitches::ToggleAnimations))
+                           .gameObject());
+
+  Button& howTo = button(e, "OptionsHowToBtn", canvas, {0.5f, 0.5f}, {-side, -645.0f}, {kHalf, 150.0f}, "How to play",
+                         kCalm, kWhite, "UI/icon_help", listenerTo(options, &OptionsHandler::OnHowToBtnPressed));
+  Button& back = button(e, "OptionsBackBtn", canvas, {0.5f, 0.5f}, {side, -645.0f}, {kHalf, 150.0f}, "Back to menu",
+                        kBadge, kWhite, "UI/icon_back", listenerTo(options, &OptionsHandler::OnBackBtnPressed));
+  // Half a row is narrow for an icon and a label: the label keeps to the right of the icon.
+  for (Button* b : {&howTo, &back}) {
+    GameObject& l = b->transform().find(b->gameObject().name() + "Label")->gameObject();
+    l.getComponent<RectTransform>()->size = {kHalf - 135.0f, 110.0f};
+    l.transform().setLocalPosition({45.0f, 4.0f, 0.0f});
+    l.getComponent<Text>()->fontSize = 40.0f;
+    column.emplace_back(&b->gameObject());
+  }
 }
 
 // The how-to panel waits off screen to the left and slides over everything when asked for.
-void buildHowToPanel(Engine& e, GameObject& canvas, OptionsHandler& options) {
+GameObject& buildHowToPanel(Engine& e, GameObject& canvas, OptionsHandler& options) {
   GameObject* panel = nullptr;
   GameObject& card = overlay(e, "HowToPanel", canvas, "How to play", {900.0f, 1100.0f}, panel);
   panel->transform().setLocalPosition({OptionsHandler::kPanelHiddenX, 0.0f, 0.0f});
@@ -61,6 +141,7 @@ void buildHowToPanel(Engine& e, GameObject& canvas, OptionsHandler& options) {
   guard.panel = panel;
   guard.hiddenX = OptionsHandler::kPanelHiddenX;
   panel->setActive(false);
+  return card;
 }
 
 }  // namespace
@@ -79,17 +160,20 @@ void buildOptionsScene(Engine& engine) {
   canvas.addComponent<KeyboardNavigator>();
 
   skinBackdrop(engine, canvas);
-  label(engine, "OptionsTitle", canvas, {0.5f, 1.0f}, {0.0f, -260.0f}, {900.0f, 140.0f}, "Options", 110.0f,
-        backdropInk(storedSkin(engine)));
-  buildGridBoardCard(engine, canvas, starter);
-  // Between the card and the banner's strip: the switches, then the two ways on, evenly spaced.
-  buildSoundSwitchRow(engine, canvas, {0.5f, 0.5f}, {0.0f, -345.0f}, {720.0f, 130.0f});
-  button(engine, "OptionsHowToBtn", canvas, {0.5f, 0.5f}, {0.0f, -520.0f}, {720.0f, 160.0f}, "How to play", kCalm,
-         kWhite, "UI/icon_help", listenerTo(options, &OptionsHandler::OnHowToBtnPressed));
-  button(engine, "OptionsBackBtn", canvas, {0.5f, 0.5f}, {0.0f, -710.0f}, {720.0f, 160.0f}, "Back to menu", kBadge,
-         kWhite, "UI/icon_back", listenerTo(options, &OptionsHandler::OnBackBtnPressed));
-  buildHowToPanel(engine, canvas, options);
+  std::vector<Ref<GameObject>> left, right;
+  left.emplace_back(&label(engine, "OptionsTitle", canvas, {0.5f, 0.5f}, {0.0f, 760.0f}, {900.0f, 140.0f}, "Options",
+                           104.0f, backdropInk(storedSkin(engine)))
+                         .gameObject());
+  buildGridBoardCard(engine, canvas, starter, left);
+  buildSwitches(engine, canvas, options, right);
+  GameObject& howTo = buildHowToPanel(engine, canvas, options);
   clickSounds(engine, canvas);
+
+  auto& layout = canvas.addComponent<OptionsLayout>();
+  layout.leftColumn = left;
+  layout.rightColumn = right;
+  layout.cards.emplace_back(&howTo);
+  layout.bottomRoom = kBannerRoom;
 }
 
 }  // namespace twofold

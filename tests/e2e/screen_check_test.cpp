@@ -27,6 +27,7 @@ struct Screen {
   std::vector<const char*> clicks;  // from the Menu, 20 frames apart
   const char* set = "";             // more --set options
   bool gameOver = false;            // plays random keys on the small board until the panel is up
+  bool fingerSized = false;         // every control it shows is at least 44 by 44 pixels
 };
 
 const Screen kScreens[] = {
@@ -34,13 +35,17 @@ const Screen kScreens[] = {
     {"MenuHowTo", {"HowToBtn"}},
     {"MenuSkins", {"NewGameBtn"}},
     {"MenuScores", {"HighscoresBtn"}},
-    {"Options", {"OptionsBtn"}},
-    {"OptionsSoundOff", {"OptionsBtn", "SoundSwitch", "MusicSwitch"}},
-    {"OptionsHowTo", {"OptionsBtn", "OptionsHowToBtn"}},
-    {"OptionsHowToClosed", {"OptionsBtn", "OptionsHowToBtn", "BackToOptionsBtn"}},
+    {"Options", {"OptionsBtn"}, "", false, true},
+    {"OptionsSoundOff", {"OptionsBtn", "SoundSwitch", "MusicSwitch"}, "", false, true},
+    {"OptionsAccessOn", {"OptionsBtn", "SpeakMovesSwitch", "ArrowButtonsSwitch", "AnimationsSwitch"}, "", false, true},
+    {"OptionsHowTo", {"OptionsBtn", "OptionsHowToBtn"}, "", false, true},
+    {"OptionsHowToClosed", {"OptionsBtn", "OptionsHowToBtn", "BackToOptionsBtn"}, "", false, true},
     {"Game", {"PlayClassicBtn"}},
     {"GameBig", {"PlayClassicBtn"}, "--set GameSize=2"},
     {"GameMenu", {"PlayClassicBtn", "MenuButton"}},
+    {"GameArrows", {"PlayClassicBtn"}, "--set ArrowButtons=1"},
+    {"GameArrowsBig", {"PlayClassicBtn"}, "--set ArrowButtons=1 --set GameSize=2"},
+    {"GameArrowsMenu", {"PlayClassicBtn", "MenuButton"}, "--set ArrowButtons=1"},
     {"GameOver", {"PlayClassicBtn"}, "", true},
     {"Grid", {"OptionsBtn", "StartGridBtn"}},
     {"GridHowTo", {"OptionsBtn", "StartGridBtn", "HowToButton"}},
@@ -81,6 +86,7 @@ bool within(const std::string& path, const std::string& ancestor) {
 
 class ScreenCheck : public BinaryTest, public ::testing::WithParamInterface<Screen> {
  protected:
+  bool fingerSized_ = false;
   // The frame at which random play on the small board shows the game-over panel; 0 if never.
   long findGameOver(const std::string& keys) {
     fs::path script = write("find.txt", keys), trace = dir_ / "find.jsonl";
@@ -111,6 +117,13 @@ class ScreenCheck : public BinaryTest, public ::testing::WithParamInterface<Scre
       if (e.contains("image") && e["image"]["raycast"].get<bool>() && drawn(e))
         EXPECT_TRUE(r.inside(shape) || r.covers(shape)) << path << " takes the pointer partly off screen";
       if (e.contains("button")) checkButton(layout, i, shape);
+      // A control a finger can hit: 44 by 44 at the least (an arrow button on any screen, every
+      // control of a screen that promises it).
+      const bool arrow = path.find("ArrowButtons/") != std::string::npos;
+      if (e.contains("button") && !hidden && (fingerSized_ || arrow)) {
+        EXPECT_GE(r.w, 44.0f) << path << " is too narrow for a finger";
+        EXPECT_GE(r.h, 44.0f) << path << " is too low for a finger";
+      }
       if (!hidden && e.contains("text") && !e["text"]["text"].get<std::string>().empty()) checkContrast(e, pic, shape);
     }
     for (const char* board : {"board", "grid"}) {
@@ -186,6 +199,7 @@ class ScreenCheck : public BinaryTest, public ::testing::WithParamInterface<Scre
 
 TEST_P(ScreenCheck, EveryButtonReachableEveryLabelReadableAtEveryShapeAndSkin) {
   const Screen& screen = GetParam();
+  fingerSized_ = screen.fingerSized;
   std::string script;
   long frame = 30;
   for (const char* c : screen.clicks) {

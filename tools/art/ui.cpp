@@ -205,6 +205,25 @@ void makeIcons(const std::string& dir, const Font& font) {
         strokeRound(cr, 10);
         saveIcon(c, dir, "sound");
     }
+    // The direction buttons beside the board: one arrow, turned to each wall. Bolder than the
+    // back arrow, so it reads at a thumb's size and never as "back".
+    const struct {
+        const char* name;
+        double turns;  // quarter turns clockwise from pointing right
+    } arrows[] = {{"arrow_right", 0}, {"arrow_down", 1}, {"arrow_left", 2}, {"arrow_up", 3}};
+    for (const auto& a : arrows) {
+        Canvas c(I, I);
+        cairo_t* cr = c.cr;
+        cairo_translate(cr, 64, 64);
+        cairo_rotate(cr, a.turns * M_PI * 0.5);
+        cairo_move_to(cr, -38, 0);
+        cairo_line_to(cr, 30, 0);
+        cairo_move_to(cr, 2, -32);
+        cairo_line_to(cr, 36, 0);
+        cairo_line_to(cr, 2, 32);
+        strokeRound(cr, 18);
+        saveIcon(c, dir, a.name);
+    }
     {
         Canvas c(I, I);
         cairo_t* cr = c.cr;

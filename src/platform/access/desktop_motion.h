@@ -1,0 +1,18 @@
+#pragma once
+#include <optional>
+#include <string>
+
+namespace twofold::desktop_motion {
+
+// Whether the desktop the game runs on asks for fewer animations, from what can be read
+// without a library: GNOME's org.gnome.desktop.interface enable-animations (through the
+// `gsettings` tool, when it is installed), KDE's AnimationDurationFactor of 0 in kdeglobals, or
+// gtk-enable-animations in GTK's settings.ini: true when any of them is turned off.
+bool prefersReducedMotion();
+
+// The readers, each false for "animations off", true for "on", nothing when it does not say.
+std::optional<bool> animationsFromGsettings(const std::string& output);  // "true\n" / "false\n"
+std::optional<bool> animationsFromKdeGlobals(const std::string& text);   // [KDE] AnimationDurationFactor=0
+std::optional<bool> animationsFromGtkSettings(const std::string& text);  // [Settings] gtk-enable-animations=0
+
+}  // namespace twofold::desktop_motion
