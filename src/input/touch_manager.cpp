@@ -18,8 +18,7 @@ void TouchManager::update() {
   const float now = static_cast<float>(world().time().time);
   switch (touch.phase) {
     case TouchPhase::Began:
-      // A touch that lands on a button is the button's: dragged, it must not move the board too.
-      isSwipe = engine().pointer().buttonAt(engine(), touch.position) == nullptr;
+      isSwipe = true;
       fingerStartTime = now;
       fingerStartPos = touch.position;
       break;
