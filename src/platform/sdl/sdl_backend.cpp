@@ -15,7 +15,7 @@
 #include "platform/sdl/sdl_renderer.h"
 
 #if TWOFOLD_WINDOW_ICON
-#include "window_icon.h"
+#include <window_icon.h>  // made by the build from the packaged icon
 #endif
 
 namespace twofold {
