@@ -189,6 +189,121 @@ TTF_Font* SdlRenderer::font(int pixels) {
   return f;
 }
 
+namespace {
+
+// The biggest text picture made: far more than any screen shows; lines beyond it are left out.
+constexpr int kMaxTextPixels = 8192;
+
+// The next code point of `s` at `i` (moved past it); U+FFFD for a byte that starts none.
+Uint32 nextCodePoint(const std::string& s, size_t& i) {
+  const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+  unsigned char c = byte(i);
+  if (c < 0x80) {
+    ++i;
+    return c;
+  }
+  int more = (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+  if (more < 0 || i + more >= s.size()) {
+    ++i;
+    return 0xFFFD;
+  }
+  Uint32 cp = c & (0x3F >> more);
+  for (int k = 1; k <= more; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) {
+      ++i;
+      return 0xFFFD;
+    }
+    cp = (cp << 6) | (byte(i + k) & 0x3F);
+  }
+  i += more + 1;
+  return cp;
+}
+
+// `text` cut into lines no wider than `wrap` pixels (0: only at line breaks): at the last space
+// that fits, or inside a word that alone is too wide. Each character is measured once, from the
+// font's glyph cache, so a text costs its length; SDL_ttf's own wrapping measures ever longer
+// prefixes of the text again, which made a long stored name take seconds to lay out.
+std::vector<std::string> wrapLines(TTF_Font* f, const std::string& text, int wrap, int maxLines) {
+  std::vector<std::string> lines;
+  const int limit = wrap > 0 ? wrap : kMaxTextPixels;
+  size_t start = 0, space = std::string::npos;
+  int width = 0, widthAfterSpace = 0;
+  Uint32 previous = 0;
+  auto emit = [&](size_t from, size_t to) {
+    lines.push_back(text.substr(from, to - from));
+    return static_cast<int>(lines.size()) < maxLines;
+  };
+  for (size_t i = 0; i < text.size();) {
+    const size_t at = i;
+    const Uint32 cp = nextCodePoint(text, i);
+    if (cp == '\n') {
+      if (!emit(start, at)) return lines;
+      start = i;
+      space = std::string::npos;
+      width = widthAfterSpace = 0;
+      previous = 0;
+      continue;
+    }
+    int advance = 0;
+    if (TTF_GlyphMetrics32(f, cp, nullptr, nullptr, nullptr, nullptr, &advance) != 0) advance = 0;
+    if (previous) advance += TTF_GetFontKerningSizeGlyphs32(f, previous, cp);
+    previous = cp;
+    if (width + advance > limit && at > start && cp != ' ') {
+      if (space != std::string::npos) {
+        if (!emit(start, space)) return lines;
+        start = space + 1;
+        width = widthAfterSpace;
+      } else {
+        if (!emit(start, at)) return lines;
+        start = at;
+        width = 0;
+      }
+      space = std::string::npos;
+      widthAfterSpace = 0;
+    }
+    if (cp == ' ') {
+      space = at;
+      widthAfterSpace = 0;
+    } else {
+      widthAfterSpace += advance;
+    }
+    width += advance;
+  }
+  if (start < text.size() || lines.empty()) emit(start, text.size());
+  return lines;
+}
+
+// The lines of `text` drawn white on clear, one under the other, each placed by `align`.
+SDL_Surface* renderWrapped(TTF_Font* f, const std::string& text, int wrap, TextAlign align) {
+  const int skip = std::max(1, TTF_FontLineSkip(f));
+  std::vector<SDL_Surface*> rendered;
+  int width = 0;
+  for (const std::string& line : wrapLines(f, text, wrap, std::max(1, kMaxTextPixels / skip))) {
+    SDL_Surface* s = line.empty() ? nullptr : TTF_RenderUTF8_Blended(f, line.c_str(), SDL_Color{255, 255, 255, 255});
+    if (s) width = std::max(width, std::min(s->w, kMaxTextPixels));
+    rendered.push_back(s);
+  }
+  SDL_Surface* out = nullptr;
+  const int height = TTF_FontHeight(f) + skip * (static_cast<int>(rendered.size()) - 1);
+  if (width > 0) out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (out) {
+    SDL_FillRect(out, nullptr, SDL_MapRGBA(out->format, 255, 255, 255, 0));
+    for (size_t k = 0; k < rendered.size(); ++k) {
+      SDL_Surface* s = rendered[k];
+      if (!s) continue;
+      const int x = align == TextAlign::Left ? 0 : align == TextAlign::Right ? width - s->w : (width - s->w) / 2;
+      SDL_Rect to{x, static_cast<int>(k) * skip, s->w, s->h};
+      SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+      SDL_BlitSurface(s, nullptr, out, &to);
+    }
+  }
+  for (SDL_Surface* s : rendered)
+    if (s) SDL_FreeSurface(s);
+  return out;
+}
+
+}  // namespace
+
 const SdlRenderer::CachedText* SdlRenderer::text(const DrawItem& item, int pixels, int wrap) {
   TextKey key{item.text, pixels, wrap, static_cast<int>(item.align)};
   auto it = texts_.find(key);
@@ -200,10 +315,7 @@ const SdlRenderer::CachedText* SdlRenderer::text(const DrawItem& item, int pixel
   if (!f) return nullptr;
   // The bundled face is already extra bold; faux bold on top of it only smears the letters.
   TTF_SetFontStyle(f, TTF_STYLE_NORMAL);
-  TTF_SetFontWrappedAlign(f, item.align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
-                             : item.align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                              : TTF_WRAPPED_ALIGN_CENTER);
-  SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, item.text.c_str(), SDL_Color{255, 255, 255, 255}, wrap);
+  SDL_Surface* s = renderWrapped(f, item.text, wrap, item.align);
   if (!s) return nullptr;
   CachedText ct;
   ct.texture = SDL_CreateTextureFromSurface(renderer_, s);
@@ -335,6 +447,28 @@ void SdlRenderer::draw(const DrawList& list, int height) {
   if (frame_ % 60 == 0) evictIdle();
 }
 
+namespace {
+// An SDL stream that appends what is written to a string.
+SDL_RWops* pngSink(std::string& out) {
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) return nullptr;
+  rw->type = SDL_RWOPS_UNKNOWN;
+  rw->hidden.unknown.data1 = &out;
+  rw->size = [](SDL_RWops* c) -> Sint64 { return static_cast<Sint64>(static_cast<std::string*>(c->hidden.unknown.data1)->size()); };
+  rw->seek = [](SDL_RWops* c, Sint64, int) -> Sint64 { return static_cast<Sint64>(static_cast<std::string*>(c->hidden.unknown.data1)->size()); };
+  rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  rw->write = [](SDL_RWops* c, const void* data, size_t size, size_t count) -> size_t {
+    static_cast<std::string*>(c->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
+    return count;
+  };
+  rw->close = [](SDL_RWops* c) -> int {
+    SDL_FreeRW(c);
+    return 0;
+  };
+  return rw;
+}
+}  // namespace
+
 bool saveDrawListPng(const DrawList& list, int width, int height, const std::filesystem::path& fontFile,
                      const std::filesystem::path& file, std::string& error) {
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -350,8 +484,17 @@ bool saveDrawListPng(const DrawList& list, int width, int height, const std::fil
       SDL_RenderPresent(r);
     }
     SDL_DestroyRenderer(r);
-    ok = IMG_SavePNG(surface, file.string().c_str()) == 0;
-    if (!ok) error = "cannot write '" + file.string() + "': " + IMG_GetError();
+    // Encoded in memory, then written by the same rules as every output: a full disk is an
+    // error here, and a link or device given as the file is treated as the dump treats it.
+    std::string png;
+    SDL_RWops* sink = pngSink(png);
+    ok = sink && IMG_SavePNG_RW(surface, sink, 1) == 0;
+    if (!ok) error = std::string("cannot encode the picture: ") + IMG_GetError();
+    std::string why;
+    if (ok && !files::writeFileSafely(file, png, why)) {
+      error = "cannot write '" + file.string() + "': " + why;
+      ok = false;
+    }
   } else {
     error = SDL_GetError();
   }
