@@ -162,8 +162,8 @@ void buildMenuScene(Engine& engine) {
   clickSounds(engine, canvas);
   // No file for the store: the player is told, calmly, as the browser tells its players.
   if (engine.prefs().unkept())
-    label(engine, "StorageNotice", canvas, {0.5f, 0.0f}, {0.0f, 100.0f}, {1000.0f, 64.0f},
-          "Twofold cannot save on this computer, so scores will not be kept.", 36.0f, ink, false)
+    label(engine, "StorageNotice", canvas, {0.5f, 1.0f}, {0.0f, -85.0f}, {900.0f, 110.0f},
+          "Twofold cannot save on this computer, so scores will not be kept.", 38.0f, ink, false)
         .gameObject()
         .addComponent<StorageNotice>();
 
