@@ -61,7 +61,9 @@ void formStore(FuzzedDataProvider& in, const fs::path& file) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const fs::path dir = fs::temp_directory_path() / ("twofold-fuzz-prefs-" + std::to_string(getpid()));
+  // On a memory disk where there is one: syncs cost nothing there, and a run is many files.
+  static const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+  static const fs::path dir = base / ("twofold-fuzz-prefs-" + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   const fs::path file = dir / "prefs.sqlite";

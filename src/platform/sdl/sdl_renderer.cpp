@@ -194,82 +194,75 @@ namespace {
 // The biggest text picture made: far more than any screen shows; lines beyond it are left out.
 constexpr int kMaxTextPixels = 8192;
 
-// The next code point of `s` at `i` (moved past it); U+FFFD for a byte that starts none.
-Uint32 nextCodePoint(const std::string& s, size_t& i) {
-  const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-  unsigned char c = byte(i);
-  if (c < 0x80) {
-    ++i;
-    return c;
-  }
-  int more = (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-  if (more < 0 || i + more >= s.size()) {
-    ++i;
-    return 0xFFFD;
-  }
-  Uint32 cp = c & (0x3F >> more);
-  for (int k = 1; k <= more; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) {
-      ++i;
-      return 0xFFFD;
-    }
-    cp = (cp << 6) | (byte(i + k) & 0x3F);
-  }
-  i += more + 1;
-  return cp;
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// The width of text[from, to) as SDL_ttf lays it out on one line.
+int widthOf(TTF_Font* f, const std::string& text, size_t from, size_t to) {
+  if (to <= from) return 0;
+  const std::string piece = text.substr(from, to - from);
+  int w = 0, h = 0;
+  return TTF_SizeUTF8(f, piece.c_str(), &w, &h) == 0 ? w : 0;
 }
 
-// `text` cut into lines no wider than `wrap` pixels (0: only at line breaks): at the last space
-// that fits, or inside a word that alone is too wide. Each character is measured once, from the
-// font's glyph cache, so a text costs its length; SDL_ttf's own wrapping measures ever longer
-// prefixes of the text again, which made a long stored name take seconds to lay out.
-std::vector<std::string> wrapLines(TTF_Font* f, const std::string& text, int wrap, int maxLines) {
+size_t nextChar(const std::string& s, size_t i) {
+  ++i;
+  while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
+  return i;
+}
+
+// `text` cut into lines no wider than `limit` pixels: as many whole words as fit, or, for a word
+// too wide alone, as many of its characters as fit; explicit line breaks are kept. Each line is
+// measured only over its own length (a few times), so a text costs about its length: SDL_ttf's
+// own wrapping measures the whole rest of the text again for every line, which made a long
+// stored name take seconds to lay out.
+std::vector<std::string> wrapLines(TTF_Font* f, const std::string& text, int limit, size_t maxLines) {
   std::vector<std::string> lines;
-  const int limit = wrap > 0 ? wrap : kMaxTextPixels;
-  size_t start = 0, space = std::string::npos;
-  int width = 0, widthAfterSpace = 0;
-  Uint32 previous = 0;
-  auto emit = [&](size_t from, size_t to) {
-    lines.push_back(text.substr(from, to - from));
-    return static_cast<int>(lines.size()) < maxLines;
-  };
-  for (size_t i = 0; i < text.size();) {
-    const size_t at = i;
-    const Uint32 cp = nextCodePoint(text, i);
-    if (cp == '\n') {
-      if (!emit(start, at)) return lines;
-      start = i;
-      space = std::string::npos;
-      width = widthAfterSpace = 0;
-      previous = 0;
-      continue;
-    }
-    int advance = 0;
-    if (TTF_GlyphMetrics32(f, cp, nullptr, nullptr, nullptr, nullptr, &advance) != 0) advance = 0;
-    if (previous) advance += TTF_GetFontKerningSizeGlyphs32(f, previous, cp);
-    previous = cp;
-    if (width + advance > limit && at > start && cp != ' ') {
-      if (space != std::string::npos) {
-        if (!emit(start, space)) return lines;
-        start = space + 1;
-        width = widthAfterSpace;
-      } else {
-        if (!emit(start, at)) return lines;
-        start = at;
-        width = 0;
+  // No character is narrower than a pixel, so a piece longer than this many bytes cannot fit
+  // and is not measured at all.
+  const size_t longest = 4 * static_cast<size_t>(limit) + 4;
+  size_t p = 0;
+  while (lines.size() < maxLines) {
+    const size_t newline = text.find('\n', p);
+    const size_t end = newline == std::string::npos ? text.size() : newline;
+    size_t start = p;
+    bool first = true;
+    do {
+      if (!first)
+        while (start < end && isBlank(text[start])) ++start;
+      first = false;
+      size_t lineEnd = start;
+      for (size_t at = start; at < end;) {
+        size_t wordEnd = at;
+        while (wordEnd < end && isBlank(text[wordEnd])) ++wordEnd;
+        while (wordEnd < end && !isBlank(text[wordEnd])) ++wordEnd;
+        if (wordEnd - start > longest || widthOf(f, text, start, wordEnd) > limit) break;
+        lineEnd = at = wordEnd;
       }
-      space = std::string::npos;
-      widthAfterSpace = 0;
-    }
-    if (cp == ' ') {
-      space = at;
-      widthAfterSpace = 0;
-    } else {
-      widthAfterSpace += advance;
-    }
-    width += advance;
+      if (lineEnd == start && start < end) {
+        // Not one whole word fits: the most of its characters that do, at least one.
+        size_t wordEnd = start;
+        while (wordEnd < end && isBlank(text[wordEnd])) ++wordEnd;
+        while (wordEnd < end && wordEnd - start <= longest && !isBlank(text[wordEnd])) ++wordEnd;
+        std::vector<size_t> cuts;
+        for (size_t c = nextChar(text, start); c <= wordEnd && c <= end; c = nextChar(text, c)) cuts.push_back(c);
+        size_t lo = 0, hi = cuts.size();  // cuts[lo - 1] fits; cuts[hi] does not
+        while (lo < hi) {
+          size_t mid = (lo + hi) / 2;
+          if (widthOf(f, text, start, cuts[mid]) <= limit)
+            lo = mid + 1;
+          else
+            hi = mid;
+        }
+        lineEnd = cuts.empty() ? nextChar(text, start) : cuts[lo == 0 ? 0 : lo - 1];
+      }
+      size_t shown = lineEnd;
+      while (shown > start && isBlank(text[shown - 1])) --shown;
+      lines.push_back(text.substr(start, shown - start));
+      start = lineEnd;
+    } while (start < end && lines.size() < maxLines);
+    if (newline == std::string::npos) break;
+    p = newline + 1;
   }
-  if (start < text.size() || lines.empty()) emit(start, text.size());
   return lines;
 }
 
@@ -278,7 +271,8 @@ SDL_Surface* renderWrapped(TTF_Font* f, const std::string& text, int wrap, TextA
   const int skip = std::max(1, TTF_FontLineSkip(f));
   std::vector<SDL_Surface*> rendered;
   int width = 0;
-  for (const std::string& line : wrapLines(f, text, wrap, std::max(1, kMaxTextPixels / skip))) {
+  const size_t maxLines = static_cast<size_t>(std::max(1, kMaxTextPixels / skip));
+  for (const std::string& line : wrapLines(f, text, wrap > 0 ? wrap : kMaxTextPixels, maxLines)) {
     SDL_Surface* s = line.empty() ? nullptr : TTF_RenderUTF8_Blended(f, line.c_str(), SDL_Color{255, 255, 255, 255});
     if (s) width = std::max(width, std::min(s->w, kMaxTextPixels));
     rendered.push_back(s);
