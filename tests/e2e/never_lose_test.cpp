@@ -185,6 +185,26 @@ std::vector<Case> cases() {
                  EXPECT_TRUE(dump.is_object());
                  EXPECT_TRUE(isFifo(d / "data/prefs.sqlite"));  // left as it was
                }});
+  c.push_back({"device at the store's path",
+               [](const fs::path& d) {
+                 fs::create_directories(d / "data");
+                 // A node like /dev/null; without the right to make one, a link to it.
+                 if (mknod((d / "data/prefs.sqlite").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+                   fs::create_symlink("/dev/null", d / "data/prefs.sqlite");
+               },
+               "", "--headless --data-dir '%D/data' --frames 5",
+               [](const fs::path& d, int code, const std::string& err) {
+                 EXPECT_EQ(code, 0) << err;
+                 EXPECT_TRUE(err.find("is a device") != std::string::npos ||
+                             err.find("is a symbolic link") != std::string::npos)
+                     << err;
+                 EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(d / "data/prefs.sqlite")));
+               },
+               "", "--headless --data-dir '%D/data' --frames 2",
+               [](const fs::path& d, const Json& dump) {
+                 EXPECT_TRUE(dump.is_object());
+                 EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(d / "data/prefs.sqlite")));  // left as it was
+               }});
   c.push_back({"linked write-ahead log",
                [](const fs::path& d) {
                  fs::create_directories(d / "data");
