@@ -39,7 +39,7 @@ struct Statement {
 bool isDamaged(int code) { return (code & 0xff) == SQLITE_NOTADB || (code & 0xff) == SQLITE_CORRUPT; }
 // 0, or the system's error; EEXIST when `to` is taken.
 int renameNoReplace(const fs::path& from, const fs::path& to) {
-#if defined(RENAME_NOREPLACE)
+#if defined(__linux__) && defined(RENAME_NOREPLACE) && !defined(__EMSCRIPTEN__)
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return errno;  // else a file system without it
 #endif
