@@ -33,8 +33,8 @@ double median(std::vector<double> v) {
 }  // namespace
 
 int main() {
-  const fs::path dir = twofold::files::runningProgram("durable_commit").parent_path() /
-                       ("durable-commit-" + std::to_string(getpid()));
+  const fs::path dir =
+      twofold::files::runningProgram("durable_commit").parent_path() / ("durable-commit-" + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   twofold::Log log;
@@ -61,7 +61,8 @@ int main() {
       (sync ? durable : normal).push_back(microseconds(Clock::now() - t0));
     }
     auto t0 = Clock::now();
-    if (::pwrite(fd, page.data(), page.size(), 0) != static_cast<ssize_t>(page.size()) || ::fdatasync(fd) != 0) return 1;
+    if (::pwrite(fd, page.data(), page.size(), 0) != static_cast<ssize_t>(page.size()) || ::fdatasync(fd) != 0)
+      return 1;
     floorSync.push_back(microseconds(Clock::now() - t0));
 
     store.setString("SavedGame4", game + std::to_string(round));
@@ -83,10 +84,13 @@ int main() {
   const double n = median(normal), d = median(durable), f = median(floorSync);
   const double m = median(move), w = median(floorWrite);
   std::printf("medians of %d rounds, on the build's disk\n", kRounds);
-  std::printf("  game-over commit, durable (synced)      %9.1f us   floor (4 KiB write + fdatasync) %9.1f us   ratio %5.2f\n",
-              d, f, f > 0 ? d / f : 0.0);
-  std::printf("  game-over commit, as before (unsynced)  %9.1f us   durable costs %.2fx this\n", n, n > 0 ? d / n : 0.0);
-  std::printf("  move commit, unchanged (unsynced)       %9.1f us   floor (4 KiB write)             %9.1f us   ratio %5.2f\n",
-              m, w, w > 0 ? m / w : 0.0);
+  std::printf(
+      "  game-over commit, durable (synced)      %9.1f us   floor (4 KiB write + fdatasync) %9.1f us   ratio %5.2f\n",
+      d, f, f > 0 ? d / f : 0.0);
+  std::printf("  game-over commit, as before (unsynced)  %9.1f us   durable costs %.2fx this\n", n,
+              n > 0 ? d / n : 0.0);
+  std::printf(
+      "  move commit, unchanged (unsynced)       %9.1f us   floor (4 KiB write)             %9.1f us   ratio %5.2f\n",
+      m, w, w > 0 ? m / w : 0.0);
   return 0;
 }

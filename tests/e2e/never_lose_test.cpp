@@ -102,8 +102,8 @@ class NeverLoseTest : public e2e::BinaryTest {
   // Runs the binary with `env` (an `env` prefix: "-u X Y=z") and `args`, for at most 60 s.
   Outcome launch(const std::string& env, const std::string& args) {
     fs::path err = dir_ / "stderr.txt";
-    std::string cmd = "env " + env + " timeout -s KILL 60 '" + TWOFOLD_BINARY + "' --resources '" +
-                      TWOFOLD_RESOURCES + "' " + args + " >/dev/null 2>'" + err.string() + "'";
+    std::string cmd = "env " + env + " timeout -s KILL 60 '" + TWOFOLD_BINARY + "' --resources '" + TWOFOLD_RESOURCES +
+                      "' " + args + " >/dev/null 2>'" + err.string() + "'";
     int status = std::system(cmd.c_str());
     Outcome r;
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -242,8 +242,8 @@ std::vector<Case> cases() {
                  plantText(d / "data/prefs.sqlite", "ResumeBoard_4", savedGame(5000, kBlockedBig));
                  std::ofstream(d / "swipe.txt") << "10 swipe 100 480 440 480 8\n";
                },
-               "", "--headless --data-dir '%D/data' --scene Game --script '%D/swipe.txt' --frames 300", ranClean,
-               "", "--headless --data-dir '%D/data' --frames 2",
+               "", "--headless --data-dir '%D/data' --scene Game --script '%D/swipe.txt' --frames 300", ranClean, "",
+               "--headless --data-dir '%D/data' --frames 2",
                [](const fs::path&, const Json& dump) {
                  EXPECT_EQ(storedInt(dump, "Highscore0"), 5000);  // the game ended and entered the table
                  EXPECT_FALSE(dump["prefs"].contains("ResumeBoard_4"));
@@ -278,17 +278,16 @@ std::vector<Case> cases() {
                  EXPECT_FALSE(Json::parse(slurp(d / "out.json"), nullptr, false).is_discarded());
                },
                "", "--headless --data-dir '%D/data' --frames 2", marker});
-  c.push_back({"dump into a FIFO",
-               [](const fs::path& d) { ASSERT_EQ(mkfifo((d / "out.fifo").c_str(), 0600), 0); },
-               "", "--headless --data-dir '%D/data' --set Marker=7 --frames 3 --dump '%D/out.fifo'",
+  c.push_back({"dump into a FIFO", [](const fs::path& d) { ASSERT_EQ(mkfifo((d / "out.fifo").c_str(), 0600), 0); }, "",
+               "--headless --data-dir '%D/data' --set Marker=7 --frames 3 --dump '%D/out.fifo'",
                [](const fs::path& d, int code, const std::string& err) {
                  EXPECT_EQ(code, 0) << err;
                  EXPECT_TRUE(isFifo(d / "out.fifo"));  // written through, not replaced
                  EXPECT_FALSE(Json::parse(slurp(d / "fifo-read.txt"), nullptr, false).is_discarded());
                },
                "", "--headless --data-dir '%D/data' --frames 2", marker});
-  c.push_back({"dump on a full disk", fullDisk("full"),
-               "", "--headless --data-dir '%D/data' --set Marker=7 --frames 3 --dump '%D/full'",
+  c.push_back({"dump on a full disk", fullDisk("full"), "",
+               "--headless --data-dir '%D/data' --set Marker=7 --frames 3 --dump '%D/full'",
                [](const fs::path&, int code, const std::string& err) {
                  EXPECT_EQ(code, 1);
                  EXPECT_NE(err.find("No space left on device"), std::string::npos) << err;
@@ -309,11 +308,10 @@ std::vector<Case> cases() {
                },
                "", "--headless --data-dir '%D/data' --frames 2", marker});
   c.push_back({"hidden window with a frame count",
-               [](const fs::path& d) { std::ofstream(d / "hide.txt") << "3 hide\n"; },
-               "", "--data-dir '%D/data' --set Marker=7 --script '%D/hide.txt' --frames 20", ranClean, "",
+               [](const fs::path& d) { std::ofstream(d / "hide.txt") << "3 hide\n"; }, "",
+               "--data-dir '%D/data' --set Marker=7 --script '%D/hide.txt' --frames 20", ranClean, "",
                "--headless --data-dir '%D/data' --frames 2", marker});
-  c.push_back({"XDG_DATA_HOME naming a file",
-               [](const fs::path& d) { std::ofstream(d / "xdg") << "not a folder"; },
+  c.push_back({"XDG_DATA_HOME naming a file", [](const fs::path& d) { std::ofstream(d / "xdg") << "not a folder"; },
                "XDG_DATA_HOME='%D/xdg' HOME='%D'", "--headless --frames 5 --dump '%D/d.json'",
                [](const fs::path& d, int code, const std::string& err) {
                  EXPECT_EQ(code, 0) << err;
@@ -323,16 +321,16 @@ std::vector<Case> cases() {
                },
                "XDG_DATA_HOME='%D/xdg' HOME='%D'", "--headless --frames 2",
                [](const fs::path& d, const Json&) { EXPECT_EQ(slurp(d / "xdg"), "not a folder"); }});
-  c.push_back({"home that cannot hold a folder", [](const fs::path&) {},
-               "-u XDG_DATA_HOME HOME=/proc/self/fdinfo", "--headless --frames 5",
+  c.push_back({"home that cannot hold a folder", [](const fs::path&) {}, "-u XDG_DATA_HOME HOME=/proc/self/fdinfo",
+               "--headless --frames 5",
                [](const fs::path&, int code, const std::string& err) {
                  EXPECT_EQ(code, 0) << err;
                  EXPECT_NE(err.find("No data folder for the game"), std::string::npos) << err;
                },
                "-u XDG_DATA_HOME HOME=/proc/self/fdinfo", "--headless --frames 2",
                [](const fs::path&, const Json& dump) { EXPECT_TRUE(dump.is_object()); }});
-  c.push_back({"no display at all", [](const fs::path&) {},
-               kHeadless + " -u SDL_VIDEODRIVER", "--data-dir '%D/data' --set Marker=7 --frames 5",
+  c.push_back({"no display at all", [](const fs::path&) {}, kHeadless + " -u SDL_VIDEODRIVER",
+               "--data-dir '%D/data' --set Marker=7 --frames 5",
                [](const fs::path&, int code, const std::string& err) {
                  EXPECT_NE(code, 0);
                  EXPECT_NE(err.find("no display"), std::string::npos) << err;
@@ -347,8 +345,8 @@ std::vector<Case> cases() {
                "", "--headless --data-dir '%D/data' --scene Game --frames 3 --dump '%D/d.json' --screenshot '%D/s.png'",
                [](const fs::path& d, int code, const std::string& err) {
                  EXPECT_EQ(code, 0) << err;
-                 EXPECT_TRUE(hasLabel(Json::parse(slurp(d / "d.json"), nullptr, false),
-                                      std::string(64, 'W') + "\u2026"));
+                 EXPECT_TRUE(
+                     hasLabel(Json::parse(slurp(d / "d.json"), nullptr, false), std::string(64, 'W') + "\u2026"));
                },
                "", "--headless --data-dir '%D/data' --frames 2",
                [](const fs::path& d, const Json&) {
@@ -411,7 +409,8 @@ TEST_F(NeverLoseTest, EveryCaseKeepsWhatWasThere) {
     Outcome first = launch(expand(row.env, d), expand(row.args, d));
     if (reader.joinable()) reader.join();
     row.check(d, first.code, first.err);
-    Outcome again = launch(expand(row.againEnv, d), expand(row.againArgs, d) + " --dump '" + (d / "again.json").string() + "'");
+    Outcome again =
+        launch(expand(row.againEnv, d), expand(row.againArgs, d) + " --dump '" + (d / "again.json").string() + "'");
     EXPECT_EQ(again.code, 0) << again.err;
     Json dump = Json::parse(slurp(d / "again.json"), nullptr, false);
     row.kept(d, dump);

@@ -1,8 +1,8 @@
 #include "platform/automation/session.h"
 
-#include <algorithm>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -251,7 +251,8 @@ int Session::finish() {
     }
   }
   std::string why;
-  if (!options_.dump.empty() && !files::writeFileSafely(options_.dump, jsonText(dump(/*withLayout=*/true), 2) + "\n", why)) {
+  if (!options_.dump.empty() &&
+      !files::writeFileSafely(options_.dump, jsonText(dump(/*withLayout=*/true), 2) + "\n", why)) {
     std::fprintf(stderr, "twofold: cannot write the dump '%s': %s\n", options_.dump.string().c_str(), why.c_str());
     code = 1;
   }

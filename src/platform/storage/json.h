@@ -1,8 +1,7 @@
 #pragma once
 // The game reads and writes JSON with nlohmann-json; this is the one include of it.
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace twofold {
 using Json = nlohmann::json;

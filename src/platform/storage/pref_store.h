@@ -27,8 +27,9 @@ class Log;
 //
 // The file is the player's: only a file SQLite itself calls corrupt or not a database is moved
 // aside, under a name of its own. Links in the folder's path are followed; the store file and its
-// side files must be regular files (a link, FIFO or device there is left alone, unused). When it cannot be written (full, I/O errors, read-only, locked) it is read if it can
-// be, the game's writes wait in memory, and they are all written once the file takes writes.
+// side files must be regular files (a link, FIFO or device there is left alone, unused). When it
+// cannot be written (full, I/O errors, read-only, locked) it is read if it can be, the game's
+// writes wait in memory, and they are all written once the file takes writes.
 class PrefStore {
  public:
   using Value = std::variant<int32_t, std::string>;
