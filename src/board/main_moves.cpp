@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -15,6 +16,12 @@ namespace {
 Plate& need(Plate* p) {
   if (!p) throw std::runtime_error("Main: a board position lost its cell");
   return *p;
+}
+
+// A score at the top of an int stays there: the stored form is a 32-bit integer, and a wrapped
+// score would be refused when the game in progress is read back.
+void addPoint(int& score) {
+  if (score < std::numeric_limits<int>::max()) ++score;
 }
 }  // namespace
 
@@ -71,14 +78,14 @@ void Main::stackCell(int x, int y, int dx, int dy, bool& moved) {
     if (k.empty) {
       tx = kx;
       ty = ky;
-      ++Score;
+      addPoint(Score);
       continue;
     }
     // A double without a sprite would lose a number, so such a pair simply does not merge.
     if (k.number == c.number && !k.isStackingThisTurn && !c.isStackingThisTurn && c.canDouble()) {
       tx = kx;
       ty = ky;
-      ++Score;
+      addPoint(Score);
       merge = true;
     }
     break;

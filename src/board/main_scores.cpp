@@ -6,6 +6,7 @@
 #include "board/main.h"
 #include "board/plate.h"
 #include "persistence/pref_keys.h"
+#include "persistence/stored_name.h"
 #include "platform/engine.h"
 
 namespace twofold {
@@ -41,7 +42,7 @@ void Main::CheckScores() {
     for (int i = 0; i <= 9; ++i) HighscoreArray[i] = prefs.getInt(key(i), 0);
   }
   scoresRevision_ = prefs.revision();
-  setLabel(SkinNameOnSceneText, prefs.getString(PrefKey::CurrentSkinName, ""));
+  setLabel(SkinNameOnSceneText, shownName(prefs.getString(PrefKey::CurrentSkinName, "")));
   setLabel(ScoreOnSceneText, std::to_string(Score) + " Points");
 }
 
@@ -62,6 +63,8 @@ void Main::HighscoreSaver() {
     sortDescending(table);
     for (int i = 0; i <= 10; ++i) p.setInt(key(i), table[i]);
   });
+  // A finished game's entry is what a player misses most: its commit goes to the disk itself.
+  prefs.requestDurableCommit();
   for (int i = 0; i <= 10; ++i) HighscoreArray[i] = prefs.getInt(key(i), 0);
 }
 

@@ -65,6 +65,9 @@ bool Main::CheckForMovesLeft() const {
     for (int y = 0; y < n; ++y) {
       const Plate* here = plates[x][y].get();
       if (!here) continue;
+      // A pair counts only if the move would merge it: a number with no picture for its double
+      // stays as it is (see `stackCell`), so two of them side by side leave no move.
+      if (!here->canDouble()) continue;
       if (x < n - 1 && plates[x + 1][y] && here->number == plates[x + 1][y]->number) return true;
       if (y < n - 1 && plates[x][y + 1] && here->number == plates[x][y + 1]->number) return true;
     }

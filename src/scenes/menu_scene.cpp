@@ -12,6 +12,7 @@
 #include "screens/game_controller.h"
 #include "screens/highscore_filler.h"
 #include "screens/main_menu_btn_handler.h"
+#include "screens/storage_notice.h"
 #include "screens/ui_kit.h"
 #include "screens/waiting_game_marks.h"
 #include "skins/skin_chs_btn_handler.h"
@@ -174,6 +175,12 @@ void buildMenuScene(Engine& engine) {
   buildSkinChooser(engine, canvas, handler);
   buildHighscores(engine, canvas, handler);
   clickSounds(engine, canvas);
+  // No file for the store: the player is told, calmly, as the browser tells its players.
+  if (engine.prefs().unkept())
+    label(engine, "StorageNotice", canvas, {0.5f, 1.0f}, {0.0f, -85.0f}, {900.0f, 110.0f},
+          "Twofold cannot save on this computer, so scores will not be kept.", 38.0f, ink, false)
+        .gameObject()
+        .addComponent<StorageNotice>();
 
   auto& controller = w.createObject("GameController").addComponent<GameController>();
   controller.PlayClassicBtn = play.classic;

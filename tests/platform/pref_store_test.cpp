@@ -133,7 +133,8 @@ TEST_F(PrefStoreTest, AFolderThatCannotBeMadeGivesAnInMemoryStore) {
   store.setInt("Highscore0", 5);
   store.flush();
   EXPECT_EQ(store.getInt("Highscore0"), 5);
-  EXPECT_TRUE(log.contains("cannot be written"));
+  EXPECT_TRUE(log.contains("no folder for it"));
+  EXPECT_TRUE(store.unkept());  // the player is told scores will not be kept
 }
 
 struct UnwritableCase {

@@ -1,8 +1,11 @@
 #include "platform/automation/session.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <system_error>
@@ -64,9 +67,12 @@ bool Session::start() {
     return false;
   }
   std::filesystem::path dataDir = options_.dataDir.empty() ? files::defaultDataFolder() : options_.dataDir;
-  if (!files::directoryExists(dataDir) && !files::createDirectory(dataDir)) {
+  std::string noFolder;
+  if (dataDir.empty()) {
+    noFolder = "there is no home folder";
+  } else if (!files::directoryExists(dataDir) && !files::createDirectory(dataDir, noFolder)) {
     if (!options_.dataDir.empty()) {
-      error_ = "--data-dir: cannot create folder '" + dataDir.string() + "'";
+      error_ = "--data-dir: cannot create folder '" + dataDir.string() + "' (" + noFolder + ")";
       return false;
     }
     dataDir.clear();  // no user folder: play with an in-memory store rather than not at all
@@ -77,6 +83,11 @@ bool Session::start() {
   eo.dataDir = dataDir;
   eo.seed = options_.seed ? *options_.seed : std::random_device{}();
   engine_ = std::make_unique<Engine>(eo);
+  if (dataDir.empty()) {
+    engine_->prefs().markUnkept();
+    engine_->log().warning("No data folder for the game (" + noFolder +
+                           "); playing with an in-memory store, so scores will not be kept");
+  }
   if (hooks_.registerScenes) hooks_.registerScenes(*engine_);
 
   std::string scene = options_.scene.empty() ? hooks_.defaultScene : options_.scene;
@@ -85,9 +96,12 @@ bool Session::start() {
     return false;
   }
   if (!options_.trace.empty()) {
-    trace_ = std::fopen(options_.trace.string().c_str(), "w");
+    std::string why;
+    int fd = files::openForWriting(options_.trace, why);
+    trace_ = fd < 0 ? nullptr : ::fdopen(fd, "w");
     if (!trace_) {
-      error_ = "--trace: cannot write '" + options_.trace.string() + "'";
+      if (fd >= 0) ::close(fd);
+      error_ = "--trace: cannot write '" + options_.trace.string() + "' (" + why + ")";
       return false;
     }
   }
@@ -150,12 +164,12 @@ bool Session::runFrame() {
   engine.step(dt);
   ++framesRun_;
   backend_.playAudio(engine.audio());
-  if (trace_) {
-    std::string line = dump().dump();
+  if (trace_ && traceError_ == 0) {
+    std::string line = jsonText(dump());
     line += '\n';
-    std::fwrite(line.data(), 1, line.size(), trace_);
     // Line by line, so a killed game leaves a trace that ends at its last whole frame.
-    std::fflush(trace_);
+    if (std::fwrite(line.data(), 1, line.size(), trace_) != line.size() || std::fflush(trace_) != 0)
+      traceError_ = errno ? errno : EIO;
   }
   if (!options_.headless) {
     presentIfChanged(size);
@@ -185,15 +199,17 @@ void Session::presentIfChanged(glm::ivec2 size) {
 void Session::planSleep() {
   Engine& engine = *engine_;
   asleep_ = false;
-  if (!engine.appShown()) {
+  // A run that counts frames (a frame limit, a script) is automation: it gets every frame, also
+  // while its window is hidden, so a script that hides the window still reaches its end.
+  bool counted = frameLimit_ > 0 || engine.frame() < script_.lastFrame();
+  if (!engine.appShown() && !counted) {
     asleep_ = true;
     wakeAt_ = std::numeric_limits<double>::infinity();
     return;
   }
   const Input& in = engine.input();
   bool pointerHeld = in.touchCount() > 0 || in.getMouseButton(0) || in.getMouseButton(1) || in.getMouseButton(2);
-  // A run that counts frames (a frame limit, a script) is automation: it gets every frame.
-  bool counted = frameLimit_ > 0 || engine.frame() < script_.lastFrame();
+  if (!engine.appShown()) return;
   if (stillFrames_ < kStillFramesBeforeSleep || pointerHeld || counted) return;
   double due = engine.secondsUntilDue();
   if (due <= backend_.frameInterval()) return;
@@ -218,11 +234,13 @@ int Session::finish() {
     code = 1;
   }
   if (trace_) {
-    if (std::fclose(trace_) != 0) {
-      std::fprintf(stderr, "twofold: could not finish writing the trace '%s'\n", options_.trace.string().c_str());
+    if (std::fclose(trace_) != 0 && traceError_ == 0) traceError_ = errno ? errno : EIO;
+    trace_ = nullptr;
+    if (traceError_ != 0) {
+      std::fprintf(stderr, "twofold: could not write the trace '%s': %s\n", options_.trace.string().c_str(),
+                   std::strerror(traceError_));
       code = 1;
     }
-    trace_ = nullptr;
   }
   if (!options_.screenshot.empty()) {
     glm::ivec2 size = screenSize();
@@ -232,8 +250,10 @@ int Session::finish() {
       code = 1;
     }
   }
-  if (!options_.dump.empty() && !files::writeAllText(options_.dump, dump(/*withLayout=*/true).dump(2) + "\n")) {
-    std::fprintf(stderr, "twofold: cannot write the dump '%s'\n", options_.dump.string().c_str());
+  std::string why;
+  if (!options_.dump.empty() &&
+      !files::writeFileSafely(options_.dump, jsonText(dump(/*withLayout=*/true), 2) + "\n", why)) {
+    std::fprintf(stderr, "twofold: cannot write the dump '%s': %s\n", options_.dump.string().c_str(), why.c_str());
     code = 1;
   }
   engine_->prefs().flush();

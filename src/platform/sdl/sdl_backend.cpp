@@ -109,6 +109,16 @@ bool SdlBackend::initialise(std::string& error) {
   IMG_Init(IMG_INIT_PNG);
   up_ = true;
   if (options_.headless) return true;
+  // With neither X nor Wayland to reach, SDL falls back to drawing off screen: a game nobody
+  // can see. That is only right when asked for by name.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (driver && std::strcmp(driver, "offscreen") == 0 && !(asked && std::strstr(asked, "offscreen"))) {
+    error = "no display to open a window on (neither X nor Wayland answered: is DISPLAY or WAYLAND_DISPLAY "
+            "set?); --headless runs without one";
+    shutdown();
+    return false;
+  }
 
   if (options_.fitDisplay) fitToDisplay(options_.width, options_.height);
   window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,

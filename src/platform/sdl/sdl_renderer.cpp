@@ -189,6 +189,115 @@ TTF_Font* SdlRenderer::font(int pixels) {
   return f;
 }
 
+namespace {
+
+// The biggest text picture made: far more than any screen shows; lines beyond it are left out.
+constexpr int kMaxTextPixels = 8192;
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// The width of text[from, to) as SDL_ttf lays it out on one line.
+int widthOf(TTF_Font* f, const std::string& text, size_t from, size_t to) {
+  if (to <= from) return 0;
+  const std::string piece = text.substr(from, to - from);
+  int w = 0, h = 0;
+  return TTF_SizeUTF8(f, piece.c_str(), &w, &h) == 0 ? w : 0;
+}
+
+size_t nextChar(const std::string& s, size_t i) {
+  ++i;
+  while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
+  return i;
+}
+
+// `text` cut into lines no wider than `limit` pixels: as many whole words as fit, or, for a word
+// too wide alone, as many of its characters as fit; explicit line breaks are kept. Each line is
+// measured only over its own length (a few times), so a text costs about its length: SDL_ttf's
+// own wrapping measures the whole rest of the text again for every line, which made a long
+// stored name take seconds to lay out.
+std::vector<std::string> wrapLines(TTF_Font* f, const std::string& text, int limit, size_t maxLines) {
+  std::vector<std::string> lines;
+  // No character is narrower than a pixel, so a piece longer than this many bytes cannot fit
+  // and is not measured at all.
+  const size_t longest = 4 * static_cast<size_t>(limit) + 4;
+  size_t p = 0;
+  while (lines.size() < maxLines) {
+    const size_t newline = text.find('\n', p);
+    const size_t end = newline == std::string::npos ? text.size() : newline;
+    size_t start = p;
+    bool first = true;
+    do {
+      if (!first)
+        while (start < end && isBlank(text[start])) ++start;
+      first = false;
+      size_t lineEnd = start;
+      for (size_t at = start; at < end;) {
+        size_t wordEnd = at;
+        while (wordEnd < end && isBlank(text[wordEnd])) ++wordEnd;
+        while (wordEnd < end && !isBlank(text[wordEnd])) ++wordEnd;
+        if (wordEnd - start > longest || widthOf(f, text, start, wordEnd) > limit) break;
+        lineEnd = at = wordEnd;
+      }
+      if (lineEnd == start && start < end) {
+        // Not one whole word fits: the most of its characters that do, at least one.
+        size_t wordEnd = start;
+        while (wordEnd < end && isBlank(text[wordEnd])) ++wordEnd;
+        while (wordEnd < end && wordEnd - start <= longest && !isBlank(text[wordEnd])) ++wordEnd;
+        std::vector<size_t> cuts;
+        for (size_t c = nextChar(text, start); c <= wordEnd && c <= end; c = nextChar(text, c)) cuts.push_back(c);
+        size_t lo = 0, hi = cuts.size();  // cuts[lo - 1] fits; cuts[hi] does not
+        while (lo < hi) {
+          size_t mid = (lo + hi) / 2;
+          if (widthOf(f, text, start, cuts[mid]) <= limit)
+            lo = mid + 1;
+          else
+            hi = mid;
+        }
+        lineEnd = cuts.empty() ? nextChar(text, start) : cuts[lo == 0 ? 0 : lo - 1];
+      }
+      size_t shown = lineEnd;
+      while (shown > start && isBlank(text[shown - 1])) --shown;
+      lines.push_back(text.substr(start, shown - start));
+      start = lineEnd;
+    } while (start < end && lines.size() < maxLines);
+    if (newline == std::string::npos) break;
+    p = newline + 1;
+  }
+  return lines;
+}
+
+// The lines of `text` drawn white on clear, one under the other, each placed by `align`.
+SDL_Surface* renderWrapped(TTF_Font* f, const std::string& text, int wrap, TextAlign align) {
+  const int skip = std::max(1, TTF_FontLineSkip(f));
+  std::vector<SDL_Surface*> rendered;
+  int width = 0;
+  const size_t maxLines = static_cast<size_t>(std::max(1, kMaxTextPixels / skip));
+  for (const std::string& line : wrapLines(f, text, wrap > 0 ? wrap : kMaxTextPixels, maxLines)) {
+    SDL_Surface* s = line.empty() ? nullptr : TTF_RenderUTF8_Blended(f, line.c_str(), SDL_Color{255, 255, 255, 255});
+    if (s) width = std::max(width, std::min(s->w, kMaxTextPixels));
+    rendered.push_back(s);
+  }
+  SDL_Surface* out = nullptr;
+  const int height = TTF_FontHeight(f) + skip * (static_cast<int>(rendered.size()) - 1);
+  if (width > 0) out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (out) {
+    SDL_FillRect(out, nullptr, SDL_MapRGBA(out->format, 255, 255, 255, 0));
+    for (size_t k = 0; k < rendered.size(); ++k) {
+      SDL_Surface* s = rendered[k];
+      if (!s) continue;
+      const int x = align == TextAlign::Left ? 0 : align == TextAlign::Right ? width - s->w : (width - s->w) / 2;
+      SDL_Rect to{x, static_cast<int>(k) * skip, s->w, s->h};
+      SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+      SDL_BlitSurface(s, nullptr, out, &to);
+    }
+  }
+  for (SDL_Surface* s : rendered)
+    if (s) SDL_FreeSurface(s);
+  return out;
+}
+
+}  // namespace
+
 const SdlRenderer::CachedText* SdlRenderer::text(const DrawItem& item, int pixels, int wrap) {
   TextKey key{item.text, pixels, wrap, static_cast<int>(item.align)};
   auto it = texts_.find(key);
@@ -200,10 +309,7 @@ const SdlRenderer::CachedText* SdlRenderer::text(const DrawItem& item, int pixel
   if (!f) return nullptr;
   // The bundled face is already extra bold; faux bold on top of it only smears the letters.
   TTF_SetFontStyle(f, TTF_STYLE_NORMAL);
-  TTF_SetFontWrappedAlign(f, item.align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
-                             : item.align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                              : TTF_WRAPPED_ALIGN_CENTER);
-  SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, item.text.c_str(), SDL_Color{255, 255, 255, 255}, wrap);
+  SDL_Surface* s = renderWrapped(f, item.text, wrap, item.align);
   if (!s) return nullptr;
   CachedText ct;
   ct.texture = SDL_CreateTextureFromSurface(renderer_, s);
@@ -335,6 +441,32 @@ void SdlRenderer::draw(const DrawList& list, int height) {
   if (frame_ % 60 == 0) evictIdle();
 }
 
+namespace {
+// An SDL stream that appends what is written to a string.
+SDL_RWops* pngSink(std::string& out) {
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) return nullptr;
+  rw->type = SDL_RWOPS_UNKNOWN;
+  rw->hidden.unknown.data1 = &out;
+  rw->size = [](SDL_RWops* c) -> Sint64 {
+    return static_cast<Sint64>(static_cast<std::string*>(c->hidden.unknown.data1)->size());
+  };
+  rw->seek = [](SDL_RWops* c, Sint64, int) -> Sint64 {
+    return static_cast<Sint64>(static_cast<std::string*>(c->hidden.unknown.data1)->size());
+  };
+  rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  rw->write = [](SDL_RWops* c, const void* data, size_t size, size_t count) -> size_t {
+    static_cast<std::string*>(c->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
+    return count;
+  };
+  rw->close = [](SDL_RWops* c) -> int {
+    SDL_FreeRW(c);
+    return 0;
+  };
+  return rw;
+}
+}  // namespace
+
 bool saveDrawListPng(const DrawList& list, int width, int height, const std::filesystem::path& fontFile,
                      const std::filesystem::path& file, std::string& error) {
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -350,8 +482,17 @@ bool saveDrawListPng(const DrawList& list, int width, int height, const std::fil
       SDL_RenderPresent(r);
     }
     SDL_DestroyRenderer(r);
-    ok = IMG_SavePNG(surface, file.string().c_str()) == 0;
-    if (!ok) error = "cannot write '" + file.string() + "': " + IMG_GetError();
+    // Encoded in memory, then written by the same rules as every output: a full disk is an
+    // error here, and a link or device given as the file is treated as the dump treats it.
+    std::string png;
+    SDL_RWops* sink = pngSink(png);
+    ok = sink && IMG_SavePNG_RW(surface, sink, 1) == 0;
+    if (!ok) error = std::string("cannot encode the picture: ") + IMG_GetError();
+    std::string why;
+    if (ok && !files::writeFileSafely(file, png, why)) {
+      error = "cannot write '" + file.string() + "': " + why;
+      ok = false;
+    }
   } else {
     error = SDL_GetError();
   }

@@ -1,11 +1,16 @@
 #include "platform/storage/pref_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <system_error>
 
 #include "platform/core/log.h"
+#include "platform/storage/files.h"
 
 namespace twofold {
 
@@ -32,6 +37,17 @@ struct Statement {
 
 // Only SQLite's own verdict on the file's content counts as damage.
 bool isDamaged(int code) { return (code & 0xff) == SQLITE_NOTADB || (code & 0xff) == SQLITE_CORRUPT; }
+// 0, or the system's error; EEXIST when `to` is taken.
+int renameNoReplace(const fs::path& from, const fs::path& to) {
+#if defined(__linux__) && defined(RENAME_NOREPLACE) && !defined(__EMSCRIPTEN__)
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;  // else a file system without it
+#endif
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(to, ec))) return EEXIST;
+  return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
 bool isBusy(int code) { return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED; }
 
 // SQLite's words, its code, and what the system said underneath ("disk I/O error" can be a full disk).
@@ -40,6 +56,20 @@ std::string errorText(sqlite3* db, int code) {
   text += " [SQLite code " + std::to_string(code);
   if (int sys = db ? sqlite3_system_errno(db) : 0) text += std::string(", ") + std::strerror(sys);
   return text + "]";
+}
+
+// What is wrong with `path` as one of the store's files: nothing when it is a regular file or
+// absent. A link may point at any file of the player's, and a FIFO or device would hang or eat
+// the store's reads and writes; none of them is touched.
+std::string notAFile(const fs::path& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return "";
+  if (S_ISLNK(st.st_mode)) return "is a symbolic link";
+  if (S_ISDIR(st.st_mode)) return "is a folder";
+  if (S_ISFIFO(st.st_mode)) return "is a FIFO, not a regular file";
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "is a device, not a regular file";
+  if (S_ISSOCK(st.st_mode)) return "is a socket, not a regular file";
+  return "is not a regular file";
 }
 
 int64_t dataVersion(sqlite3* db) {
@@ -75,6 +105,7 @@ void PrefStore::openInMemory() {
   ops_.clear();
   file_.clear();
   loaded_ = false;
+  unkept_ = false;
   reportedCode_ = 0;
   dataVersion_ = -1;
 }
@@ -82,26 +113,38 @@ void PrefStore::openInMemory() {
 void PrefStore::open(const fs::path& file) {
   openInMemory();
   file_ = file;
+  unkept_ = true;  // until the file is taken
+  fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+  std::string why;
+  if (!files::createDirectory(folder, why)) {
+    log_.warning("Preference store " + file.string() + ": no folder for it (" + why +
+                 "); playing with an in-memory store, so scores will not be kept");
+    return;
+  }
+  // Links along the folder's path are the system's or the player's own layout (/home on
+  // /var/home, a linked ~/.local/share) and are followed. SQLite, told not to follow links,
+  // refuses one anywhere in the path; on the resolved folder it refuses only a linked file.
   std::error_code ec;
-  fs::create_directories(file.parent_path(), ec);
-  fs::file_status status = fs::symlink_status(file, ec);
-  if (fs::is_symlink(status)) {
-    // It may point at any file of the player's; writing our rows into it could ruin that file.
-    log_.warning("Preference store " + file.string() +
-                 " is a symbolic link; it is not followed and nothing is written through it; playing with an "
-                 "in-memory store");
+  fs::path real = fs::canonical(folder, ec);
+  if (ec) {
+    log_.warning("Preference store " + file.string() + ": its folder cannot be resolved (" + ec.message() +
+                 "); playing with an in-memory store, so scores will not be kept");
     return;
   }
-  if (fs::is_directory(status)) {
-    log_.warning("Preference store " + file.string() + " is a folder; playing with an in-memory store");
+  file_ = real / file.filename();
+  if (std::string wrong = notAFile(file_); !wrong.empty()) {
+    log_.warning("Preference store " + file_.string() + " " + wrong +
+                 "; it is left alone and nothing is written to it; playing with an in-memory store, so "
+                 "scores will not be kept");
     return;
   }
-  if (!path_.reset(file)) {
-    log_.warning("Preference store " + file.string() +
+  if (!path_.reset(file_)) {
+    log_.warning("Preference store " + file_.string() +
                  ": its folder cannot be opened; playing with an in-memory store");
     return;
   }
   wantFile_ = true;
+  unkept_ = false;
   connect();
 }
 
@@ -110,13 +153,15 @@ int PrefStore::readRows(Rows& rows) {
   if (!q) return sqlite3_extended_errcode(db_);
   int rc;
   while ((rc = sqlite3_step(q.stmt)) == SQLITE_ROW) {
-    const unsigned char* key = sqlite3_column_text(q.stmt, 0);
+    // Read by length: a text may hold a zero byte, as it was written.
+    const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(q.stmt, 0));
     if (!key) continue;
+    std::string name(key, static_cast<size_t>(sqlite3_column_bytes(q.stmt, 0)));
     if (sqlite3_column_int(q.stmt, 1) == 0) {
-      rows[reinterpret_cast<const char*>(key)] = static_cast<int32_t>(sqlite3_column_int64(q.stmt, 2));
+      rows[name] = static_cast<int32_t>(sqlite3_column_int64(q.stmt, 2));
     } else {
-      const unsigned char* text = sqlite3_column_text(q.stmt, 3);
-      rows[reinterpret_cast<const char*>(key)] = std::string(text ? reinterpret_cast<const char*>(text) : "");
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(q.stmt, 3));
+      rows[name] = text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(q.stmt, 3))) : std::string();
     }
   }
   return rc == SQLITE_DONE ? SQLITE_OK : sqlite3_extended_errcode(db_);
@@ -191,12 +236,32 @@ void PrefStore::adopt(Rows rows) {
   replaying_ = false;
 }
 
+// Checked before every open, since a file can be swapped for a link or a FIFO between tries.
+std::string PrefStore::wrongFile() const {
+  if (std::string wrong = notAFile(file_); !wrong.empty()) return file_.string() + " " + wrong;
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    fs::path side = file_;
+    side += suffix;
+    if (std::string wrong = notAFile(side); !wrong.empty()) return side.string() + " " + wrong;
+  }
+  return "";
+}
+
 void PrefStore::connect() {
   Rows rows;
+  if (std::string wrong = wrongFile(); !wrong.empty()) {
+    holdOff();
+    if (reportedCode_ == SQLITE_CANTOPEN) return;
+    reportedCode_ = SQLITE_CANTOPEN;
+    log_.warning("Preference store " + file_.string() + " cannot be opened: " + wrong +
+                 ", which is left alone; the game's writes wait in memory until it is a file again");
+    return;
+  }
   int rc = openWritable(rows);
   if (isDamaged(rc) && fs::exists(file_)) {
     if (!moveAside()) {
       wantFile_ = false;
+      unkept_ = true;
       return;
     }
     rows.clear();
@@ -219,23 +284,30 @@ void PrefStore::connect() {
                ", and the game's writes wait in memory until it takes them");
 }
 
+// A free name for a damaged store: `.bad-<seconds>`, then `-2`, `-3`, ... within one second.
+// The rename itself refuses to replace (where the system can), so two games never take one name.
 bool PrefStore::moveAside() {
   auto stamp =
       std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-  fs::path aside = file_;
-  aside += ".bad-" + std::to_string(stamp);
+  fs::path aside;
   std::error_code ec;
-  fs::rename(file_, aside, ec);
-  if (ec) {
+  int code = 0;
+  for (int n = 1; n < 1000; ++n) {
+    aside = file_;
+    aside += ".bad-" + std::to_string(stamp) + (n > 1 ? "-" + std::to_string(n) : "");
+    code = renameNoReplace(file_, aside);
+    if (code != EEXIST) break;
+  }
+  if (code != 0) {
     log_.warning("Preference store " + file_.string() + " is damaged (" + lastError_ +
-                 ") and could not be moved aside (" + ec.message() + "); playing with an in-memory store");
+                 ") and could not be moved aside (" + std::strerror(code) + "); playing with an in-memory store");
     return false;
   }
   for (const char* suffix : {"-wal", "-shm"}) {
     fs::path side = file_, sideAside = aside;
     side += suffix;
     sideAside += suffix;
-    if (fs::exists(side, ec)) fs::rename(side, sideAside, ec);
+    if (fs::exists(side, ec)) renameNoReplace(side, sideAside);
   }
   log_.warning("Preference store " + file_.string() + " is damaged (" + lastError_ + "); moved it to " +
                aside.string() + " and started with defaults");
@@ -318,6 +390,10 @@ void PrefStore::update(Change change) {
 }
 
 bool PrefStore::commit() {
+  // A commit asked to outlast a power cut syncs the log at once; the others leave it to the
+  // next checkpoint, which a crash of the game alone never loses either.
+  const bool durable = durableNext_;
+  if (durable) sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
   int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
   Rows rows;
   if (rc == SQLITE_OK) rc = readRows(rows);
@@ -337,7 +413,16 @@ bool PrefStore::commit() {
     for (auto k = touched_.begin(); rc == SQLITE_OK && k != touched_.end(); ++k) {
       const std::string& key = *k;
       auto it = values_.find(key);
-      sqlite3_stmt* s = it == values_.end() ? remove.stmt : upsert.stmt;
+      // Every row of the key goes first: a table made by someone else may lack the key's
+      // uniqueness, and an older row left beside ours could be the one read back.
+      sqlite3_reset(remove.stmt);
+      sqlite3_bind_text(remove.stmt, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+      if (sqlite3_step(remove.stmt) != SQLITE_DONE) {
+        rc = sqlite3_extended_errcode(db_);
+        break;
+      }
+      if (it == values_.end()) continue;
+      sqlite3_stmt* s = upsert.stmt;
       sqlite3_reset(s);
       sqlite3_clear_bindings(s);
       sqlite3_bind_text(s, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
@@ -357,7 +442,9 @@ bool PrefStore::commit() {
     }
   }
   if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+  if (durable && sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
   if (rc == SQLITE_OK) {
+    durableNext_ = false;
     ops_.clear();
     touched_.clear();
     reportedCode_ = 0;

@@ -20,12 +20,16 @@ class Log;
 
 // The preference store: 32-bit integers and texts under case-sensitive keys, on SQLite.
 // Reads come from memory. Writes are kept pending until `flush`, or until the end of the
-// frame, when the engine commits whatever is pending in one transaction; so a crash never loses
-// a flushed value, and a killed process never leaves a half-written store.
+// frame, when the engine commits whatever is pending in one transaction; so a crash of the game
+// never loses a flushed value, and a killed process never leaves a half-written store. A power
+// cut can take the last few commits back (they are synced at checkpoints), never one asked to be
+// durable.
 //
 // The file is the player's: only a file SQLite itself calls corrupt or not a database is moved
-// aside. When it cannot be written (full, I/O errors, read-only, locked) it is read if it can
-// be, the game's writes wait in memory, and they are all written once the file takes writes.
+// aside, under a name of its own. Links in the folder's path are followed; the store file and its
+// side files must be regular files (a link, FIFO or device there is left alone, unused). When it
+// cannot be written (full, I/O errors, read-only, locked) it is read if it can be, the game's
+// writes wait in memory, and they are all written once the file takes writes.
 class PrefStore {
  public:
   using Value = std::variant<int32_t, std::string>;
@@ -59,6 +63,10 @@ class PrefStore {
   // Writes everything pending now; a file that did not take writes is tried again once a
   // retry interval or `kRetryFrames` frames have passed, whichever comes first.
   void flush();
+  // The next commit (the end of this frame's, or the next flush) is synced to the disk itself, so
+  // it outlasts a power cut; the others are synced at checkpoints. For the few writes a player
+  // would miss most, such as a finished game's table entry.
+  void requestDurableCommit() { durableNext_ = true; }
   // End of a frame: flushes what is pending and notices what other games wrote.
   void endFrame();
   bool hasPending() const { return !ops_.empty(); }
@@ -69,6 +77,14 @@ class PrefStore {
   const std::map<std::string, Value>& values() const { return values_; }
   // Whether the file is open for writing.
   bool onDisk() const { return db_ != nullptr; }
+  // Whether what the game stores is meant to reach a file (now or once it takes writes); false
+  // when it plays on an in-memory store, which keeps nothing once the game quits.
+  bool keepsData() const { return wantFile_; }
+  // Whether the store was meant to live in a file and plays in memory instead (no usable folder,
+  // a file that is no store's, a damaged one that could not be moved aside): the player is told
+  // that scores will not be kept. A store opened in memory on purpose (tests) is not.
+  bool unkept() const { return unkept_; }
+  void markUnkept() { unkept_ = true; }
   // Whether the values came from the file (also when it could only be read).
   bool loadedFromFile() const { return loaded_; }
   const std::filesystem::path& file() const { return file_; }
@@ -83,6 +99,7 @@ class PrefStore {
 
   void set(const std::string& key, std::optional<Value> value);
   void connect();
+  std::string wrongFile() const;
   int openWritable(Rows& rows);
   void matchSideFiles();
   bool openReadOnly(Rows& rows);
@@ -102,6 +119,8 @@ class PrefStore {
   StorePath path_;
   bool wantFile_ = false;  // a file store that is not (yet) writable is retried
   bool loaded_ = false;
+  bool durableNext_ = false;
+  bool unkept_ = false;
   std::map<std::string, Value> values_;
   std::vector<Op> ops_;
   bool replaying_ = false;         // sets go to `touched_` instead of becoming new pending writes
