@@ -348,6 +348,7 @@ bool SdlRenderer::composeLayer(const DrawList& list, size_t from, int height) {
       return false;
     }
     SDL_SetTextureScaleMode(layer_.texture, SDL_ScaleModeNearest);
+    layer_.premultiplied = static_cast<int>(premultiplied);
     layer_.width = w;
     layer_.height = h;
   }
@@ -368,10 +369,11 @@ bool SdlRenderer::composeLayer(const DrawList& list, size_t from, int height) {
 void SdlRenderer::findLayerTiles() {
   const int w = layer_.width, h = layer_.height;
   std::vector<Uint32> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
+  layer_.solid.clear();
   layer_.content.clear();
   layer_.open.clear();
   if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) != 0) {
-    layer_.content.push_back({0, 0, w, h});  // unknown: copy it all, paint everything below
+    layer_.content.push_back({0, 0, w, h});  // unknown: blend it all, paint everything below
     layer_.open.push_back({0, 0, w, h});
     return;
   }
@@ -393,7 +395,10 @@ void SdlRenderer::findLayerTiles() {
           any |= a != 0;
           solid &= a == 255;
         }
-      if (any) add(layer_.content, tx, ty, tw, th);
+      if (solid)
+        add(layer_.solid, tx, ty, tw, th);
+      else if (any)
+        add(layer_.content, tx, ty, tw, th);
       if (!solid) add(layer_.open, tx, ty, tw, th);
     }
   }
@@ -439,23 +444,29 @@ bool SdlRenderer::drawUnderLayer(const DrawItem& item, int height) {
 }
 
 void SdlRenderer::copyLayer() {
-  std::vector<SDL_Vertex> v;
-  std::vector<int> index;
   const SDL_Color white{255, 255, 255, 255};
   const float w = static_cast<float>(layer_.width), h = static_cast<float>(layer_.height);
-  for (const SDL_Rect& r : layer_.content) {
-    const int first = static_cast<int>(v.size());
-    const float ax = static_cast<float>(r.x), ay = static_cast<float>(r.y);
-    const float bx = static_cast<float>(r.x + r.w), by = static_cast<float>(r.y + r.h);
-    v.push_back({{ax, ay}, white, {ax / w, ay / h}});
-    v.push_back({{bx, ay}, white, {bx / w, ay / h}});
-    v.push_back({{bx, by}, white, {bx / w, by / h}});
-    v.push_back({{ax, by}, white, {ax / w, by / h}});
-    for (int k : {0, 1, 2, 0, 2, 3}) index.push_back(first + k);
-  }
-  if (!v.empty())
+  auto copy = [&](const std::vector<SDL_Rect>& rects, SDL_BlendMode mode) {
+    std::vector<SDL_Vertex> v;
+    std::vector<int> index;
+    for (const SDL_Rect& r : rects) {
+      const int first = static_cast<int>(v.size());
+      const float ax = static_cast<float>(r.x), ay = static_cast<float>(r.y);
+      const float bx = static_cast<float>(r.x + r.w), by = static_cast<float>(r.y + r.h);
+      v.push_back({{ax, ay}, white, {ax / w, ay / h}});
+      v.push_back({{bx, ay}, white, {bx / w, ay / h}});
+      v.push_back({{bx, by}, white, {bx / w, by / h}});
+      v.push_back({{ax, by}, white, {ax / w, by / h}});
+      for (int k : {0, 1, 2, 0, 2, 3}) index.push_back(first + k);
+    }
+    if (v.empty()) return;
+    SDL_SetTextureBlendMode(layer_.texture, mode);
     SDL_RenderGeometry(renderer_, layer_.texture, v.data(), static_cast<int>(v.size()), index.data(),
                        static_cast<int>(index.size()));
+  };
+  // Opaque tiles replace what is there, which costs less than blending.
+  copy(layer_.solid, SDL_BLENDMODE_NONE);
+  copy(layer_.content, static_cast<SDL_BlendMode>(layer_.premultiplied));
 }
 
 size_t SdlRenderer::drawStillTop(const DrawList& list, int height) {

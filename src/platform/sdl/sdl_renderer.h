@@ -116,10 +116,13 @@ class SdlRenderer {
     int width = 0;
     int height = 0;
     std::vector<DrawItem> items;  // what it shows
-    // Read back once per composition, in tiles: where the layer has anything (all it copies),
-    // and where it is not fully opaque (all the moving items below need to paint).
+    // Read back once per composition, in tiles: where it is opaque (copied without blending),
+    // where it has something but not everywhere opaque (blended), and where it is not opaque
+    // (the moving items below paint only there).
+    std::vector<SDL_Rect> solid;
     std::vector<SDL_Rect> content;
     std::vector<SDL_Rect> open;
+    int premultiplied = 0;  // the SDL blend mode that lays it over what lies below
   };
   void findLayerTiles();
   // Paints an item below the layer only where the layer lets it show; false when it cannot.
