@@ -491,29 +491,47 @@ size_t SdlRenderer::drawStillTop(const DrawList& list, int height) {
 
 void SdlRenderer::draw(const DrawList& list, int height) {
   ++frame_;
+  SDL_Color clear = colorOf(list.clearColor);
   if (std::unique_ptr<PictureBatch> batch = decodeAhead(list)) {
     // New texts are rasterised here while the helpers decode; then this thread lends a hand.
     for (const DrawItem& item : list.items)
       if (item.kind == DrawItem::Kind::Text) text(item);
-    // Each picture is uploaded as it comes, while the helpers decode the others.
+    // Each picture is uploaded as it comes, and the items are painted in order as far as their
+    // pictures are in, so the backdrop is on the screen while the helpers still decode a board.
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
+    SDL_RenderClear(renderer_);
+    size_t painted = 0;
+    auto paintReady = [&] {
+      for (; painted < list.items.size(); ++painted) {
+        const DrawItem& item = list.items[painted];
+        bool ready = item.kind == DrawItem::Kind::Text || !item.texture || item.texture->path.empty() ||
+                     pictures_.count(item.texture->path) > 0;
+        if (!ready) break;
+        drawItems(list, painted, painted + 1, height);
+      }
+    };
+    paintReady();
     batch->finish([&](size_t i, DecodedPicture d) {
       const std::string& path = batch->jobs()[i].path;
       adopt(pictures_[path], path, std::move(d));
+      paintReady();
     });
-  }
-  // The layer is composed before the screen is cleared, so the frame is drawn in one pass.
-  const size_t top = drawStillTop(list, height);
-  SDL_Color clear = colorOf(list.clearColor);
-  SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
-  SDL_RenderClear(renderer_);
-  fromLayer_ = list.items.size() - top;
-  if (fromLayer_ == 0) {
-    drawItems(list, 0, top, height);
+    drawItems(list, painted, list.items.size(), height);
+    fromLayer_ = 0;
   } else {
-    // Below the layer only what shows through it is painted; of the layer only what it holds.
-    for (size_t i = 0; i < top; ++i)
-      if (!drawUnderLayer(list.items[i], height)) drawItems(list, i, i + 1, height);
-    copyLayer();
+    // The layer is composed before the screen is cleared, so the frame is drawn in one pass.
+    const size_t top = drawStillTop(list, height);
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
+    SDL_RenderClear(renderer_);
+    fromLayer_ = list.items.size() - top;
+    if (fromLayer_ == 0) {
+      drawItems(list, 0, top, height);
+    } else {
+      // Below the layer only what shows through it is painted; of the layer only what it holds.
+      for (size_t i = 0; i < top; ++i)
+        if (!drawUnderLayer(list.items[i], height)) drawItems(list, i, i + 1, height);
+      copyLayer();
+    }
   }
   previous_ = list.items;
   if (frame_ % 60 == 0) evictIdle();
