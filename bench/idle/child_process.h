@@ -11,7 +11,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -105,6 +107,31 @@ inline double cpuSeconds(pid_t pid) {
     if (i == 15) stime = std::stoull(f);
   }
   return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Each thread's wake-ups so far (the times it slept and was woken: its voluntary context
+// switches), by thread id. Threads that ended are gone from the list.
+inline std::map<std::string, long long> threadWakeups(pid_t pid) {
+  std::map<std::string, long long> wakeups;
+  std::error_code ec;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+    std::ifstream status(task.path() / "status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+        wakeups[task.path().filename().string()] = std::stoll(line.substr(line.find(':') + 1));
+  }
+  return wakeups;
+}
+
+// Wake-ups of every thread between two readings; a thread that started in between counts from 0.
+inline long long wakeupsBetween(const std::map<std::string, long long>& before,
+                                const std::map<std::string, long long>& after) {
+  long long total = 0;
+  for (const auto& [tid, n] : after) {
+    auto it = before.find(tid);
+    total += n - (it == before.end() ? 0 : it->second);
+  }
+  return total;
 }
 
 inline void sleepSeconds(double s) {

@@ -1,6 +1,7 @@
 // Start-up as a player meets it: from exec of the real binary to its first presented frame, in
 // a real window and under SDL's dummy video driver, beside the floor program (same window and
-// renderer, one picture). The median of several runs, each on a fresh data folder.
+// renderer, one picture). The median of several runs, each on a fresh data folder, and again on
+// a data folder kept from a run before (the store there, a game in progress saved).
 #include <algorithm>
 #include <cstdio>
 
@@ -45,29 +46,39 @@ int main(int argc, char** argv) {
       {"dummy driver", {"SDL_VIDEODRIVER=dummy", "SDL_RENDER_DRIVER=software"}},
   };
   std::printf("exec to first presented frame, median of %d runs, %dx%d\n", kRuns, bench::kWidth, bench::kHeight);
-  std::printf("  %-10s %-13s %10s %10s   %s\n", "screen", "video", "game ms", "floor ms", "ratio");
+  std::printf("  %-10s %-24s %10s %10s   %s\n", "screen", "video", "game ms", "floor ms", "ratio");
   int failures = 0;
   const auto& cases = bench::screenCases();
   for (size_t i = 0; i < cases.size(); ++i) {
     if (cases[i].label == "MainScene") continue;  // start-up is measured on what a player opens
     std::string png = bench::floorPicture(paths, cases[i], static_cast<int>(i));
-    for (const Driver& d : drivers) {
+    for (int v = 0; v < 4; ++v) {
+      const Driver& d = drivers[v / 2];
+      const bool fresh = v % 2 == 0;
+      std::string label = std::string(d.label) + (fresh ? ", fresh data" : ", kept data");
+      if (!fresh) {
+        // The folder a player comes back to: made by a short headless run of the same screen.
+        std::vector<std::string> a = bench::gameArgs(paths, cases[i], "kept");
+        a.insert(a.end(), {"--headless", "--frames", "120"});
+        bench::runToEnd(a);
+      }
       std::vector<double> game, floor;
       for (int run = 0; run < kRuns; ++run) {
-        double g = execToFirstPresent(paths, bench::gameArgs(paths, cases[i], "start"), d.env);
+        double g = execToFirstPresent(paths, bench::gameArgs(paths, cases[i], fresh ? "start" : "kept", fresh), d.env);
         double f = png.empty() ? -1.0 : execToFirstPresent(paths, bench::floorArgs(paths, png), d.env);
         if (g >= 0) game.push_back(g);
         if (f >= 0) floor.push_back(f);
       }
       if (game.size() != kRuns || floor.size() != kRuns) {
-        std::printf("  %-10s %-13s could not be measured (no first present)\n", cases[i].label.c_str(), d.label);
+        std::printf("  %-10s %-24s could not be measured (no first present)\n", cases[i].label.c_str(), label.c_str());
         ++failures;
         continue;
       }
       double g = median(game), f = median(floor);
-      std::printf("  %-10s %-13s %10.1f %10.1f   %.2f\n", cases[i].label.c_str(), d.label, g, f, g / f);
+      std::printf("  %-10s %-24s %10.1f %10.1f   %.2f\n", cases[i].label.c_str(), label.c_str(), g, f, g / f);
     }
   }
+  std::printf("  goal for Game 8x8 with the dummy driver: at most 1.5\n");
   std::filesystem::remove_all(paths.scratch);
   return failures == 0 ? 0 : 1;
 }

@@ -33,10 +33,12 @@ struct Paths {
 
 constexpr int kWidth = 540, kHeight = 960;
 
-// The game's arguments for one run on a fresh data folder.
-inline std::vector<std::string> gameArgs(const Paths& p, const ScreenCase& c, const std::string& dataName) {
+// The game's arguments for one run on a fresh data folder (or, `fresh` false, on the one a
+// run before left).
+inline std::vector<std::string> gameArgs(const Paths& p, const ScreenCase& c, const std::string& dataName,
+                                         bool fresh = true) {
   std::filesystem::path data = p.scratch / dataName;
-  std::filesystem::remove_all(data);
+  if (fresh) std::filesystem::remove_all(data);
   std::filesystem::create_directories(data);
   std::vector<std::string> a = {p.binary,     "--resources", p.resources,
                                 "--data-dir", data.string(), "--seed",

@@ -1,6 +1,7 @@
 // The sound device end to end, on SDL's disk driver (which writes the mixed output to a file):
 // what the game played before the device opened is heard, a missing file is told of once and plays
-// nothing, a paused device is silent, and with no device at all the game goes on silently.
+// nothing, a paused device is silent, with nothing to play the device sleeps and wakes for the next
+// click at once, and with no device at all the game goes on silently.
 #include "platform/sdl/sdl_audio.h"
 
 #include <SDL.h>
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/sdl/sound_stream.h"
 #include "support/disk_audio.h"
 
 namespace twofold {
@@ -56,6 +59,36 @@ class SdlAudioTest : public ::testing::Test {
   }
 
   static void hear() { std::this_thread::sleep_for(std::chrono::milliseconds(250)); }
+
+  // Polls until the device sleeps, for at most two seconds.
+  static bool fallsAsleep(const SdlAudio& audio) {
+    for (int i = 0; i < 200 && !audio.asleep(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return audio.asleep();
+  }
+
+  // How often SDL's audio thread has been switched out so far (each sleep and wake counts).
+  static long long audioThreadSwitches() {
+    long long total = -1;
+    for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+      std::ifstream comm(task.path() / "comm");
+      std::string name;
+      std::getline(comm, name);
+      if (name.rfind("SDLAudio", 0) != 0) continue;
+      std::ifstream status(task.path() / "status");
+      for (std::string line; std::getline(status, line);)
+        if (line.find("ctxt_switches:") != std::string::npos)
+          total = std::max(total, 0LL) + std::stoll(line.substr(line.find(':') + 1));
+    }
+    return total;
+  }
+
+  std::vector<float> samples() {
+    std::ifstream in(out, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<float> s(bytes.size() / sizeof(float));
+    std::memcpy(s.data(), bytes.data(), s.size() * sizeof(float));
+    return s;
+  }
 
   fs::path out;
 };
@@ -104,6 +137,76 @@ TEST_F(SdlAudioTest, PausedBeforeItOpensTheDeviceStaysSilent) {
   hear();
   audio.close();
   EXPECT_EQ(loudest(), 0.0f);
+}
+
+TEST_F(SdlAudioTest, WithNothingToPlayTheDeviceSleepsAndTheNextClickIsHeardWholeAtOnce) {
+  SdlAudio audio;
+  std::string error;
+  ASSERT_TRUE(audio.open(error)) << error;
+  ASSERT_TRUE(fallsAsleep(audio));
+  // A long still stretch: the device's thread is not woken at all (awake, the disk driver would
+  // switch it out about 43 times a second).
+  long long before = audioThreadSwitches();
+  ASSERT_GE(before, 0) << "no SDL audio thread found";
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  EXPECT_LE(audioThreadSwitches() - before, 2);
+  EXPECT_TRUE(audio.asleep());
+
+  AudioQueue queue;
+  push(queue, "click_1.ogg", 1);
+  audio.play(queue);
+  EXPECT_FALSE(audio.asleep());
+  hear();
+  EXPECT_TRUE(fallsAsleep(audio)) << "the device did not sleep again after the click";
+  audio.close();
+
+  std::string why;
+  auto click = SoundStream::decodeWhole(
+      SoundStream::readFile(std::string(TWOFOLD_RESOURCES) + "/Sounds/click_1.ogg", why), SoundMixer::kRate, why);
+  ASSERT_NE(click, nullptr) << why;
+  ASSERT_EQ(click->channels, 1);
+  size_t clickLead = 0;
+  while (clickLead < click->samples.size() && click->samples[clickLead] == 0.0f) ++clickLead;
+  std::vector<float> written = samples();
+  size_t lead = 0;
+  while (lead < written.size() && written[lead] == 0.0f) ++lead;
+  ASSERT_LT(lead, written.size()) << "the click was not heard";
+  // The click starts in the first buffer given after the wake: before it only the few buffers of
+  // silence given before the sleep, none for the stretch.
+  size_t leadFrames = lead / 2 - clickLead;
+  EXPECT_LE(leadFrames, 4u * 1024u);
+  // And it is heard whole, on both channels, sample for sample.
+  size_t from = leadFrames * 2;
+  ASSERT_GE(written.size(), from + 2 * click->samples.size()) << "the click was cut short";
+  for (size_t i = 0; i < click->samples.size(); ++i) {
+    float want = std::clamp(click->samples[i], -1.0f, 1.0f);
+    ASSERT_EQ(written[from + 2 * i], want) << "frame " << i;
+    ASSERT_EQ(written[from + 2 * i + 1], want) << "frame " << i;
+  }
+}
+
+TEST_F(SdlAudioTest, TheMusicKeepsTheDeviceAwakeUntilTheAppIsHidden) {
+  SdlAudio audio;
+  std::string error;
+  ASSERT_TRUE(audio.open(error)) << error;
+  AudioQueue queue;
+  push(queue, "music.ogg", 1, true);
+  audio.play(queue);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(audio.asleep());
+  audio.setPaused(true);
+  EXPECT_TRUE(fallsAsleep(audio));
+  size_t hiddenAt = samples().size();
+  audio.setPaused(false);
+  EXPECT_FALSE(audio.asleep());
+  hear();
+  audio.close();
+  std::vector<float> written = samples();
+  // The file is flushed as SDL writes it; what came after the show is the music again.
+  ASSERT_GT(written.size(), hiddenAt + 4096);
+  float after = 0;
+  for (size_t i = hiddenAt; i < written.size(); ++i) after = std::max(after, std::abs(written[i]));
+  EXPECT_GT(after, 0.05f);
 }
 
 TEST_F(SdlAudioTest, WithNoDeviceTheGamePlaysSilently) {

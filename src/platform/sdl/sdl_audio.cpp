@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <mutex>
 #include <utility>
 
 namespace twofold {
@@ -13,18 +14,11 @@ void logCannotLoad(const std::string& path, const std::string& why) {
   std::fprintf(stderr, "twofold: cannot load sound '%s': %s\n", path.c_str(), why.c_str());
 }
 
-// Holds the device's callback off while the mixer changes (on the browser, where the callback
-// runs on this same thread, a no-op).
-class DeviceLock {
- public:
-  explicit DeviceLock(SDL_AudioDeviceID device) : device_(device) { SDL_LockAudioDevice(device_); }
-  ~DeviceLock() { SDL_UnlockAudioDevice(device_); }
-  DeviceLock(const DeviceLock&) = delete;
-  DeviceLock& operator=(const DeviceLock&) = delete;
+using Lock = std::lock_guard<std::mutex>;
 
- private:
-  SDL_AudioDeviceID device_;
-};
+// Silence given after the last sound before the device sleeps: the sound's tail has then left
+// the device's own queue, so what it plays when it runs dry is silence.
+constexpr int kQuietBuffers = 2;
 
 }  // namespace
 
@@ -54,9 +48,12 @@ bool SdlAudio::open(std::string& error) {
     return false;
   }
   state_ = State::Open;
+  closing_ = false;
+  asleep_ = false;
+  quietBuffers_ = 0;
   mixer_.setPaused(paused_);  // the device opens paused, so its callback is not running yet
   for (const AudioQueue::Command& c : waiting) run(c);
-  SDL_PauseAudioDevice(device_, paused_ ? 1 : 0);
+  SDL_PauseAudioDevice(device_, 0);
   return true;
 }
 
@@ -66,6 +63,12 @@ void SdlAudio::close() {
     state_ = State::Off;
     return;
   }
+  {
+    // A sleeping callback holds SDL's device lock, which closing takes: wake it for good first.
+    Lock lock(mutex_);
+    closing_ = true;
+  }
+  woken_.notify_all();
   SDL_CloseAudioDevice(device_);  // waits for the callback to be done
   device_ = 0;
   mixer_.stopAll();
@@ -77,7 +80,46 @@ void SdlAudio::close() {
 void SdlAudio::fill(void* self, unsigned char* stream, int len) {
   auto& audio = *static_cast<SdlAudio*>(self);
   const int frameBytes = SoundMixer::kChannels * static_cast<int>(sizeof(float));
+  std::unique_lock<std::mutex> lock(audio.mutex_);
+  if (audio.closing_ || !audio.mixer_.idle()) {
+    audio.quietBuffers_ = 0;
+  } else if (audio.quietBuffers_ < kQuietBuffers) {
+    ++audio.quietBuffers_;
+  } else {
+#ifdef __EMSCRIPTEN__
+    // This runs on the page's only thread, which must not wait: pausing leaves SDL a cheap fill
+    // of silence until wake() lets the mixer run again.
+    audio.asleep_ = true;
+    SDL_PauseAudioDevice(audio.device_, 1);
+#else
+    // Waiting here holds SDL's thread (and its device lock) until there is something to play,
+    // so the process is not woken at the device's pace. The device runs dry meanwhile and
+    // starts again with the first buffer it is given. wake() and close() end the wait.
+    audio.asleep_ = true;
+    audio.woken_.wait(lock, [&] { return audio.closing_ || !audio.asleep_; });
+    audio.asleep_ = false;
+    audio.quietBuffers_ = 0;
+#endif
+  }
   audio.mixer_.mix(reinterpret_cast<float*>(stream), len / frameBytes);
+}
+
+bool SdlAudio::asleep() const {
+  Lock lock(mutex_);
+  return asleep_;
+}
+
+void SdlAudio::wake() {
+  {
+    Lock lock(mutex_);
+    if (!asleep_ || mixer_.idle()) return;
+    asleep_ = false;
+    quietBuffers_ = 0;
+#ifdef __EMSCRIPTEN__
+    SDL_PauseAudioDevice(device_, 0);
+#endif
+  }
+  woken_.notify_all();
 }
 
 SdlAudio::Clip* SdlAudio::clip(const std::string& path) {
@@ -109,9 +151,12 @@ std::shared_ptr<const Sound> SdlAudio::whole(const std::string& path) {
 void SdlAudio::setPaused(bool paused) {
   paused_ = paused;
   if (state_ != State::Open) return;
-  SDL_PauseAudioDevice(device_, paused ? 1 : 0);
-  DeviceLock lock(device_);
-  mixer_.setPaused(paused);
+  {
+    // Paused, the mixer is idle and the device goes to sleep on its own.
+    Lock lock(mutex_);
+    mixer_.setPaused(paused);
+  }
+  if (!paused) wake();
 }
 
 void SdlAudio::play(AudioQueue& queue) {
@@ -126,14 +171,14 @@ void SdlAudio::play(AudioQueue& queue) {
 
 void SdlAudio::run(const AudioQueue::Command& c) {
   if (c.kind == AudioQueue::Command::Kind::Stop) {
-    DeviceLock lock(device_);
+    Lock lock(mutex_);
     mixer_.stop(c.source);
     return;
   }
   if (!c.clip) return;
   bool musicFree = false;
   {
-    DeviceLock lock(device_);
+    Lock lock(mutex_);
     musicFree = mixer_.musicFree(c.source);
   }
   // Files are read and decoded here, with the callback free to run; only the hand-over is locked.
@@ -143,14 +188,20 @@ void SdlAudio::run(const AudioQueue::Command& c) {
     std::string why;
     std::unique_ptr<SoundStream> stream = SoundStream::open(music->bytes, SoundMixer::kRate, why);
     if (!stream) return;
-    DeviceLock lock(device_);
-    mixer_.playMusic(std::move(stream), c.volume, c.source);
+    {
+      Lock lock(mutex_);
+      mixer_.playMusic(std::move(stream), c.volume, c.source);
+    }
+    wake();
     return;
   }
   std::shared_ptr<const Sound> sound = whole(c.clip->path);
   if (!sound) return;
-  DeviceLock lock(device_);
-  mixer_.playVoice(std::move(sound), c.volume, c.loop, c.source);  // every voice busy: this click is dropped
+  {
+    Lock lock(mutex_);
+    mixer_.playVoice(std::move(sound), c.volume, c.loop, c.source);  // every voice busy: this click is dropped
+  }
+  wake();
 }
 
 }  // namespace twofold

@@ -1,6 +1,8 @@
 #pragma once
+#include <condition_variable>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,9 @@ namespace twofold {
 // Sound through SDL's own audio device: a looping clip plays as the music stream (or on a looping
 // voice when the music is taken), one-shots on free voices; a stop finds what its source started.
 // Until the device is opened, what the game plays waits, so opening it later loses nothing.
+// With nothing to play the device sleeps: a few buffers of silence after the last sound, then its
+// thread waits until the next play (in the browser, where the device runs on the page's own
+// thread, it is paused instead), so a still screen is not woken tens of times a second.
 class SdlAudio {
  public:
   SdlAudio() = default;
@@ -28,6 +33,8 @@ class SdlAudio {
   void play(AudioQueue& queue);
   // Holds the whole output (music, sounds and the mixing itself) while the app is hidden.
   void setPaused(bool paused);
+  // Whether the device has gone to sleep for want of anything to play.
+  bool asleep() const;
 
  private:
   enum class State { Waiting, Open, Off };
@@ -38,11 +45,20 @@ class SdlAudio {
   Clip* clip(const std::string& path);
   std::shared_ptr<const Sound> whole(const std::string& path);
   void run(const AudioQueue::Command& c);
+  // Wakes the device when the mixer has something to play again.
+  void wake();
   static void fill(void* self, unsigned char* stream, int len);
 
   State state_ = State::Waiting;
   unsigned device_ = 0;
   bool paused_ = false;
+  // Guards the mixer and the sleep between this thread and the device's. SDL's own device lock
+  // cannot be used: the device's thread holds it for as long as it sleeps in the callback.
+  mutable std::mutex mutex_;
+  std::condition_variable woken_;
+  bool closing_ = false;
+  bool asleep_ = false;
+  int quietBuffers_ = 0;  // buffers of silence given since the last sound
   SoundMixer mixer_;
   std::map<std::string, Clip> clips_;
   std::vector<AudioQueue::Command> waiting_;

@@ -19,6 +19,7 @@ namespace twofold {
 namespace {
 
 constexpr long long kTextIdleFrames = 120;  // a label unseen this long is dropped
+constexpr int kLayerTile = 16;              // pixels a side of the still layer's tiles
 constexpr size_t kMaxFonts = 24;
 
 Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
@@ -75,6 +76,7 @@ SdlRenderer::~SdlRenderer() {
     if (p.texture) SDL_DestroyTexture(p.texture);
   for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
   for (auto& [size, f] : fonts_) TTF_CloseFont(f);
+  if (layer_.texture) SDL_DestroyTexture(layer_.texture);
 }
 
 SDL_Texture* SdlRenderer::upload(SDL_Surface* s, bool opaque) {
@@ -417,27 +419,227 @@ void SdlRenderer::drawText(const DrawItem& item, int height) {
   SDL_RenderCopyF(renderer_, t->texture, nullptr, &dst);
 }
 
-void SdlRenderer::draw(const DrawList& list, int height) {
-  ++frame_;
-  SDL_Color clear = colorOf(list.clearColor);
-  SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
-  SDL_RenderClear(renderer_);
-  if (std::unique_ptr<PictureBatch> batch = decodeAhead(list)) {
-    // New texts are rasterised here while the helpers decode; then this thread lends a hand.
-    for (const DrawItem& item : list.items)
-      if (item.kind == DrawItem::Kind::Text) text(item);
-    // Each picture is uploaded as it comes, while the helpers decode the others.
-    batch->finish([&](size_t i, DecodedPicture d) {
-      const std::string& path = batch->jobs()[i].path;
-      adopt(pictures_[path], path, std::move(d));
-    });
-  }
-  for (const DrawItem& item : list.items) {
+void SdlRenderer::drawItems(const DrawList& list, size_t from, size_t to, int height) {
+  for (size_t i = from; i < to; ++i) {
+    const DrawItem& item = list.items[i];
     if (item.kind == DrawItem::Kind::Text)
       drawText(item, height);
     else
       drawQuad(item, height);
   }
+}
+
+bool SdlRenderer::composeLayer(const DrawList& list, size_t from, int height) {
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return false;
+  if (layer_.texture && (layer_.width != w || layer_.height != h)) {
+    SDL_DestroyTexture(layer_.texture);
+    layer_ = {};
+  }
+  if (!layer_.texture) {
+    if (!SDL_RenderTargetSupported(renderer_)) {
+      layerUnsupported_ = true;
+      return false;
+    }
+    layer_.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    // Drawn into a clear layer with the usual blending, the layer holds premultiplied colour:
+    // it goes over what lies below as one (colour + below x (1 - alpha)).
+    const SDL_BlendMode premultiplied =
+        SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                                   SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    if (!layer_.texture || SDL_SetTextureBlendMode(layer_.texture, premultiplied) != 0) {
+      if (layer_.texture) SDL_DestroyTexture(layer_.texture);
+      layer_ = {};
+      layerUnsupported_ = true;
+      return false;
+    }
+    SDL_SetTextureScaleMode(layer_.texture, SDL_ScaleModeNearest);
+    layer_.premultiplied = static_cast<int>(premultiplied);
+    layer_.width = w;
+    layer_.height = h;
+  }
+  if (SDL_SetRenderTarget(renderer_, layer_.texture) != 0) {
+    layerUnsupported_ = true;
+    return false;
+  }
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+  SDL_RenderClear(renderer_);
+  drawItems(list, from, list.items.size(), height);
+  findLayerTiles();
+  SDL_SetRenderTarget(renderer_, nullptr);
+  layer_.items.assign(list.items.begin() + static_cast<std::ptrdiff_t>(from), list.items.end());
+  ++layersComposed_;
+  return true;
+}
+
+void SdlRenderer::findLayerTiles() {
+  const int w = layer_.width, h = layer_.height;
+  std::vector<Uint32> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
+  layer_.solid.clear();
+  layer_.content.clear();
+  layer_.open.clear();
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) != 0) {
+    layer_.content.push_back({0, 0, w, h});  // unknown: blend it all, paint everything below
+    layer_.open.push_back({0, 0, w, h});
+    return;
+  }
+  // Tiles side by side on a row that are alike merge into one rectangle.
+  auto add = [](std::vector<SDL_Rect>& runs, int x, int y, int tw, int th) {
+    if (!runs.empty() && runs.back().y == y && runs.back().x + runs.back().w == x && runs.back().h == th)
+      runs.back().w += tw;
+    else
+      runs.push_back({x, y, tw, th});
+  };
+  for (int ty = 0; ty < h; ty += kLayerTile) {
+    const int th = std::min(kLayerTile, h - ty);
+    for (int tx = 0; tx < w; tx += kLayerTile) {
+      const int tw = std::min(kLayerTile, w - tx);
+      bool any = false, solid = true;
+      for (int y = ty; y < ty + th; ++y)
+        for (int x = tx; x < tx + tw; ++x) {
+          Uint32 a = pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] >> 24;
+          any |= a != 0;
+          solid &= a == 255;
+        }
+      if (solid)
+        add(layer_.solid, tx, ty, tw, th);
+      else if (any)
+        add(layer_.content, tx, ty, tw, th);
+      if (!solid) add(layer_.open, tx, ty, tw, th);
+    }
+  }
+}
+
+bool SdlRenderer::drawUnderLayer(const DrawItem& item, int height) {
+  if (item.kind == DrawItem::Kind::Text || !item.texture || item.texture->path.empty()) return false;
+  SDL_FRect dst;
+  SDL_RendererFlip flip = SDL_FLIP_NONE;
+  if (!uprightRect(item, height, dst, flip) || flip != SDL_FLIP_NONE) return false;
+  const Picture* pic = picture(*item.texture, shownSize(item));
+  if (!pic) return true;  // left out, as drawQuad would
+  SDL_Color c = colorOf(item.color);
+  if (c.a == 0) return true;
+  // The same whole-pixel rectangle and texture mapping drawQuad's copy uses, cut to the open tiles.
+  const int x0 = static_cast<int>(std::lround(dst.x)), y0 = static_cast<int>(std::lround(dst.y));
+  const int x1 = static_cast<int>(std::lround(dst.x + dst.w)), y1 = static_cast<int>(std::lround(dst.y + dst.h));
+  if (x1 <= x0 || y1 <= y0) return true;
+  const float sw = static_cast<float>(x1 - x0), sh = static_cast<float>(y1 - y0);
+  std::vector<SDL_Vertex> v;
+  std::vector<int> index;
+  for (const SDL_Rect& r : layer_.open) {
+    const int ax = std::max(r.x, x0), ay = std::max(r.y, y0);
+    const int bx = std::min(r.x + r.w, x1), by = std::min(r.y + r.h, y1);
+    if (bx <= ax || by <= ay) continue;
+    const int first = static_cast<int>(v.size());
+    const float u0 = (ax - x0) / sw, u1 = (bx - x0) / sw, v0 = (ay - y0) / sh, v1 = (by - y0) / sh;
+    const float fax = static_cast<float>(ax), fay = static_cast<float>(ay);
+    const float fbx = static_cast<float>(bx), fby = static_cast<float>(by);
+    v.push_back({{fax, fay}, c, {u0, v0}});
+    v.push_back({{fbx, fay}, c, {u1, v0}});
+    v.push_back({{fbx, fby}, c, {u1, v1}});
+    v.push_back({{fax, fby}, c, {u0, v1}});
+    for (int k : {0, 1, 2, 0, 2, 3}) index.push_back(first + k);
+  }
+  if (v.empty()) return true;
+  SDL_SetTextureColorMod(pic->texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(pic->texture, 255);
+  SDL_SetTextureBlendMode(pic->texture, pic->opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_RenderGeometry(renderer_, pic->texture, v.data(), static_cast<int>(v.size()), index.data(),
+                     static_cast<int>(index.size()));
+  return true;
+}
+
+void SdlRenderer::copyLayer() {
+  const SDL_Color white{255, 255, 255, 255};
+  const float w = static_cast<float>(layer_.width), h = static_cast<float>(layer_.height);
+  auto copy = [&](const std::vector<SDL_Rect>& rects, SDL_BlendMode mode) {
+    std::vector<SDL_Vertex> v;
+    std::vector<int> index;
+    for (const SDL_Rect& r : rects) {
+      const int first = static_cast<int>(v.size());
+      const float ax = static_cast<float>(r.x), ay = static_cast<float>(r.y);
+      const float bx = static_cast<float>(r.x + r.w), by = static_cast<float>(r.y + r.h);
+      v.push_back({{ax, ay}, white, {ax / w, ay / h}});
+      v.push_back({{bx, ay}, white, {bx / w, ay / h}});
+      v.push_back({{bx, by}, white, {bx / w, by / h}});
+      v.push_back({{ax, by}, white, {ax / w, by / h}});
+      for (int k : {0, 1, 2, 0, 2, 3}) index.push_back(first + k);
+    }
+    if (v.empty()) return;
+    SDL_SetTextureBlendMode(layer_.texture, mode);
+    SDL_RenderGeometry(renderer_, layer_.texture, v.data(), static_cast<int>(v.size()), index.data(),
+                       static_cast<int>(index.size()));
+  };
+  // Opaque tiles replace what is there, which costs less than blending.
+  copy(layer_.solid, SDL_BLENDMODE_NONE);
+  copy(layer_.content, static_cast<SDL_BlendMode>(layer_.premultiplied));
+}
+
+size_t SdlRenderer::drawStillTop(const DrawList& list, int height) {
+  const size_t n = list.items.size();
+  if (layerUnsupported_) return n;
+  // The items that are the same as last frame's, counted from the top.
+  size_t still = 0;
+  while (still < n && still < previous_.size() && list.items[n - 1 - still] == previous_[previous_.size() - 1 - still])
+    ++still;
+  const size_t kept = layer_.items.size();
+  bool layerFits = layer_.texture && kept > 0 && kept < n && kept >= still &&
+                   std::equal(layer_.items.rbegin(), layer_.items.rend(), list.items.rbegin());
+  if (layerFits) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    layerFits = w == layer_.width && h == layer_.height;
+  }
+  // Worth a layer only when something below moves and more than one item holds still on top.
+  if (!layerFits && (still < 2 || still >= n || !composeLayer(list, n - still, height))) return n;
+  return n - layer_.items.size();
+}
+
+void SdlRenderer::draw(const DrawList& list, int height) {
+  ++frame_;
+  SDL_Color clear = colorOf(list.clearColor);
+  if (std::unique_ptr<PictureBatch> batch = decodeAhead(list)) {
+    // New texts are rasterised here while the helpers decode; then this thread lends a hand.
+    for (const DrawItem& item : list.items)
+      if (item.kind == DrawItem::Kind::Text) text(item);
+    // Each picture is uploaded as it comes, and the items are painted in order as far as their
+    // pictures are in, so the backdrop is on the screen while the helpers still decode a board.
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
+    SDL_RenderClear(renderer_);
+    size_t painted = 0;
+    auto paintReady = [&] {
+      for (; painted < list.items.size(); ++painted) {
+        const DrawItem& item = list.items[painted];
+        bool ready = item.kind == DrawItem::Kind::Text || !item.texture || item.texture->path.empty() ||
+                     pictures_.count(item.texture->path) > 0;
+        if (!ready) break;
+        drawItems(list, painted, painted + 1, height);
+      }
+    };
+    paintReady();
+    batch->finish([&](size_t i, DecodedPicture d) {
+      const std::string& path = batch->jobs()[i].path;
+      adopt(pictures_[path], path, std::move(d));
+      paintReady();
+    });
+    drawItems(list, painted, list.items.size(), height);
+    fromLayer_ = 0;
+  } else {
+    // The layer is composed before the screen is cleared, so the frame is drawn in one pass.
+    const size_t top = drawStillTop(list, height);
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
+    SDL_RenderClear(renderer_);
+    fromLayer_ = list.items.size() - top;
+    if (fromLayer_ == 0) {
+      drawItems(list, 0, top, height);
+    } else {
+      // Below the layer only what shows through it is painted; of the layer only what it holds.
+      for (size_t i = 0; i < top; ++i)
+        if (!drawUnderLayer(list.items[i], height)) drawItems(list, i, i + 1, height);
+      copyLayer();
+    }
+  }
+  previous_ = list.items;
   if (frame_ % 60 == 0) evictIdle();
 }
 

@@ -5,9 +5,12 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <vector>
 
+#include "platform/render/draw_list.h"
 #include "platform/sdl/picture_decode.h"
 
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
@@ -15,7 +18,6 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace twofold {
 
-struct DrawItem;
 struct DrawList;
 struct Texture;
 
@@ -28,6 +30,9 @@ struct Texture;
 // for the cells beside it, not for its first tiny frame. Only a picture later shown bigger than
 // its texture is made again, finer. A text is rasterised once per content (text, size, wrap
 // width, alignment) and reused while it stays on screen; colour is applied when drawing.
+// When only the bottom of the list moves (a drifting backdrop under a still board), what lies on
+// top is composed once into a screen-sized layer and each frame draws the moving items and that
+// layer; a change on top draws everything directly until it has held still for a frame.
 class SdlRenderer {
  public:
   SdlRenderer(SDL_Renderer* renderer, std::filesystem::path fontFile);
@@ -43,6 +48,9 @@ class SdlRenderer {
   // Textures made so far, and how many distinct pictures and texts they showed.
   long long texturesCreated() const { return texturesCreated_; }
   size_t distinctShown() const { return distinctPictures_.size() + distinctTexts_.size(); }
+  // How many items the last frame took from the still layer, and how often it was composed.
+  size_t itemsFromLayer() const { return fromLayer_; }
+  long long layersComposed() const { return layersComposed_; }
 
  private:
   struct CachedText {
@@ -80,6 +88,11 @@ class SdlRenderer {
   void drawQuad(const DrawItem& item, int height);
   void drawText(const DrawItem& item, int height);
   void evictIdle();
+  void drawItems(const DrawList& list, size_t from, size_t to, int height);
+  // Draws the list's still top from the layer, composing it first when it is new; the first
+  // item it covers, or the list's end when there is no layer to use.
+  size_t drawStillTop(const DrawList& list, int height);
+  bool composeLayer(const DrawList& list, size_t from, int height);
 
   SDL_Renderer* renderer_;
   std::filesystem::path fontFile_;
@@ -95,6 +108,31 @@ class SdlRenderer {
   std::set<std::string> distinctPictures_;
   std::set<TextKey> distinctTexts_;
   bool fontReported_ = false;
+
+  // The still top of the list, composed with premultiplied colour so one copy over the moving
+  // items paints what drawing them one by one would.
+  struct StillLayer {
+    SDL_Texture* texture = nullptr;
+    int width = 0;
+    int height = 0;
+    std::vector<DrawItem> items;  // what it shows
+    // Read back once per composition, in tiles: where it is opaque (copied without blending),
+    // where it has something but not everywhere opaque (blended), and where it is not opaque
+    // (the moving items below paint only there).
+    std::vector<SDL_Rect> solid;
+    std::vector<SDL_Rect> content;
+    std::vector<SDL_Rect> open;
+    int premultiplied = 0;  // the SDL blend mode that lays it over what lies below
+  };
+  void findLayerTiles();
+  // Paints an item below the layer only where the layer lets it show; false when it cannot.
+  bool drawUnderLayer(const DrawItem& item, int height);
+  void copyLayer();
+  StillLayer layer_;
+  bool layerUnsupported_ = false;   // no render targets, or no custom blending (the software renderer)
+  std::vector<DrawItem> previous_;  // the last frame's items, to find what held still
+  size_t fromLayer_ = 0;
+  long long layersComposed_ = 0;
 };
 
 // Draws `list` into a fresh software surface of `width` x `height` and saves it as a PNG.

@@ -28,6 +28,8 @@ class SoundMixer {
   void setPaused(bool paused) { paused_ = paused; }
   int voicesBusy() const;
   bool musicPlaying() const { return music_.stream != nullptr; }
+  // Nothing would be heard: paused, or no voice and no music. The device may then sleep.
+  bool idle() const { return paused_ || (!music_.stream && voicesBusy() == 0); }
 
   // Fills `frames` stereo frames.
   void mix(float* out, int frames);
