@@ -57,6 +57,7 @@ class Session {
   std::unique_ptr<Engine> engine_;
   ScriptPlayer script_;
   std::FILE* trace_ = nullptr;
+  std::FILE* announceLog_ = nullptr;
   std::string error_;
   long frameLimit_ = 0;  // 0: none
   long framesRun_ = 0;
