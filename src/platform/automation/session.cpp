@@ -39,6 +39,7 @@ Session::Session(AppOptions options, Backend& backend, Hooks hooks, std::filesys
 Session::~Session() {
   if (trace_) std::fclose(trace_);
   if (announceLog_) std::fclose(announceLog_);
+  announceLog_ = nullptr;  // the engine's teardown may still say something
   engine_.reset();
   if (backendUp_) backend_.shutdown();
 }

@@ -10,8 +10,10 @@ Speaker::Speaker(Engine& engine) : engine_(engine) {
   engine_.onBeforeUpdate([this] { refresh(); });
 }
 
+// The engine's services go in no set order, so the announcer is not asked to forget the
+// listener (it may be gone already); the listener itself checks that the speaker is still here.
 Speaker::~Speaker() {
-  if (Announcer* a = engine_.findService<Announcer>(); a && listener_) a->unlisten(listener_);
+  *alive_ = false;
   if (output_) output_->close();
 }
 
@@ -21,8 +23,8 @@ void Speaker::start(std::unique_ptr<SpeechOutput> output, std::function<bool()> 
   wanted_ = std::move(wanted);
   on_ = false;
   if (!listener_)
-    listener_ = engine_.service<Announcer>().listen([this](const Announcer::Sentence& s) {
-      if (on_ && output_) output_->speak(s.text, s.urgency);
+    listener_ = engine_.service<Announcer>().listen([this, alive = alive_](const Announcer::Sentence& s) {
+      if (*alive && on_ && output_) output_->speak(s.text, s.urgency);
     });
   refresh();  // speech that is on from the start hears the first frame's sentences
 }

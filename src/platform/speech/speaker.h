@@ -42,6 +42,7 @@ class Speaker {
   std::unique_ptr<SpeechOutput> output_;
   std::function<bool()> wanted_;
   int listener_ = 0;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   bool on_ = false;
   bool missingLogged_ = false;
 };
