@@ -59,8 +59,7 @@ void BoardWords::onEnable() {
       }
     };
   };
-  a.setCommand("readBoard",
-               withBoard([](BoardWords& w, Main&, const std::string&) { return words::board(w.rows()); }));
+  a.setCommand("readBoard", withBoard([](BoardWords& w, Main&, const std::string&) { return words::board(w.rows()); }));
   a.setCommand("readRow", withBoard([](BoardWords& w, Main& m, const std::string& arg) {
                  int r = lineNumber(arg);
                  return r ? words::row(w.rows(), r) : words::noSuchLine("row", arg, m.boardSide());

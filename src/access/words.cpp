@@ -44,8 +44,8 @@ std::string number(int value) {
 }
 
 std::string count(int value) {
-  static const char* const kWords[] = {"no",    "one",  "two", "three",  "four",  "five",  "six",
-                                       "seven", "eight", "nine", "ten", "eleven", "twelve"};
+  static const char* const kWords[] = {"no",    "one",   "two",  "three", "four",   "five",  "six",
+                                       "seven", "eight", "nine", "ten",   "eleven", "twelve"};
   return value >= 0 && value <= 12 ? kWords[value] : number(value);
 }
 
@@ -53,10 +53,14 @@ std::string cell(int row, int column) { return "row " + std::to_string(row) + ",
 
 const char* directionName(MoveReport::Direction direction) {
   switch (direction) {
-    case MoveReport::Direction::Left: return "Left";
-    case MoveReport::Direction::Right: return "Right";
-    case MoveReport::Direction::Up: return "Up";
-    case MoveReport::Direction::Down: return "Down";
+    case MoveReport::Direction::Left:
+      return "Left";
+    case MoveReport::Direction::Right:
+      return "Right";
+    case MoveReport::Direction::Up:
+      return "Up";
+    case MoveReport::Direction::Down:
+      return "Down";
   }
   return "";
 }
@@ -119,7 +123,8 @@ std::string opening(const Rows& rows, int score) {
 
 std::string board(const Rows& rows) {
   std::string out;
-  for (int r = 0; r < sideOf(rows); ++r) out += (out.empty() ? "" : " ") + line(rows[r], "Row " + std::to_string(r + 1));
+  for (int r = 0; r < sideOf(rows); ++r)
+    out += (out.empty() ? "" : " ") + line(rows[r], "Row " + std::to_string(r + 1));
   return out;
 }
 

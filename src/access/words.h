@@ -19,7 +19,7 @@ using Rows = std::vector<std::vector<int>>;
 std::string number(int value);
 // "two" ... "twelve", then digits: for counts, so they never sound like a tile's number.
 std::string count(int value);
-std::string cell(int row, int column);  // "row 3, column 1"
+std::string cell(int row, int column);                       // "row 3, column 1"
 const char* directionName(MoveReport::Direction direction);  // "Left"
 
 // "Left. Two 64s make 128. New 2 in row 3, column 1. Score 1,204." / "Nothing moves left."
@@ -36,8 +36,8 @@ std::string opening(const Rows& rows, int score);
 std::string board(const Rows& rows);  // "Row 1: 2, empty, 4, empty. Row 2 empty. ..."
 std::string row(const Rows& rows, int row);
 std::string column(const Rows& rows, int column);  // top to bottom
-std::string score(int score, int best);           // "Score 1,204, best 2,000."
-std::string freeCells(const Rows& rows);          // "5 free cells." / "No free cells."
+std::string score(int score, int best);            // "Score 1,204, best 2,000."
+std::string freeCells(const Rows& rows);           // "5 free cells." / "No free cells."
 // A read command's argument that is no row or column of this board.
 std::string noSuchLine(const char* what, const std::string& argument, int side);
 

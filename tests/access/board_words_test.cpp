@@ -43,7 +43,8 @@ TEST_F(Spoken, ARealMoveSaysOneSentenceWhoseNewNumberIsWhereTheSentenceSays) {
   ASSERT_EQ(saidCount(), before + 1);
   std::smatch parts;
   const std::string s = last();
-  ASSERT_TRUE(std::regex_match(s, parts, std::regex(R"(Left\. Two 64s make 128\. New ([24]) in row (\d), column (\d)\. Score (\d+)\.)")))
+  ASSERT_TRUE(std::regex_match(
+      s, parts, std::regex(R"(Left\. Two 64s make 128\. New ([24]) in row (\d), column (\d)\. Score (\d+)\.)")))
       << s;
   EXPECT_EQ(std::stoi(parts[4]), m.getScore());
   const words::Rows rows = words->rows();

@@ -7,7 +7,8 @@ namespace {
 
 using Dir = MoveReport::Direction;
 
-MoveReport report(Dir d, std::vector<int> merges, int spawnX, int spawnY, int spawnNumber, int score, bool moved = true) {
+MoveReport report(Dir d, std::vector<int> merges, int spawnX, int spawnY, int spawnNumber, int score,
+                  bool moved = true) {
   MoveReport r;
   r.direction = d;
   r.moved = moved;
@@ -29,10 +30,10 @@ TEST(Words, EachMoveIsOneSentenceThatSaysWhatChangedFirst) {
   const Case cases[] = {
       {"one merge", report(Dir::Left, {128}, 0, 1, 2, 1204),
        "Left. Two 64s make 128. New 2 in row 3, column 1. Score 1,204."},
-      {"several merges, the biggest first, equal ones counted",
-       report(Dir::Right, {4, 16, 4}, 3, 3, 4, 20),
+      {"several merges, the biggest first, equal ones counted", report(Dir::Right, {4, 16, 4}, 3, 3, 4, 20),
        "Right. Two 8s make 16; two 2s make 4, twice. New 4 in row 1, column 4. Score 20."},
-      {"three alike", report(Dir::Up, {4, 4, 4}, 1, 0, 2, 9), "Up. Two 2s make 4, three times. New 2 in row 4, column 2. Score 9."},
+      {"three alike", report(Dir::Up, {4, 4, 4}, 1, 0, 2, 9),
+       "Up. Two 2s make 4, three times. New 2 in row 4, column 2. Score 9."},
       {"a slide without a merge", report(Dir::Down, {}, 1, 0, 2, 3), "Down. New 2 in row 4, column 2. Score 3."},
       {"every spawn pick missed", report(Dir::Left, {8}, -1, -1, 0, 7), "Left. Two 4s make 8. Score 7."},
       {"nothing moves", report(Dir::Left, {}, -1, -1, 0, 50, /*moved=*/false), "Nothing moves left."},

@@ -58,9 +58,9 @@ class SpeechE2e : public BinaryTest {
                                  "\"\nAudioOutputMethod \"alsa\"\nAudioALSADevice \"null\"\n"
                                  "AddModule \"recorder\" \"sd_generic\" \"recorder.conf\"\nDefaultModule \"recorder\"\n"
                                  "LanguageDefaultModule \"en\" \"recorder\"\n");
-    write("sd/modules/recorder.conf", "GenericExecuteSynth \"printf '%s\\\\n' \\'$DATA\\' >> " +
-                                          (dir_ / "spoken.txt").string() +
-                                          "\"\nGenericLanguage \"en\" \"en\" \"utf-8\"\nAddVoice \"en\" \"MALE1\" \"en\"\n");
+    write("sd/modules/recorder.conf",
+          "GenericExecuteSynth \"printf '%s\\\\n' \\'$DATA\\' >> " + (dir_ / "spoken.txt").string() +
+              "\"\nGenericLanguage \"en\" \"en\" \"utf-8\"\nAddVoice \"en\" \"MALE1\" \"en\"\n");
     daemon_ = fork();
     if (daemon_ == 0) {
       execlp("speech-dispatcher", "speech-dispatcher", "-s", "-t", "30", "-C", (dir_ / "sd").c_str(), "-S",
@@ -115,8 +115,8 @@ TEST_F(SpeechE2e, NoSpeechServiceIsOneLineAndTheGamePlaysOn) {
   fs::path script = write("moves.txt", "30 key Left\n60 key Up\n");
   // In SDL's dummy window, on the clock: two seconds, long enough for the library to give up
   // on starting a daemon (a fraction of a second), which a headless run's frames outpace.
-  Outcome r = run("--seed 11 --scene Game --set SpeakMoves=1 --frames 120 " + data() + " --script '" +
-                  script.string() + "' --dump '" + (dir_ / "dump.json").string() + "'");
+  Outcome r = run("--seed 11 --scene Game --set SpeakMoves=1 --frames 120 " + data() + " --script '" + script.string() +
+                  "' --dump '" + (dir_ / "dump.json").string() + "'");
   ASSERT_EQ(r.code, 0) << r.err;
   size_t at = r.err.find("Speech: no speech service answered");
   EXPECT_NE(at, std::string::npos) << r.err;

@@ -50,7 +50,8 @@ TEST(Speaker, FollowsTheStoredChoiceAtOnceAndSpeaksOnlyWhileOn) {
   EXPECT_EQ(journal->opens, 1);
   a.say("Up. Score 2.");
   a.say("Game over, 2 points, a new best.", Urgency::Assertive);
-  EXPECT_EQ(journal->spoken, (std::vector<std::string>{"Up. Score 2.", "Game over, 2 points, a new best. (assertive)"}));
+  EXPECT_EQ(journal->spoken,
+            (std::vector<std::string>{"Up. Score 2.", "Game over, 2 points, a new best. (assertive)"}));
 
   AccessPrefs::setSpeakMoves(e, false);
   h.step();

@@ -8,8 +8,34 @@ namespace twofold {
 
 // Shift is either shift key; Num1-Num8 the digit keys of the top row and the keypad.
 enum class Key {
-  Left, Right, Up, Down, W, A, S, D, R, Q, Escape, Menu, Return, Space, Backspace, Tab,
-  Shift, B, F, P, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8,
+  Left,
+  Right,
+  Up,
+  Down,
+  W,
+  A,
+  S,
+  D,
+  R,
+  Q,
+  Escape,
+  Menu,
+  Return,
+  Space,
+  Backspace,
+  Tab,
+  Shift,
+  B,
+  F,
+  P,
+  Num1,
+  Num2,
+  Num3,
+  Num4,
+  Num5,
+  Num6,
+  Num7,
+  Num8,
   Count
 };
 

@@ -14,9 +14,9 @@ class GameObject;
 // Keyboard reach for a screen: Tab walks the controls (buttons and text fields) in reading
 // order (rows from the top, each from the left) and Shift+Tab back, arrows move to the nearest
 // one in their direction when `useArrows` is set, Return or Space presses the focused button.
-// Every landing is said on the announcer ("Play classic, button, 1 of 7"). A control is reachable when a press at its centre would land on
-// it: active, interactable, on screen and not covered by an overlay. Focus starts nowhere and
-// goes back to nowhere when the mouse or a finger is used, so pointer players never see it.
+// Every landing is said on the announcer ("Play classic, button, 1 of 7"). A control is reachable when a press at its
+// centre would land on it: active, interactable, on screen and not covered by an overlay. Focus starts nowhere and goes
+// back to nowhere when the mouse or a finger is used, so pointer players never see it.
 class KeyboardNavigator : public Component {
  public:
   bool useArrows = true;  // off where the arrows belong to the board

@@ -11,7 +11,8 @@ namespace {
 
 void shownTexts(const GameObject& go, std::string& out) {
   if (!go.activeSelf()) return;
-  if (auto* t = go.getComponent<Text>(); t && t->enabled() && !t->text.empty()) out += (out.empty() ? "" : ", ") + t->text;
+  if (auto* t = go.getComponent<Text>(); t && t->enabled() && !t->text.empty())
+    out += (out.empty() ? "" : ", ") + t->text;
   const Transform& tr = go.transform();
   for (int i = 0; i < tr.childCount(); ++i) shownTexts(tr.child(i).gameObject(), out);
 }

@@ -50,11 +50,12 @@ bool screenReaderRunning(std::string* why) {
     return false;
   }
   bool running = false;
-  DBusMessage* call = dbus_message_new_method_call("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Get");
+  DBusMessage* call =
+      dbus_message_new_method_call("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Get");
   const char* interface = "org.a11y.Status";
   const char* property = "ScreenReaderEnabled";
-  if (call && dbus_message_append_args(call, DBUS_TYPE_STRING, &interface, DBUS_TYPE_STRING, &property,
-                                       DBUS_TYPE_INVALID)) {
+  if (call &&
+      dbus_message_append_args(call, DBUS_TYPE_STRING, &interface, DBUS_TYPE_STRING, &property, DBUS_TYPE_INVALID)) {
     dbus_message_set_auto_start(call, FALSE);  // asking must not start the accessibility bus
     DBusMessage* reply = dbus_connection_send_with_reply_and_block(bus, call, kTimeoutMs, &error);
     if (!reply) {
