@@ -94,6 +94,7 @@ std::string move(const MoveReport& report, int side) {
 }
 
 std::string gameOver(int score, bool newBest, int best) {
+  if (best < 0) return "Game over, " + number(score) + " points.";
   if (newBest) return "Game over, " + number(score) + " points, a new best.";
   return "Game over, " + number(score) + " points. Best " + number(best) + ".";
 }
@@ -140,7 +141,10 @@ std::string column(const Rows& rows, int c) {
   return line(cells, "Column " + std::to_string(c));
 }
 
-std::string score(int score, int best) { return "Score " + number(score) + ", best " + number(best) + "."; }
+std::string score(int score, int best) {
+  if (best < 0) return "Score " + number(score) + ".";
+  return "Score " + number(score) + ", best " + number(best) + ".";
+}
 
 std::string freeCells(const Rows& rows) {
   int free = 0;

@@ -25,7 +25,8 @@ const char* directionName(MoveReport::Direction direction);  // "Left"
 // "Left. Two 64s make 128. New 2 in row 3, column 1. Score 1,204." / "Nothing moves left."
 // `side` is the board's side, to turn the board's coordinates into rows and columns.
 std::string move(const MoveReport& report, int side);
-// "Game over, 1,204 points, a new best." / "Game over, 1,204 points. Best 2,000."
+// "Game over, 1,204 points, a new best." / "Game over, 1,204 points. Best 2,000." / with no
+// table of best scores (best < 0, the grid board): "Game over, 1,204 points."
 std::string gameOver(int score, bool newBest, int best);
 // "Continue: 3 numbers taken off. Score 1,204."
 std::string continued(int removed, int score);
@@ -36,7 +37,7 @@ std::string opening(const Rows& rows, int score);
 std::string board(const Rows& rows);  // "Row 1: 2, empty, 4, empty. Row 2 empty. ..."
 std::string row(const Rows& rows, int row);
 std::string column(const Rows& rows, int column);  // top to bottom
-std::string score(int score, int best);            // "Score 1,204, best 2,000."
+std::string score(int score, int best);  // "Score 1,204, best 2,000."; best < 0: "Score 1,204."
 std::string freeCells(const Rows& rows);           // "5 free cells." / "No free cells."
 // A read command's argument that is no row or column of this board.
 std::string noSuchLine(const char* what, const std::string& argument, int side);

@@ -5,8 +5,8 @@
 
 namespace twofold {
 
-// What one move of the main board did, in the board's own coordinates (tiles[x][y], y = 0 at
-// the bottom): filled by the move as it goes, handed over when it ends.
+// What one move of a board did, in the main board's coordinates (tiles[x][y], y = 0 at the
+// bottom): filled by the move as it goes, handed over when it ends.
 struct MoveReport {
   enum class Direction { Left, Right, Up, Down };
   Direction direction = Direction::Left;
@@ -18,7 +18,7 @@ struct MoveReport {
   int score = 0;  // after the move
 };
 
-// Hears the main board's moves, its game over and its continue (the board in words listens).
+// Hears a board's moves, its game over and its continue (the board in words listens).
 // The board holds one through a reference set in the scene; a board without one says nothing.
 class BoardWatcher : public Component {
  public:
@@ -26,6 +26,8 @@ class BoardWatcher : public Component {
   // `newBest`: the score beat every score in the table before it was entered.
   virtual void gameOver(int score, bool newBest) = 0;
   virtual void continued() = 0;
+  // A new game's first numbers are on the board (the grid board's start and its reset).
+  virtual void started() {}
 };
 
 }  // namespace twofold

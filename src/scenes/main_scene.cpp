@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "access/grid_words.h"
 #include "decoration/sprite_smooth_move.h"
 #include "gridboard/grid_manager.h"
 #include "gridboard/tile.h"
@@ -278,6 +279,7 @@ void buildMainScene(Engine& engine) {
   grid.noTile = &noTile;
   grid.minSwipeDistX = 60.0f;
   grid.minSwipeDistY = 60.0f;
+  grid.watcher = &manager.addComponent<GridWords>();
 
   GameObject& title = buildHud(engine, canvas, grid);
   buildDiagnostics(engine, canvas, grid, title);
