@@ -190,6 +190,8 @@ TEST(NavigatorNames, TheShownTextThenTheObjectsNameInWords) {
   EXPECT_EQ(spokenName(*icon), "Back to menu");
   icon->gameObject().addComponent<SpokenName>().text = "Back";
   EXPECT_EQ(focusSentence(*icon, 2, 7), "Back, button, 2 of 7");
+  labelled->gameObject().addComponent<SpokenName>().state = "chosen";
+  EXPECT_EQ(focusSentence(*labelled, 1, 7), "Play classic, chosen, button, 1 of 7");
 }
 
 // The advertisement swallows the game's keys, but not the ones that walk and press buttons:

@@ -44,12 +44,16 @@ std::string wordsOfName(std::string name) {
 
 std::string spokenName(const Component& control) {
   const GameObject& go = control.gameObject();
-  if (auto* given = go.getComponent<SpokenName>(); given && !given->text.empty()) return given->text;
-  // A field's texts are what was typed, not its name.
-  if (dynamic_cast<const InputField*>(&control)) return {};
-  std::string shown;
-  shownTexts(go, shown);
-  return shown.empty() ? wordsOfName(go.name()) : shown;
+  const SpokenName* given = go.getComponent<SpokenName>();
+  std::string name;
+  if (given && !given->text.empty()) {
+    name = given->text;
+  } else if (!dynamic_cast<const InputField*>(&control)) {  // a field's texts are what was typed
+    shownTexts(go, name);
+    if (name.empty()) name = wordsOfName(go.name());
+  }
+  if (given && !given->state.empty()) name += (name.empty() ? "" : ", ") + given->state;
+  return name;
 }
 
 std::string focusSentence(const Component& control, int index, int count) {

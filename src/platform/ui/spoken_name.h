@@ -9,11 +9,13 @@ namespace twofold {
 // put beside the Button or InputField on its object.
 class SpokenName : public Component {
  public:
-  std::string text;
+  std::string text;   // empty: the texts the control shows
+  std::string state;  // what only its look tells ("chosen"), said after the name
 };
 
 // The name of a Button or InputField for the ear: its SpokenName, else the texts it shows
-// ("Play classic"), else its object's name in words ("BackToMenuButton" -> "Back to menu").
+// ("Play classic"), else its object's name in words ("BackToMenuButton" -> "Back to menu"),
+// then its SpokenName's state ("4 x 4, chosen").
 // A text field without a SpokenName has no name of its own: empty.
 std::string spokenName(const Component& control);
 
