@@ -35,7 +35,28 @@ std::vector<Sentence> readSentences(const fs::path& file) {
 
 class SpeechE2e : public BinaryTest {
  protected:
+  // libspeechd 0.11.4 leaks a few bytes inside spd_open2 when no daemon answers; that is the
+  // library's, so the sanitizer's leak check is told to let exactly that one pass.
+  void SetUp() override {
+    BinaryTest::SetUp();
+    const fs::path supp = write("lsan.supp", "leak:spd_open2\n");
+    const char* before = std::getenv("LSAN_OPTIONS");
+    keptLsan_ = before ? std::optional<std::string>(before) : std::nullopt;
+    setenv("LSAN_OPTIONS", ((before ? std::string(before) + ":" : "") + "suppressions=" + supp.string()).c_str(), 1);
+    // The leak is made inside glib, whose frames the fast unwinder cannot walk back to spd_open2.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    keptAsan_ = asan ? std::optional<std::string>(asan) : std::nullopt;
+    setenv("ASAN_OPTIONS", ((asan ? std::string(asan) + ":" : "") + "fast_unwind_on_malloc=0").c_str(), 1);
+  }
   void TearDown() override {
+    if (keptLsan_)
+      setenv("LSAN_OPTIONS", keptLsan_->c_str(), 1);
+    else
+      unsetenv("LSAN_OPTIONS");
+    if (keptAsan_)
+      setenv("ASAN_OPTIONS", keptAsan_->c_str(), 1);
+    else
+      unsetenv("ASAN_OPTIONS");
     if (daemon_ > 0) {
       kill(daemon_, SIGTERM);
       waitpid(daemon_, nullptr, 0);
@@ -73,6 +94,7 @@ class SpeechE2e : public BinaryTest {
   }
 
   pid_t daemon_ = -1;
+  std::optional<std::string> keptLsan_, keptAsan_;
 };
 
 // Four moves and nothing else: one sentence each, in the frame of its key, agreeing with the

@@ -58,10 +58,20 @@ void SpeechdOutput::speak(const std::string& text, Urgency urgency) {
 }
 
 void SpeechdOutput::run() {
+  // The daemon is started when missing only at its usual address: one named by SPEECHD_ADDRESS
+  // is someone's own, which the library could not start anyway (and leaks a message trying).
+  const char* given = std::getenv("SPEECHD_ADDRESS");
+  const int autospawn = given && *given ? 0 : 1;
+  // The address is asked for here and freed here: left to spd_open2, a failed open leaks it.
   char* error = nullptr;
-  // Single mode: no reader thread of the library's own; the worker waits for each reply.
-  SPDConnection* connection = spd_open2("twofold", "main", nullptr, SPD_MODE_SINGLE, nullptr, 1, &error);
+  SPDConnectionAddress* address = spd_get_default_address(&error);
   std::free(error);
+  error = nullptr;
+  // Single mode: no reader thread of the library's own; the worker waits for each reply.
+  SPDConnection* connection =
+      address ? spd_open2("twofold", "main", nullptr, SPD_MODE_SINGLE, address, autospawn, &error) : nullptr;
+  std::free(error);
+  if (address) SPDConnectionAddress__free(address);
   if (!connection) {
     state_ = State::Missing;
     return;
