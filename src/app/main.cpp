@@ -13,6 +13,13 @@
 #if TWOFOLD_HAVE_SDL
 #include "platform/sdl/sdl_backend.h"
 #endif
+#if TWOFOLD_HAVE_SPEECHD
+#include "persistence/access_prefs.h"
+#include "platform/access/system_access.h"
+#include "platform/speech/desktop/screen_reader_probe.h"
+#include "platform/speech/desktop/speechd_output.h"
+#include "platform/speech/speaker.h"
+#endif
 namespace twofold {
 namespace {
 
@@ -30,6 +37,19 @@ std::unique_ptr<Backend> makeBackend(const AppOptions& o, const std::filesystem:
   return std::make_unique<NullBackend>(glm::ivec2(o.width, o.height));
 #endif
 }
+
+#if TWOFOLD_HAVE_SPEECHD
+// Spoken moves: on when the player asked for them, or, until they choose, when the desktop
+// says a screen reader is running. Automation runs ask nothing of the desktop.
+void startSpeech(Engine& engine, const AppOptions& o) {
+  if (!o.headless && screenReaderRunning()) {
+    engine.service<SystemAccess>().screenReaderRunning = true;
+    engine.log().info("Speech: a screen reader is running, so moves are spoken unless Options say otherwise");
+  }
+  engine.service<Speaker>().start(std::make_unique<SpeechdOutput>(),
+                                  [&engine] { return AccessPrefs::speakMoves(engine); });
+}
+#endif
 
 }  // namespace
 }  // namespace twofold
@@ -87,6 +107,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "twofold: %s\n", session->error().c_str());
     return 2;
   }
+#if TWOFOLD_HAVE_SPEECHD
+  startSpeech(session->engine(), cl.options);
+#endif
   while (session->runFrame()) backend->waitEvents(session->secondsUntilNextFrame());
   int code = session->finish();
   session.reset();

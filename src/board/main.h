@@ -6,6 +6,7 @@
 
 #include <glm/glm.hpp>
 
+#include "board/board_watcher.h"
 #include "platform/audio/audio.h"
 #include "platform/core/component.h"
 #include "platform/core/world.h"
@@ -53,6 +54,8 @@ class Main : public Component {
   float backgroundBuffer = 1.0f;
   // Keeps the game in progress between runs; a board without one simply does not.
   Ref<BoardResume> resume;
+  // Hears each move, the game over and the continue; a board without one says nothing.
+  Ref<BoardWatcher> watcher;
 
   static Main* instance(Engine& engine);
 
@@ -126,6 +129,7 @@ class Main : public Component {
   void EndTurn();
   // One line of a move: the cell visited and the positions scanned toward the wall.
   void stackCell(int x, int y, int dx, int dy, bool& moved);
+  void beginMove(MoveReport::Direction direction);
   void finishMove(bool moved);
 
   bool haveEmptyCell() const;
@@ -154,6 +158,7 @@ class Main : public Component {
   bool _isInited = false;
   bool flatHolder_ = false;
   bool reducedMotion_ = false;  // this move's (read as it begins): fades in place of slides
+  MoveReport report_;  // the move in progress, for the watcher
 
   static Ref<Main> _instance;
 };

@@ -30,6 +30,7 @@ void addPoint(int& score) {
 void Main::StackLeft() {
   endAnim();
   isProcessingInput = true;
+  beginMove(MoveReport::Direction::Left);
   bool moved = false;
   const int n = boardSide();
   for (int y = 0; y < n; ++y)
@@ -40,6 +41,7 @@ void Main::StackLeft() {
 void Main::StackRight() {
   endAnim();
   isProcessingInput = true;
+  beginMove(MoveReport::Direction::Right);
   bool moved = false;
   const int n = boardSide();
   for (int y = 0; y < n; ++y)
@@ -50,6 +52,7 @@ void Main::StackRight() {
 void Main::StackUp() {
   endAnim();
   isProcessingInput = true;
+  beginMove(MoveReport::Direction::Up);
   bool moved = false;
   const int n = boardSide();
   for (int x = 0; x < n; ++x)
@@ -60,6 +63,7 @@ void Main::StackUp() {
 void Main::StackDown() {
   endAnim();
   isProcessingInput = true;
+  beginMove(MoveReport::Direction::Down);
   bool moved = false;
   const int n = boardSide();
   for (int x = 0; x < n; ++x)
@@ -93,7 +97,15 @@ void Main::stackCell(int x, int y, int dx, int dy, bool& moved) {
   if (tx >= 0) {
     processStack(glm::vec2(static_cast<float>(tx), static_cast<float>(ty)), x, y, merge);
     moved = true;
+    if (merge && watcher) report_.merges.push_back(need(plateAt(tx, ty)).number);
   }
+}
+
+void Main::beginMove(MoveReport::Direction direction) {
+  report_.direction = direction;
+  report_.merges.clear();  // keeps its room: a move allocates nothing once the board has merged
+  report_.spawnX = report_.spawnY = -1;
+  report_.spawnNumber = 0;
 }
 
 void Main::finishMove(bool moved) {
@@ -104,6 +116,11 @@ void Main::finishMove(bool moved) {
   // The new number is already placed, so what is kept is exactly what the player sees.
   if (moved)
     if (BoardResume* keeper = resume.get()) keeper->storeGame();
+  if (BoardWatcher* w = watcher.get()) {
+    report_.moved = moved;
+    report_.score = Score;
+    w->moved(report_);
+  }
 }
 
 void Main::processStack(glm::vec2 newPos, int x, int y, bool advance) {

@@ -20,16 +20,22 @@ Routine Main::SpawnNewPlate() {
   Random& random = engine().random();
   Ref<GameObject> cell;
   Ref<Plate> plate;
+  int x = 0, y = 0;
   for (int attempt = 0; attempt < 50; ++attempt) {
-    int x = spawnIndex(random.value(), n);
-    int y = spawnIndex(random.value(), n);
+    x = spawnIndex(random.value(), n);
+    y = spawnIndex(random.value(), n);
     cell = tiles[x][y];
     plate = plates[x][y];
     if (plate && plate->empty) break;
   }
   if (!cell || !plate) co_return;
   const bool placed = plate->empty;
-  if (placed) plate->setNumber(random.value() > 0.9f ? 4 : 2);
+  if (placed) {
+    plate->setNumber(random.value() > 0.9f ? 4 : 2);
+    report_.spawnX = x;
+    report_.spawnY = y;
+    report_.spawnNumber = plate->number;
+  }
   // Reduced motion: the new number fades in at its full size.
   if (reducedMotion_) {
     if (placed) plate->fadeIn();
@@ -86,6 +92,7 @@ void Main::GameOverProcess() {
   isDeathChecked = true;
   engine().prefs().setInt(PrefKey::CurrentScore, Score);
   setLabel(ScoreTextInGameEnd, "Your score: " + std::to_string(Score));
+  const bool newBest = Score > HighscoreArray[0];
   SortHighScoreArray();
   HighscoreSaver();
   // The score is in the table now; the next visit starts a new game.
@@ -93,6 +100,7 @@ void Main::GameOverProcess() {
   // The game also runs without its menu (a bare board scene): then there is no panel to show.
   if (GameMenuController* menu = GameMenuController::instance(engine()))
     if (menu->gameOverPanel) menu->gameOverPanel->setActive(true);
+  if (BoardWatcher* w = watcher.get()) w->gameOver(Score, newBest);
   startRoutine(ShowInterstitial(1.0f));
 }
 
@@ -120,6 +128,7 @@ void Main::GameOverReturn() {
   setLabel(ScoreTextInGameEnd, "Your score: " + std::to_string(Score));
   if (GameMenuController* menu = GameMenuController::instance(engine()))
     if (menu->gameOverPanel) menu->gameOverPanel->setActive(false);
+  if (BoardWatcher* w = watcher.get()) w->continued();
   // The continued game, with the numbers the reward took away, is the one to come back to.
   if (BoardResume* keeper = resume.get()) keeper->storeGame();
 }

@@ -54,6 +54,8 @@ void GridManager::update() {
       state_ = State::WaitingForInput;
       GenerateRandomTile();
       GenerateRandomTile();
+      reportPending_ = false;
+      if (BoardWatcher* w = watcher.get()) w->started();
       break;
     case State::WaitingForInput:
       handleButtons();
@@ -67,6 +69,13 @@ void GridManager::update() {
       } else {
         state_ = State::GameOver;
       }
+      if (BoardWatcher* w = watcher.get(); w && reportPending_) {
+        report_.moved = true;
+        report_.score = points_;
+        w->moved(report_);
+        if (state_ == State::GameOver) w->gameOver(points_, false);
+      }
+      reportPending_ = false;
       break;
     case State::GameOver:
       if (gameOverPanel) gameOverPanel->setActive(true);
@@ -163,6 +172,9 @@ GameObject& GridManager::PlaceTile(int prefabIndex, int x, int y) {
   GameObject& tile = engine().service<ObjectPool>().spawn(prefab, glm::vec3(p, 0.0f), transform().rotation());
   tiles.emplace_back(&tile);
   ++placements_;
+  report_.spawnX = x;
+  report_.spawnY = rows - 1 - y;  // row 0 is at the top here, at the bottom in a report
+  report_.spawnNumber = 2 << prefabIndex;  // template k shows 2^(k+1)
   // A reused tile may still carry the mark of a merge from the game it left (the marks stay set
   // after the last move); a new tile has merged with nothing.
   if (auto* t = tile.getComponent<Tile>()) t->upgradedThisTurn = false;

@@ -5,6 +5,7 @@
 
 #include <glm/glm.hpp>
 
+#include "board/board_watcher.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
@@ -45,6 +46,8 @@ class GridManager : public Component {
   float minSwipeDistY = 0.0f;            // screen pixels; a swipe must be strictly longer
   float minSwipeDistX = 0.0f;
   Ref<GameObject> TextInfo;  // diagnostic words
+  // Hears each move and the game over; a board without one says nothing.
+  Ref<BoardWatcher> watcher;
 
   void awake() override;
   void update() override;
@@ -102,7 +105,9 @@ class GridManager : public Component {
   glm::vec2 Direction{0.0f};           // unused
   glm::vec2 startPos{0.0f};
   State state_ = State::Loaded;
-  long long resetFrame_ = -1;  // the frame of the last Reset, which places no tiles yet
+  long long resetFrame_ = -1;
+  MoveReport report_;          // the moves of this frame, told once the new tile is placed
+  bool reportPending_ = false;  // the frame of the last Reset, which places no tiles yet
 };
 
 const char* stateName(GridManager::State state);

@@ -52,6 +52,16 @@ bool GridManager::moveTiles(MoveDirection direction) {
   const int across = horizontal ? rows : cols;  // the other way
   const bool fromZero = direction == MoveDirection::Left || direction == MoveDirection::Up;
 
+  if (!reportPending_) {
+    report_.merges.clear();
+    report_.spawnX = report_.spawnY = -1;
+  }
+  switch (direction) {
+    case MoveDirection::Left: report_.direction = MoveReport::Direction::Left; break;
+    case MoveDirection::Right: report_.direction = MoveReport::Direction::Right; break;
+    case MoveDirection::Up: report_.direction = MoveReport::Direction::Up; break;
+    case MoveDirection::Down: report_.direction = MoveReport::Direction::Down; break;
+  }
   Physics2D& physics = engine().service<Physics2D>();
   bool moved = false;
   for (int step = 0; step < (fromZero ? lines - 1 : lines); ++step) {
@@ -96,6 +106,14 @@ bool GridManager::moveTiles(MoveDirection direction) {
       }
     }
   }
+  // Said once the new tile is in (next frame); a move that changed nothing is said now, unless
+  // the other half of a diagonal swipe moved.
+  if (moved) {
+    reportPending_ = true;
+  } else if (BoardWatcher* w = watcher.get(); w && !reportPending_) {
+    report_.moved = false;
+    w->moved(report_);
+  }
   return moved;
 }
 
@@ -122,6 +140,7 @@ void GridManager::UpgradeTile(GameObject& toDestroy, Tile& /*destroyTile*/, Game
   tiles.emplace_back(&merged);
   if (auto* tile = merged.getComponent<Tile>()) tile->upgradedThisTurn = true;
   points_ += gained;
+  if (watcher) report_.merges.push_back(gained);
   showPoints();
   if (auto* anim = merged.getComponent<TileAnimationHandler>()) anim->AnimateUpgrade();
 }

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "access/board_words.h"
 #include "board/board_resume.h"
 #include "board/grid_size_handler.h"
 #include "board/main.h"
@@ -270,6 +271,7 @@ void buildGameScene(Engine& engine) {
   auto& main = manager.addComponent<Main>();
   main.resume = &manager.addComponent<BoardResume>();  // after Main: restores onto the board Main built
   manager.addComponent<TouchManager>();
+  main.watcher = &manager.addComponent<BoardWords>();
   for (int i = 1; i <= 3; ++i) {
     auto& click = manager.addComponent<AudioSource>();
     click.clip = engine.resources().loadClip("Sounds/click_" + std::to_string(i));

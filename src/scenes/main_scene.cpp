@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "access/grid_words.h"
 #include "decoration/sprite_smooth_move.h"
 #include "gridboard/grid_manager.h"
 #include "gridboard/grid_resume.h"
@@ -283,6 +284,7 @@ void buildMainScene(Engine& engine) {
   grid.minSwipeDistX = 60.0f;
   grid.minSwipeDistY = 60.0f;
   manager.addComponent<GridResume>();
+  grid.watcher = &manager.addComponent<GridWords>();
 
   GameObject& title = buildHud(engine, canvas, grid);
   buildDiagnostics(engine, canvas, grid, title);

@@ -6,6 +6,7 @@
 #include "persistence/pref_keys.h"
 #include "persistence/save_manager.h"
 #include "platform/engine.h"
+#include "platform/ui/spoken_name.h"
 #include "platform/ui/widgets.h"
 
 namespace twofold {
@@ -60,6 +61,11 @@ void GameController::highlight(int chosen) {
   for (int i = 0; i < 3; ++i) {
     if (!*images[i]) throw std::logic_error("a size button has no image");
     (*images[i])->color = glm::vec4(1.0f, 1.0f, 1.0f, i == chosen ? 1.0f : 0.5f);
+    // The ear cannot see the faded ones: the chosen size says so.
+    GameObject& go = (*images[i])->gameObject();
+    SpokenName* name = go.getComponent<SpokenName>();
+    if (!name) name = &go.addComponent<SpokenName>();
+    name->state = i == chosen ? "chosen" : "";
   }
 }
 

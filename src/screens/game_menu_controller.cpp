@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "access/board_words.h"
 #include "ads/ads_controller.h"
 #include "board/board_resume.h"
 #include "board/main.h"
@@ -38,10 +39,12 @@ void GameMenuController::CheckRewardButton() {
 
 void GameMenuController::InGameMenuBtnPressed() {
   if (menuPanel) menuPanel->setActive(true);
+  BoardWords::sayMenu(engine(), true);
 }
 
 void GameMenuController::InGameBackBtnPressed() {
   if (menuPanel) menuPanel->setActive(false);
+  BoardWords::sayMenu(engine(), false);
 }
 
 void GameMenuController::OpenMenu() { engine().loadScene(0); }

@@ -13,6 +13,7 @@ namespace twofold {
 
 struct GridManagerTestAccess {
   static GridManager::State& state(GridManager& g) { return g.state_; }
+  static std::vector<Ref<GameObject>>& tiles(GridManager& g) { return g.tiles; }
 };
 
 namespace grid_test {

@@ -5,7 +5,10 @@
 #include <map>
 #include <string>
 
+#include "platform/access/announcer.h"
+#include "platform/ads/advertising.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/spoken_name.h"
 #include "platform/ui/pointer.h"
 #include "platform/ui/widgets.h"
 #include "support/headless.h"
@@ -78,7 +81,7 @@ struct Navigator : ::testing::Test {
   }
 };
 
-TEST_F(Navigator, FocusStartsNowhereAndTabCyclesInDrawOrderSkippingWhatCannotBePressed) {
+TEST_F(Navigator, FocusStartsNowhereAndTabCyclesInReadingOrderSkippingWhatCannotBePressed) {
   EXPECT_EQ(focused(), "");
   EXPECT_EQ(nav().ring(), nullptr);
   h.pressKey(Key::Return);
@@ -102,7 +105,123 @@ TEST_F(Navigator, FocusStartsNowhereAndTabCyclesInDrawOrderSkippingWhatCannotBeP
     h.pressKey(Key::Tab);
     seen.push_back(focused());
   }
-  EXPECT_EQ(seen, (std::vector<std::string>{"Dimmed", "D", "A", "Hidden", "B"}));
+  // Read from the top: Hidden (y 1000) comes before Dimmed (900), both between the rows.
+  EXPECT_EQ(seen, (std::vector<std::string>{"Hidden", "Dimmed", "D", "A", "B"}));
+}
+
+TEST_F(Navigator, ShiftTabGoesBackAndEveryLandingIsSaid) {
+  Announcer& a = h.engine().service<Announcer>();
+  auto shiftTab = [&] {
+    h.step(1 / 60.f, [](Input& in) {
+      in.pressKey(Key::Shift);
+      in.pressKey(Key::Tab);
+    });
+    h.step(1 / 60.f, [](Input& in) {
+      in.releaseKey(Key::Tab);
+      in.releaseKey(Key::Shift);
+    });
+  };
+  shiftTab();
+  EXPECT_EQ(focused(), "D") << "backwards from nowhere starts at the end";
+  EXPECT_EQ(a.said().back().text, "D, button, 4 of 4");
+  shiftTab();
+  EXPECT_EQ(focused(), "C");
+  shiftTab();
+  shiftTab();
+  EXPECT_EQ(focused(), "A");
+  shiftTab();
+  EXPECT_EQ(focused(), "D") << "and wraps round";
+  h.pressKey(Key::Tab);
+  EXPECT_EQ(focused(), "A");
+  EXPECT_EQ(a.said().back().text, "A, button, 1 of 4");
+
+  // An overlay taking the focus says where it went.
+  find("Panel")->setActive(true);
+  h.step();
+  EXPECT_EQ(focused(), "P1");
+  EXPECT_EQ(a.said().back().text, "P1, button, 1 of 2");
+}
+
+TEST(NavigatorOrder, RowsFromTheTopEachFromTheLeftWhateverTheDrawOrder) {
+  Headless h;
+  h.loadScene("Order", [](Engine& e) {
+    GameObject& canvas = e.world().createObject("Canvas");
+    canvas.addComponent<Canvas>();
+    canvas.addComponent<KeyboardNavigator>();
+    // Drawn bottom first, and the field after the button below it, as a card often is.
+    control(e, canvas, "Play", {540, 500});
+    control(e, canvas, "Right", {800, 1500});
+    control(e, canvas, "Left", {250, 1460});  // a little lower, still the same row
+    GameObject& field = e.world().createObject("Field", &canvas);
+    auto& rt = field.addComponent<RectTransform>();
+    rt.anchor = {0.0f, 0.0f};
+    rt.size = {500.0f, 120.0f};
+    field.transform().setLocalPosition({540.0f, 900.0f, 0.0f});
+    field.addComponent<Image>();
+    field.addComponent<InputField>().text = "12";
+    field.addComponent<SpokenName>().text = "Tile count";
+  });
+  h.step();
+  std::vector<std::string> order;
+  for (const auto& r : h.world().findObjectOfType<KeyboardNavigator>()->reachable())
+    order.push_back(r.control->gameObject().name());
+  EXPECT_EQ(order, (std::vector<std::string>{"Left", "Right", "Field", "Play"}));
+  h.pressKey(Key::Tab);
+  h.pressKey(Key::Tab);
+  h.pressKey(Key::Tab);
+  EXPECT_EQ(h.engine().service<Announcer>().said().back().text, "Tile count, text field, 12, 3 of 4");
+}
+
+TEST(NavigatorNames, TheShownTextThenTheObjectsNameInWords) {
+  Headless h;
+  Button* labelled = nullptr;
+  Button* icon = nullptr;
+  h.loadScene("Names", [&](Engine& e) {
+    GameObject& canvas = e.world().createObject("Canvas");
+    canvas.addComponent<Canvas>();
+    GameObject& a = control(e, canvas, "PlayClassicBtn", {540, 1200});
+    GameObject& text = e.world().createObject("Label", &a);
+    text.addComponent<RectTransform>();
+    text.addComponent<Text>().text = "Play classic";
+    labelled = a.getComponent<Button>();
+    icon = control(e, canvas, "BackToMenuButton", {540, 800}).getComponent<Button>();
+  });
+  EXPECT_EQ(spokenName(*labelled), "Play classic");
+  EXPECT_EQ(spokenName(*icon), "Back to menu");
+  icon->gameObject().addComponent<SpokenName>().text = "Back";
+  EXPECT_EQ(focusSentence(*icon, 2, 7), "Back, button, 2 of 7");
+  labelled->gameObject().addComponent<SpokenName>().state = "chosen";
+  EXPECT_EQ(focusSentence(*labelled, 1, 7), "Play classic, chosen, button, 1 of 7");
+}
+
+// The advertisement swallows the game's keys, but not the ones that walk and press buttons:
+// its Skip takes the focus and Return presses it, and nothing below it is pressed.
+TEST(NavigatorOverAds, TheAdvertisementsSkipTakesTheFocusAndReturnPressesIt) {
+  Headless h;
+  int gameClicks = 0;
+  h.loadScene("Game", [&](Engine& e) {
+    GameObject& canvas = e.world().createObject("Canvas");
+    canvas.addComponent<Canvas>();
+    canvas.addComponent<KeyboardNavigator>();
+    control(e, canvas, "GameButton", {540, 960}).getComponent<Button>()->onClick.addListener([&] { ++gameClicks; });
+  });
+  Advertising& ads = h.engine().service<Advertising>();
+  ads.settings().readyDelay = 0.1f;
+  ads.settings().games["g"] = {{"r", PlacementKind::Rewarded}};
+  ads.initialize("g", true);
+  h.advance(0.2f);
+  ads.show("r");
+  h.step();
+  ASSERT_TRUE(ads.isShowing());
+  h.pressKey(Key::Tab);
+  KeyboardNavigator& nav = *h.world().findObjectOfType<KeyboardNavigator>();
+  ASSERT_NE(nav.focused(), nullptr);
+  EXPECT_EQ(nav.focused()->gameObject().name(), "TestAdClose");
+  EXPECT_EQ(h.engine().service<Announcer>().said().back().text, "Skip, button, 1 of 1");
+  h.pressKey(Key::Return);
+  h.step();
+  EXPECT_FALSE(ads.isShowing());
+  EXPECT_EQ(gameClicks, 0);
 }
 
 TEST_F(Navigator, ArrowsMoveToTheNearestButtonInTheirDirection) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "board/main.h"
+#include "platform/access/announcer.h"
 #include "platform/ui/keyboard_navigator.h"
 #include "platform/ui/widgets.h"
 #include "support/headless.h"
@@ -38,6 +39,7 @@ TEST(KeyboardReach, FromTheMenuToAnEightByEightGameWithTheKeyboardOnly) {
   ASSERT_EQ(focused(h), "BigBtn");
   h.pressKey(Key::Return);
   EXPECT_EQ(h.prefs().getInt("GameSize"), 2);
+  EXPECT_EQ(h.engine().service<Announcer>().said().back().text, "8 x 8, chosen") << "the choice is heard";
 
   tabTo(h, "NewGameBtn");
   h.pressKey(Key::Space);

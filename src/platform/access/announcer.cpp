@@ -10,20 +10,38 @@ namespace {
 constexpr size_t kKept = 256;
 }
 
-// "Said twice in a row" is per frame: a second move says its own sentence even when it reads alike.
+// "Said twice in a row" is per frame: a second move says its own sentence even when it reads
+// alike. The record is trimmed between frames, half of it at a time, so a sentence costs no
+// shuffling of the ones before it.
 Announcer::Announcer(Engine& engine) {
-  engine.onEndOfFrame([this] { saidThisFrame_.clear(); });
+  engine.onEndOfFrame([this] {
+    saidThisFrame_ = 0;
+    if (said_.size() >= 2 * kKept) said_.erase(said_.begin(), said_.end() - static_cast<long>(kKept));
+  });
 }
 
 void Announcer::say(std::string text, Urgency urgency) {
   if (text.empty()) return;
-  if (std::find(saidThisFrame_.begin(), saidThisFrame_.end(), text) != saidThisFrame_.end()) return;
-  saidThisFrame_.push_back(text);
-  if (said_.size() == kKept) said_.erase(said_.begin());
+  // Only the last few of this frame: a frame that says a great deal (a test, a benchmark) must
+  // not make each sentence dearer than the one before.
+  constexpr size_t kLookBack = 16;
+  for (size_t i = said_.size() - std::min(saidThisFrame_, kLookBack); i < said_.size(); ++i)
+    if (said_[i].text == text) return;
+  if (said_.size() >= 4 * kKept) {
+    said_.erase(said_.begin(), said_.end() - static_cast<long>(kKept));
+    saidThisFrame_ = std::min(saidThisFrame_, said_.size());
+  }
+  ++saidThisFrame_;
   said_.push_back({std::move(text), urgency});
-  // A listener may stop listening while it hears; copy first.
-  auto listeners = listeners_;
-  for (auto& [id, listener] : listeners) listener(said_.back());
+  if (listeners_.empty()) return;
+  // A listener may stop listening, or say something, while it hears: walk a copy of who
+  // listens, with a copy of the sentence.
+  const Sentence sentence = said_.back();
+  std::vector<int> ids;
+  ids.reserve(listeners_.size());
+  for (const auto& [id, listener] : listeners_) ids.push_back(id);
+  for (int id : ids)
+    if (auto it = listeners_.find(id); it != listeners_.end()) it->second(sentence);
 }
 
 int Announcer::listen(Listener listener) {

@@ -30,7 +30,7 @@ class Announcer {
 
   // Empty text says nothing; the same text twice in a row within one frame is said once.
   void say(std::string text, Urgency urgency = Urgency::Polite);
-  // Every sentence said so far, oldest first (the last 256), for tests and the mirror.
+  // The sentences said so far, oldest first (at least the last 256), for tests and the mirror.
   const std::vector<Sentence>& said() const { return said_; }
 
   int listen(Listener listener);
@@ -45,7 +45,7 @@ class Announcer {
 
  private:
   std::vector<Sentence> said_;
-  std::vector<std::string> saidThisFrame_;
+  size_t saidThisFrame_ = 0;  // how many of the last in `said_` this frame said
   std::map<int, Listener> listeners_;
   std::map<std::string, Command> commands_;
   int nextListener_ = 1;

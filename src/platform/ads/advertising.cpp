@@ -215,15 +215,27 @@ double Advertising::nextDue() const {
 }
 
 // The pointer has already had this frame (the advertisement's button needs it); what remains
-// is dropped so no key, swipe or press reaches the game below.
+// is dropped so no key, swipe or press reaches the game below. The keys that walk and press
+// buttons stay: the keyboard's focus can only reach the advertisement's own button now.
 void Advertising::swallowInput() {
   Input& in = engine_.input();
-  for (int k = 0; k < static_cast<int>(Key::Count); ++k)
-    if (in.getKey(static_cast<Key>(k))) in.releaseKey(static_cast<Key>(k));
+  auto navigates = [](Key k) { return k == Key::Tab || k == Key::Shift || k == Key::Return || k == Key::Space; };
+  std::vector<Key> pressedNow;
+  for (int i = 0; i < static_cast<int>(Key::Count); ++i) {
+    const Key k = static_cast<Key>(i);
+    if (!in.getKey(k)) continue;
+    if (!navigates(k)) {
+      in.releaseKey(k);
+    } else if (in.getKeyDown(k)) {
+      in.releaseKey(k);
+      pressedNow.push_back(k);
+    }
+  }
   std::vector<int> fingers;
   for (const Touch& t : in.touches()) fingers.push_back(t.fingerId);
   for (int f : fingers) in.touchCancel(f);
   in.beginFrame();  // clears presses, releases and typed text; drops the cancelled touches
+  for (Key k : pressedNow) in.pressKey(k);
 }
 
 void Advertising::deliver() {

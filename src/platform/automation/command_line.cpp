@@ -53,7 +53,7 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
       continue;
     }
     static const char* const valued[] = {"--data-dir", "--resources", "--scene", "--seed",  "--frames", "--script",
-                                         "--screenshot", "--dump",    "--trace", "--size",  "--set"};
+                                         "--screenshot", "--dump",    "--trace", "--size",  "--set", "--announce-log"};
     bool known = false;
     for (const char* name : valued) known = known || a == name;
     if (!known) return fail("unknown option '" + a + "' (see --help)");
@@ -81,6 +81,8 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
       o.dump = v;
     } else if (a == "--trace") {
       o.trace = v;
+    } else if (a == "--announce-log") {
+      o.announceLog = v;
     } else if (a == "--size") {
       if (!parseSize(v, o.width, o.height)) return fail("--size needs WIDTHxHEIGHT in pixels (16 to 8192), not '" + v + "'");
       o.sizeGiven = true;
@@ -120,6 +122,7 @@ const char* commandLineHelp() {
          "  --screenshot FILE  PNG of the last frame\n"
          "  --dump FILE        JSON state after the last frame\n"
          "  --trace FILE       the same JSON, one line after every frame\n"
+         "  --announce-log FILE  every sentence the game says, one a line: <frame> <polite|assertive> <text>\n"
          "  --version          the version number\n"
          "  --help             this text\n";
 }

@@ -23,6 +23,7 @@ struct AppOptions {
   std::filesystem::path screenshot;
   std::filesystem::path dump;
   std::filesystem::path trace;
+  std::filesystem::path announceLog;  // what the announcer says, for tests of the board in words
   // Store values written before the first scene loads (`--set KEY=VALUE`).
   std::vector<std::pair<std::string, std::string>> prefs;
   bool help = false;

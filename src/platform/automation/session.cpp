@@ -10,6 +10,7 @@
 #include <random>
 #include <system_error>
 
+#include "platform/access/announcer.h"
 #include "platform/automation/state_dump.h"
 #include "platform/storage/files.h"
 
@@ -40,6 +41,8 @@ Session::Session(AppOptions options, Backend& backend, Hooks hooks, std::filesys
 
 Session::~Session() {
   if (trace_) std::fclose(trace_);
+  if (announceLog_) std::fclose(announceLog_);
+  announceLog_ = nullptr;  // the engine's teardown may still say something
   engine_.reset();
   if (backendUp_) backend_.shutdown();
 }
@@ -104,6 +107,20 @@ bool Session::start() {
       error_ = "--trace: cannot write '" + options_.trace.string() + "' (" + why + ")";
       return false;
     }
+  }
+  if (!options_.announceLog.empty()) {
+    announceLog_ = std::fopen(options_.announceLog.string().c_str(), "w");
+    if (!announceLog_) {
+      error_ = "--announce-log: cannot write '" + options_.announceLog.string() + "'";
+      return false;
+    }
+    Engine& engine = *engine_;
+    engine.service<Announcer>().listen([this, &engine](const Announcer::Sentence& s) {
+      if (!announceLog_) return;  // finished
+      std::fprintf(announceLog_, "%lld %s %s\n", engine.frame(), s.urgency == Urgency::Assertive ? "assertive" : "polite",
+                   s.text.c_str());
+      std::fflush(announceLog_);
+    });
   }
   if (!backend_.initialise(error_)) return false;
   backendUp_ = true;
@@ -242,6 +259,11 @@ int Session::finish() {
       code = 1;
     }
   }
+  if (announceLog_ && std::fclose(announceLog_) != 0) {
+    std::fprintf(stderr, "twofold: could not finish writing '%s'\n", options_.announceLog.string().c_str());
+    code = 1;
+  }
+  announceLog_ = nullptr;
   if (!options_.screenshot.empty()) {
     glm::ivec2 size = screenSize();
     std::string why;

@@ -58,6 +58,7 @@ class Session {
   ScriptPlayer script_;
   std::FILE* trace_ = nullptr;
   int traceError_ = 0;  // the system's error from the first trace line that could not be written
+  std::FILE* announceLog_ = nullptr;
   std::string error_;
   long frameLimit_ = 0;  // 0: none
   long framesRun_ = 0;

@@ -15,7 +15,11 @@ constexpr KeyName kKeyNames[] = {
     {Key::S, "S"},           {Key::D, "D"},           {Key::R, "R"},
     {Key::Q, "Q"},           {Key::Escape, "Escape"}, {Key::Menu, "Menu"},
     {Key::Return, "Return"}, {Key::Space, "Space"},   {Key::Backspace, "Backspace"},
-    {Key::Tab, "Tab"},
+    {Key::Tab, "Tab"},       {Key::Shift, "Shift"},   {Key::B, "B"},
+    {Key::F, "F"},           {Key::P, "P"},           {Key::Num1, "1"},
+    {Key::Num2, "2"},        {Key::Num3, "3"},        {Key::Num4, "4"},
+    {Key::Num5, "5"},        {Key::Num6, "6"},        {Key::Num7, "7"},
+    {Key::Num8, "8"},
 };
 }  // namespace
 

@@ -6,7 +6,38 @@
 
 namespace twofold {
 
-enum class Key { Left, Right, Up, Down, W, A, S, D, R, Q, Escape, Menu, Return, Space, Backspace, Tab, Count };
+// Shift is either shift key; Num1-Num8 the digit keys of the top row and the keypad.
+enum class Key {
+  Left,
+  Right,
+  Up,
+  Down,
+  W,
+  A,
+  S,
+  D,
+  R,
+  Q,
+  Escape,
+  Menu,
+  Return,
+  Space,
+  Backspace,
+  Tab,
+  Shift,
+  B,
+  F,
+  P,
+  Num1,
+  Num2,
+  Num3,
+  Num4,
+  Num5,
+  Num6,
+  Num7,
+  Num8,
+  Count
+};
 
 // A key by its name in scripts and configuration ("Left", "Escape", "W", ...).
 bool keyFromName(const std::string& name, Key& out);

@@ -43,6 +43,27 @@ bool mapKey(SDL_Keycode code, Key& key) {
     case SDLK_SPACE: key = Key::Space; return true;
     case SDLK_BACKSPACE: key = Key::Backspace; return true;
     case SDLK_TAB: key = Key::Tab; return true;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: key = Key::Shift; return true;
+    case SDLK_b: key = Key::B; return true;
+    case SDLK_f: key = Key::F; return true;
+    case SDLK_p: key = Key::P; return true;
+    case SDLK_1:
+    case SDLK_KP_1: key = Key::Num1; return true;
+    case SDLK_2:
+    case SDLK_KP_2: key = Key::Num2; return true;
+    case SDLK_3:
+    case SDLK_KP_3: key = Key::Num3; return true;
+    case SDLK_4:
+    case SDLK_KP_4: key = Key::Num4; return true;
+    case SDLK_5:
+    case SDLK_KP_5: key = Key::Num5; return true;
+    case SDLK_6:
+    case SDLK_KP_6: key = Key::Num6; return true;
+    case SDLK_7:
+    case SDLK_KP_7: key = Key::Num7; return true;
+    case SDLK_8:
+    case SDLK_KP_8: key = Key::Num8; return true;
     default: return false;
   }
 }

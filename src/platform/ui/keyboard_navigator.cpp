@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/access/announcer.h"
 #include "platform/engine.h"
 #include "platform/ui/pointer.h"
+#include "platform/ui/spoken_name.h"
 #include "platform/ui/widgets.h"
 
 namespace twofold {
@@ -39,6 +41,23 @@ void typing(Component* c, bool on) {
   if (auto* field = dynamic_cast<InputField*>(c)) field->focused = on;
 }
 
+// Rows from the top, each read from the left: two controls share a row when their centres are
+// less than half the lower one's height apart.
+template <class C>
+void sortInReadingOrder(std::vector<C>& cs) {
+  std::stable_sort(cs.begin(), cs.end(), [](const C& a, const C& b) { return a.rect.center().y > b.rect.center().y; });
+  for (size_t start = 0; start < cs.size();) {
+    size_t end = start + 1;
+    const float top = cs[start].rect.center().y;
+    while (end < cs.size() &&
+           top - cs[end].rect.center().y < 0.5f * std::min(cs[start].rect.size.y, cs[end].rect.size.y))
+      ++end;
+    std::stable_sort(cs.begin() + static_cast<long>(start), cs.begin() + static_cast<long>(end),
+                     [](const C& a, const C& b) { return a.rect.center().x < b.rect.center().x; });
+    start = end;
+  }
+}
+
 }  // namespace
 
 std::vector<KeyboardNavigator::Control> KeyboardNavigator::controls() const {
@@ -53,7 +72,7 @@ std::vector<KeyboardNavigator::Control> KeyboardNavigator::controls() const {
   for (size_t i = 0; i < objects.size(); ++i) {
     Component* control = controlOf(*objects[i]);
     if (!control) continue;
-    Control c{control, rects[i], false, false};
+    Control c{control, rects[i], false, false, i};
     auto* button = dynamic_cast<Button*>(control);
     glm::vec2 p = c.rect.center();
     bool onScreen = c.rect.size.x > 0.0f && c.rect.size.y > 0.0f && p.x >= 0.0f && p.y >= 0.0f && p.x <= frame.size.x &&
@@ -75,6 +94,7 @@ std::vector<KeyboardNavigator::Control> KeyboardNavigator::controls() const {
     }
     out.push_back(c);
   }
+  sortInReadingOrder(out);
   return out;
 }
 
@@ -93,6 +113,18 @@ void KeyboardNavigator::moveTo(Component* next) {
   focus_ = next;
   // A text field takes the typing as soon as the keyboard lands on it.
   typing(next, true);
+}
+
+void KeyboardNavigator::sayFocus(const std::vector<Control>& all) {
+  int index = 0, count = 0;
+  for (const Control& c : all)
+    if (c.reachable) {
+      ++count;
+      if (c.control == focus_.get()) index = count;
+    }
+  if (index == 0) return;
+  lastSaid_ = spokenName(*focus_.get());
+  engine().service<Announcer>().say(focusSentence(*focus_.get(), index, count));
 }
 
 void KeyboardNavigator::clear() {
@@ -129,8 +161,13 @@ bool KeyboardNavigator::settle(const std::vector<Control>& all) {
     returnTo_.pop_back();
   }
   if (!next && it != all.end()) {
-    // Still there but out of reach: the next one in order, which is where an overlay's
-    // controls are, since overlays are drawn after what they cover.
+    // Still there but out of reach: an overlay came, drawn after what it covers. Its first
+    // control in reading order takes the focus; else the next one in order.
+    for (const Control& c : all)
+      if (c.reachable && c.drawIndex > it->drawIndex) {
+        next = c.control;
+        break;
+      }
     size_t from = static_cast<size_t>(it - all.begin());
     for (size_t k = 1; k <= all.size() && !next; ++k)
       if (const Control& c = all[(from + k) % all.size()]; c.reachable) next = c.control;
@@ -147,6 +184,7 @@ bool KeyboardNavigator::settle(const std::vector<Control>& all) {
   if (!next) return false;
   moveTo(next);
   lastCentre_ = find(next)->rect.center();
+  sayFocus(all);
   return true;
 }
 
@@ -159,6 +197,7 @@ void KeyboardNavigator::step(const std::vector<Control>& all, int by) {
   int n = static_cast<int>(order.size());
   int at = it == order.end() ? (by > 0 ? -1 : 0) : static_cast<int>(it - order.begin());
   moveTo(order[((at + by) % n + n) % n]);
+  sayFocus(all);
 }
 
 void KeyboardNavigator::moveToward(const std::vector<Control>& all, glm::vec2 dir) {
@@ -177,7 +216,10 @@ void KeyboardNavigator::moveToward(const std::vector<Control>& all, glm::vec2 di
     float score = along + 2.0f * across;
     if (!best || score < bestScore) best = c.control, bestScore = score;
   }
-  if (best) moveTo(best);
+  if (best) {
+    moveTo(best);
+    sayFocus(all);
+  }
 }
 
 void KeyboardNavigator::update() {
@@ -208,19 +250,29 @@ void KeyboardNavigator::update() {
   if (!engaged_) {
     // The first key only shows where the focus is.
     engaged_ = true;
-    step(all, 1);
+    step(all, tab && in.getKey(Key::Shift) ? -1 : 1);
     return;
   }
   // A press right after the focus moved on its own waits: the player has not seen where it went.
   const bool moved = settle(all);
   if (tab) {
-    step(all, 1);
+    step(all, in.getKey(Key::Shift) ? -1 : 1);
   } else if (dir != glm::vec2(0.0f)) {
     moveToward(all, dir);
   } else if (press && !moved) {
     auto* button = dynamic_cast<Button*>(focus_.get());
     auto it = std::find_if(all.begin(), all.end(), [&](const Control& c) { return c.control == button; });
-    if (button && it != all.end() && it->reachable) button->click();
+    if (button && it != all.end() && it->reachable) {
+      button->click();
+      // A switch says its new state: the label it shows now, when that changed.
+      if (focus_.get() == button && button->gameObject().activeInHierarchy()) {
+        std::string name = spokenName(*button);
+        if (name != lastSaid_) {
+          lastSaid_ = name;
+          engine().service<Announcer>().say(name);
+        }
+      }
+    }
   }
 }
 

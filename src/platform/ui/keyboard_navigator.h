@@ -1,5 +1,6 @@
 #pragma once
 #include <glm/glm.hpp>
+#include <string>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -10,11 +11,12 @@ namespace twofold {
 
 class GameObject;
 
-// Keyboard reach for a screen: Tab walks the controls (buttons and text fields) in draw order,
-// arrows move to the nearest one in their direction when `useArrows` is set, Return or Space
-// presses the focused button. A control is reachable when a press at its centre would land on
-// it: active, interactable, on screen and not covered by an overlay. Focus starts nowhere and
-// goes back to nowhere when the mouse or a finger is used, so pointer players never see it.
+// Keyboard reach for a screen: Tab walks the controls (buttons and text fields) in reading
+// order (rows from the top, each from the left) and Shift+Tab back, arrows move to the nearest
+// one in their direction when `useArrows` is set, Return or Space presses the focused button.
+// Every landing is said on the announcer ("Play classic, button, 1 of 7"). A control is reachable when a press at its
+// centre would land on it: active, interactable, on screen and not covered by an overlay. Focus starts nowhere and goes
+// back to nowhere when the mouse or a finger is used, so pointer players never see it.
 class KeyboardNavigator : public Component {
  public:
   bool useArrows = true;  // off where the arrows belong to the board
@@ -25,7 +27,7 @@ class KeyboardNavigator : public Component {
     Component* control;  // a Button or an InputField
     UiRect rect;         // canvas units
   };
-  // What focus may land on right now, in Tab order.
+  // What focus may land on right now, in Tab order (reading order).
   std::vector<Reachable> reachable() const;
   // The focused Button or InputField, or null.
   Component* focused() const { return focus_.get(); }
@@ -41,12 +43,15 @@ class KeyboardNavigator : public Component {
     Component* control;
     UiRect rect;
     bool reachable;
-    bool covered;  // everything but the top-most test passed
+    bool covered;      // everything but the top-most test passed
+    size_t drawIndex;  // overlays are drawn after what they cover
   };
   std::vector<Control> controls() const;
   // Moves the focus off a control that went out of reach; true when it moved.
   bool settle(const std::vector<Control>& all);
   void moveTo(Component* next);
+  // Says where the focus is, when it is somewhere reachable.
+  void sayFocus(const std::vector<Control>& all);
   void step(const std::vector<Control>& all, int by);
   void moveToward(const std::vector<Control>& all, glm::vec2 dir);
   void clear();
@@ -59,6 +64,7 @@ class KeyboardNavigator : public Component {
   Ref<GameObject> ring_;
   bool engaged_ = false;  // a navigation key was used since the pointer last was
   bool missingArtLogged_ = false;
+  std::string lastSaid_;  // the focused control's name when last said, to hear a label change
 };
 
 }  // namespace twofold
