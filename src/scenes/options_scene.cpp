@@ -2,6 +2,7 @@
 #include "platform/render/renderers.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/keyboard_navigator.h"
+#include "platform/ui/spoken_name.h"
 #include "scenes/player_widgets.h"
 #include "scenes/scene_list.h"
 #include "screens/access_switches.h"
@@ -49,6 +50,7 @@ void buildGridBoardCard(Engine& e, GameObject& canvas, MainStarter& starter, std
   GameObject& fieldObject = element(e, "InputField", canvas, {0.5f, 0.5f}, {0.0f, 345.0f}, {600.0f, 130.0f});
   image(fieldObject, res.loadSprite("UI/button"), {0.93f, 0.92f, 0.96f, 1.0f});
   auto& field = fieldObject.addComponent<InputField>();
+  fieldObject.addComponent<SpokenName>().text = "Tile count";  // its caption is a label of its own
   field.digitsOnly = true;
   Text& typed = label(e, "Text", fieldObject, {0.5f, 0.5f}, {0.0f, 4.0f}, {540.0f, 100.0f}, "", 60.0f, kInk);
   field.textComponent = &typed.gameObject();
