@@ -97,11 +97,12 @@
     }
   }
 
-  // A line's button reads that row or column (1 is the top row, the left column).
+  // A line's header is a button that reads that row or column (1 is the top row, the left
+  // column), when the game has the command.
   function lineButton(parent, role, name, command, k) {
-    var head = el('th', parent, { role: role });
-    if (lastReads.indexOf(command) < 0) return;
-    el('button', head, { type: 'button' }, name + ' ' + k).onclick = function () { call('twofold_read', [command, String(k)]); };
+    el('button', el('th', parent, { role: role }), { type: 'button' }, name + ' ' + k).onclick = function () {
+      call('twofold_read', [command, String(k)]);
+    };
   }
   var shownBoard = null;
   function showBoard(b) {
@@ -109,22 +110,27 @@
     board.hidden = !b;
     if (!b) return;
     var n = b.n;
-    if (!grid || grid.rows.length !== n + 1) {
+    if (!grid || grid.n !== n) {
       if (grid) grid.remove();
       grid = el('table', board, { role: 'grid', 'aria-readonly': 'true', 'aria-label': n + ' by ' + n });
-      var head = el('tr', grid, { role: 'row' });
-      el('td', head, { role: 'presentation' });
-      for (var c = 1; c <= n; ++c) lineButton(head, 'columnheader', 'Column', 'readColumn', c);
+      grid.n = n;
+      grid.top = lastReads.indexOf('readColumn') >= 0 ? 1 : 0;
+      grid.left = lastReads.indexOf('readRow') >= 0 ? 1 : 0;
+      if (grid.top) {
+        var head = el('tr', grid, { role: 'row' });
+        if (grid.left) el('td', head, { role: 'presentation' });
+        for (var c = 1; c <= n; ++c) lineButton(head, 'columnheader', 'Column', 'readColumn', c);
+      }
       for (var r = 1; r <= n; ++r) {
         var row = el('tr', grid, { role: 'row' });
-        lineButton(row, 'rowheader', 'Row', 'readRow', r);
+        if (grid.left) lineButton(row, 'rowheader', 'Row', 'readRow', r);
         for (c = 1; c <= n; ++c) el('td', row, { role: 'gridcell' });
       }
     }
     for (var i = 0; i < n * n; ++i) {
       var v = b.cells[i];
       var text = 'Row ' + (Math.floor(i / n) + 1) + ', column ' + ((i % n) + 1) + ': ' + (v ? number(v) : 'empty');
-      var cell = grid.rows[Math.floor(i / n) + 1].cells[(i % n) + 1];
+      var cell = grid.rows[Math.floor(i / n) + grid.top].cells[(i % n) + grid.left];
       if (cell.textContent !== text) cell.textContent = text;
     }
     var line = 'Score: ' + number(b.score);

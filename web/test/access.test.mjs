@@ -65,8 +65,9 @@ async function tree(page) {
     cells: all('gridcell').map(name),
     headings: all('heading').map((n) => ({ name: name(n), level: ((n.properties || []).find((p) => p.name === 'level') || {}).value?.value })),
     paragraphs: all('paragraph').map(textOf),
-    log: all('log').map((n) => kids(n).map(textOf)).flat(),
-    alert: all('alert').map((n) => kids(n).map(textOf)).flat(),
+    // Each line of a region with its node: a new node is what a screen reader speaks.
+    log: all('log').map((n) => kids(n).map((k) => ({ text: textOf(k), node: k.backendDOMNodeId }))).flat(),
+    alert: all('alert').map((n) => kids(n).map((k) => ({ text: textOf(k), node: k.backendDOMNodeId }))).flat(),
   };
 }
 
@@ -120,6 +121,8 @@ function moves(rows, dir) {
 }
 
 const wordsIn = (t) => t.buttons.some((b) => b.name === 'Read board');
+// The newest line of the polite region, to tell a new sentence from the last one.
+const newest = (t) => t.log.length ? t.log[t.log.length - 1] : { text: '', node: 0 };
 
 // ---- tests ----
 
@@ -179,14 +182,17 @@ test('a seeded game from the Menu to game over and back to the table, by the mir
     const rows = gridOf(t.cells);
     const dir = ['Up', 'Left', 'Down', 'Right'].find((d) => moves(rows, d));
     if (!dir) break;
-    const said = t.log.length + t.log.join('\n');
+    const said = newest(t);
     await page.keyboard.press(`Arrow${dir}`);
     const d = await until(page, `${dir}`, (s) => s.board && !same(rowsOf(s.board.cells), rows));
     // The grid follows the board the move left (a new number lands in the same frame).
     t = await until_(page, `the grid after ${dir}`, (t) => same(gridOf(t.cells), rowsOf(d.board.cells)), 3000);
     assert.deepEqual(gridOf(t.cells), rowsOf((await dump(page)).board.cells), `the grid equals the game's board after move ${moved + 1}`);
     assert.ok(t.paragraphs.includes(`Score: ${d.score.toLocaleString('en-US')}`), `the score is read (${d.score})`);
-    if (words) assert.notEqual(t.log.length + t.log.join('\n'), said, `move ${moved + 1} (${dir}) was said`);
+    if (words) {
+      t = await until_(page, `the sentence of ${dir}`, (t) => newest(t).node !== said.node, 3000);
+      assert.ok(newest(t).text.length > 0, `move ${moved + 1} (${dir}) was said`);
+    }
     ++moved;
   }
   assert.ok(moved > 20, `a real game (${moved} moves)`);
@@ -223,10 +229,10 @@ test('the read commands are buttons of the mirror, each saying its sentence in t
     return;
   }
   for (const name of ['Read board', 'Read score', 'Free cells', 'Row 1', 'Column 4']) {
-    const before = t.log.join('\n') + t.log.length;
+    const before = newest(t);
     await press(page, name);
-    t = await until_(page, `what "${name}" says`, (t) => t.log.join('\n') + t.log.length !== before);
-    assert.ok(t.log[t.log.length - 1].length > 0);
+    t = await until_(page, `what "${name}" says`, (t) => newest(t).node !== before.node);
+    assert.ok(newest(t).text.length > 0);
   }
   await context.close();
 });
