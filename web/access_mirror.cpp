@@ -24,7 +24,7 @@ AccessMirror* AccessMirror::current_ = nullptr;
 namespace {
 
 // While frames run without end (a drifting backdrop) the screen is looked at this often.
-constexpr double kLookEveryMs = 250.0;
+constexpr double kLookEveryMs = 1000.0;
 const char* const kReads[] = {"readBoard", "readRow", "readColumn", "readScore", "readFree"};
 
 void quoted(std::string& out, const std::string& s) {
@@ -113,6 +113,7 @@ const GameObject* controlAbove(const GameObject& go) {
 AccessMirror::AccessMirror(Engine& engine, std::function<void()> wake) : engine_(engine), wake_(std::move(wake)) {
   current_ = this;
   listener_ = engine_.service<Announcer>().listen([this](const Announcer::Sentence& s) {
+    const double start = emscripten_get_now();
     said_ = true;
     EM_ASM(
         {
@@ -186,13 +187,31 @@ bool AccessMirror::tabLeaves(bool forward) const {
   return at == (forward ? reach.back().control : reach.front().control);
 }
 
-std::string AccessMirror::describeScreen() {
-  std::string out = "{\"scene\":";
-  quoted(out, engine_.activeScene());
+// What decides which controls and texts are seen: the UI objects in draw order, where they
+// stand, which buttons take presses, the window's size. Texts may change without a new survey.
+std::vector<double> AccessMirror::layoutSignature(const std::vector<GameObject*>& objects) const {
+  std::vector<double> sig;
+  sig.reserve(objects.size() * 6 + 2);
+  sig.push_back(engine_.input().screenWidth());
+  sig.push_back(engine_.input().screenHeight());
+  for (GameObject* go : objects) {
+    const glm::vec3 p = go->transform().localPosition();
+    auto* b = go->getComponent<Button>();
+    sig.push_back(static_cast<double>(reinterpret_cast<uintptr_t>(go)));
+    sig.push_back(p.x);
+    sig.push_back(p.y);
+    sig.push_back(go->transform().localScale().x);
+    sig.push_back(b ? (b->interactable ? 2 : 1) : 0);
+    sig.push_back(takesPointer(*go) ? 1 : 0);
+  }
+  return sig;
+}
 
+// Which controls (in the keyboard's order, then the dimmed ones) and which texts (top to
+// bottom, left to right, not under an overlay, not a control's own) the screen shows.
+void AccessMirror::survey(const std::vector<GameObject*>& objects) {
   Input& in = engine_.input();
   const CanvasFrame frame = CanvasFrame::forScreen(in.screenWidth(), in.screenHeight());
-  std::vector<GameObject*> objects = uiObjectsInDrawOrder(engine_.world());
   std::vector<UiRect> rects;
   rects.reserve(objects.size());
   for (GameObject* go : objects) rects.push_back(rectOf(*go, frame));
@@ -209,83 +228,101 @@ std::string AccessMirror::describeScreen() {
     return true;
   };
 
-  // Texts that are not a control's own, top to bottom and left to right. The score badge is
-  // the board's score, said beside the board.
+  // The score badge is the board's score, said beside the board.
   Main* main = Main::instance(engine_);
   const GameObject* scoreLabel = main ? main->ScoreOnSceneText.get() : nullptr;
   struct Line {
     float row, x;
     glm::vec2 at;
-    const std::string* text;
+    Text* text;
   };
   std::vector<Line> lines;
   for (size_t i = 0; i < objects.size(); ++i) {
     GameObject& go = *objects[i];
     auto* t = go.getComponent<Text>();
-    if (!t || !t->isActiveAndEnabled() || t->text.empty() || t->color.a < 0.05f || &go == scoreLabel) continue;
+    if (!t || !t->isActiveAndEnabled() || &go == scoreLabel) continue;
     if (controlAbove(go) || !onScreen(rects[i]) || !seen(i, nullptr)) continue;
     glm::vec2 p = rects[i].center();
-    lines.push_back({-std::round(p.y / 40.0f), p.x, p, &t->text});
+    lines.push_back({-std::round(p.y / 40.0f), p.x, p, t});
   }
   std::stable_sort(lines.begin(), lines.end(),
                    [](const Line& a, const Line& b) { return a.row != b.row ? a.row < b.row : a.x < b.x; });
-  // The controls in the keyboard's order, then those shown but not usable now (dimmed).
-  controls_.clear();
+  texts_.clear();
+  for (const Line& l : lines) texts_.push_back(l.text);
+
   std::map<const Component*, std::string> ids;
-  std::map<std::string, int> seenPaths;
+  std::map<std::string, int> paths;
   for (GameObject* go : objects) {
     Component* c = go->getComponent<Button>();
     if (!c) c = go->getComponent<InputField>();
     if (!c || !c->isActiveAndEnabled()) continue;
     std::string id = pathOf(*go);
-    if (int n = ++seenPaths[id]; n > 1) id += "#" + std::to_string(n);
+    if (int n = ++paths[id]; n > 1) id += "#" + std::to_string(n);
     ids[c] = id;
   }
+  controls_.clear();
+  shown_.clear();
+  auto add = [&](Component* c, bool enabled) {
+    Shown s{c, ids[c], enabled, nullptr};
+    // A field is named by the text nearest to it (its hint or caption).
+    if (dynamic_cast<InputField*>(c)) {
+      auto it = std::find(objects.begin(), objects.end(), &c->gameObject());
+      const glm::vec2 p = rects[static_cast<size_t>(it - objects.begin())].center();
+      float best = 0.0f;
+      for (const Line& l : lines)
+        if (float d = glm::dot(l.at - p, l.at - p); !s.label || d < best) s.label = l.text, best = d;
+    }
+    controls_[s.id] = s.control;
+    shown_.push_back(std::move(s));
+  };
+  auto* navigator = engine_.world().findObjectOfType<KeyboardNavigator>();
+  if (navigator)
+    for (const auto& r : navigator->reachable())
+      if (ids.count(r.control)) add(r.control, true);
+  for (size_t i = 0; i < objects.size(); ++i) {
+    auto* b = objects[i]->getComponent<Button>();
+    if (!b || b->interactable || !b->isActiveAndEnabled() || !onScreen(rects[i]) || !seen(i, objects[i])) continue;
+    add(b, false);
+  }
+}
+
+std::string AccessMirror::describeScreen() {
+  std::vector<GameObject*> objects = uiObjectsInDrawOrder(engine_.world());
+  std::vector<double> sig = layoutSignature(objects);
+  if (sig != signature_ || engine_.activeScene() != surveyed_) {
+    survey(objects);
+    signature_ = std::move(sig);
+    surveyed_ = engine_.activeScene();
+  }
+  std::string out = "{\"scene\":";
+  quoted(out, engine_.activeScene());
   out += ",\"controls\":[";
   bool first = true;
-  // A field is named by the text nearest to it (its hint or caption).
-  auto nearestText = [&](Component* c) {
-    std::string name;
-    auto it = std::find(objects.begin(), objects.end(), &c->gameObject());
-    if (it == objects.end()) return name;
-    const glm::vec2 p = rects[static_cast<size_t>(it - objects.begin())].center();
-    float best = 0.0f;
-    for (const Line& l : lines)
-      if (float d = glm::dot(l.at - p, l.at - p); name.empty() || d < best) name = *l.text, best = d;
-    return name;
-  };
-  auto control = [&](Component* c, bool enabled) {
-    const std::string& id = ids[c];
-    controls_[id] = Ref<Component>(c);
+  for (const Shown& s : shown_) {
+    Component* c = s.control.get();
+    if (!c) continue;
     out += first ? "[" : ",[";
     first = false;
-    quoted(out, id);
+    quoted(out, s.id);
     out += ',';
     auto* field = dynamic_cast<InputField*>(c);
-    quoted(out, field ? nearestText(c) : nameOf(c->gameObject()));
-    out += enabled ? ",1" : ",0";
+    Text* label = s.label.get();
+    quoted(out, field ? (label ? label->text : std::string()) : nameOf(c->gameObject()));
+    out += s.enabled ? ",1" : ",0";
     if (field) {
       out += ',';
       quoted(out, field->text);
     }
     out += ']';
-  };
-  auto* navigator = engine_.world().findObjectOfType<KeyboardNavigator>();
-  std::vector<KeyboardNavigator::Reachable> reach;
-  if (navigator) reach = navigator->reachable();
-  for (const auto& r : reach)
-    if (ids.count(r.control)) control(r.control, true);
-  for (size_t i = 0; i < objects.size(); ++i) {
-    auto* b = objects[i]->getComponent<Button>();
-    if (!b || b->interactable || !b->isActiveAndEnabled() || !onScreen(rects[i]) || !seen(i, objects[i])) continue;
-    control(b, false);
   }
-  out += ']';
-
-  out += ",\"texts\":[";
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (i) out += ',';
-    quoted(out, *lines[i].text);
+  out += "],\"texts\":[";
+  first = true;
+  for (const Ref<Text>& ref : texts_) {
+    Text* t = ref.get();
+    if (!t || t->text.empty() || t->color.a < 0.05f) continue;
+    if (!first) out += ',';
+    first = false;
+    quoted(out, t->text);
   }
   out += "],\"reads\":[";
   first = true;
@@ -342,6 +379,11 @@ void AccessMirror::afterFrame(bool settled) {
   const bool sceneChanged = engine_.activeScene() != scene_;
   const bool due = said_ || commanded_ || sceneChanged || settled || now - lastBuilt_ >= kLookEveryMs;
   if (!due) return;
+  struct Clock {
+    double start;
+    double& total;
+    ~Clock() { total += emscripten_get_now() - start; }
+  } clock{now, busyMs_};
   scene_ = engine_.activeScene();
   said_ = commanded_ = false;
   lastBuilt_ = now;
@@ -372,6 +414,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE void twofold_read(const char* command, const cha
 
 extern "C" EMSCRIPTEN_KEEPALIVE void twofold_enter(const char* id, const char* text) {
   if (auto* m = twofold::AccessMirror::current()) m->enter(id, text ? text : "");
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE double twofold_mirror_ms() {
+  auto* m = twofold::AccessMirror::current();
+  return m ? m->busyMs() : 0.0;
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE int twofold_tab_leaves(int forward) {

@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "platform/core/object.h"
+#include "platform/ui/widgets.h"
 
 namespace twofold {
 
 class Component;
 class Engine;
+class GameObject;
 
 // The game as the page's hidden mirror shows it to a screen reader (web/mirror.js): after a
 // frame, a short description of the screen (its reachable buttons and fields, the texts not
@@ -37,9 +39,14 @@ class AccessMirror {
   std::string describeBoard() const;
 
   static AccessMirror* current() { return current_; }
+  // Milliseconds spent so far describing, comparing and handing over (the page's updates
+  // included, as they run inside the call), for the figures.
+  double busyMs() const { return busyMs_; }
 
  private:
   void runQueued();
+  std::vector<double> layoutSignature(const std::vector<GameObject*>& objects) const;
+  void survey(const std::vector<GameObject*>& objects);
 
   Engine& engine_;
   std::function<void()> wake_;
@@ -49,7 +56,19 @@ class AccessMirror {
   std::string scene_;
   std::string sentScreen_, sentBoard_;
   double lastBuilt_ = -1.0;
-  std::map<std::string, Ref<Component>> controls_;  // by id, from the last description
+  double busyMs_ = 0.0;
+  // The last survey of the screen, kept while its layout stays the same.
+  struct Shown {
+    Ref<Component> control;
+    std::string id;
+    bool enabled;
+    Ref<Text> label;  // a field's name
+  };
+  std::vector<Shown> shown_;
+  std::vector<Ref<Text>> texts_;
+  std::vector<double> signature_;
+  std::string surveyed_;
+  std::map<std::string, Ref<Component>> controls_;  // by id
   struct Queued {
     char kind;  // 'p' press, 'r' read, 'e' enter
     std::string a, b;

@@ -17,7 +17,16 @@
   }
   var scenes = { Menu: 'Menu', Game: 'Game', OptionsScene: 'Options', MainScene: 'Grid board' };
   var reads = { readBoard: 'Read board', readScore: 'Read score', readFree: 'Free cells' };
-  var number = function (n) { return n.toLocaleString('en-US'); };
+  // 1,204 as the game's sentences write it (toLocaleString costs more than the whole update).
+  // A changed text in place: the node stays, so the page redoes less.
+  function setText(e, text) {
+    if (e.firstChild && e.firstChild.nodeType === 3 && !e.firstChild.nextSibling) {
+      if (e.firstChild.data !== text) e.firstChild.data = text;
+    } else {
+      e.textContent = text;
+    }
+  }
+  var number = function (n) { return String(n).replace(/\B(?=(\d{3})+(?!\d))/g, ','); };
 
   var root = el('main', null, { id: 'mirror', 'class': 'mirror' });
   el('h1', root, null, 'Twofold');
@@ -46,12 +55,12 @@
 
   var lastTexts = '', lastReads = '';
   function showScreen(s) {
-    heading.textContent = scenes[s.scene] || s.scene;
+    setText(heading, scenes[s.scene] || s.scene);
     var joined = s.texts.join('\n');
     if (joined !== lastTexts) {
       lastTexts = joined;
-      texts.textContent = '';
-      s.texts.forEach(function (t) { el('p', texts, null, t); });
+      s.texts.forEach(function (t, i) { setText(texts.children[i] || el('p', texts), t); });
+      while (texts.children.length > s.texts.length) texts.lastChild.remove();
     }
     var byId = {};
     Array.prototype.forEach.call(controls.children, function (c) { byId[c.dataset.id] = c; });
@@ -116,6 +125,7 @@
       grid.n = n;
       grid.top = lastReads.indexOf('readColumn') >= 0 ? 1 : 0;
       grid.left = lastReads.indexOf('readRow') >= 0 ? 1 : 0;
+      grid.values = [];
       if (grid.top) {
         var head = el('tr', grid, { role: 'row' });
         if (grid.left) el('td', head, { role: 'presentation' });
@@ -129,12 +139,13 @@
     }
     for (var i = 0; i < n * n; ++i) {
       var v = b.cells[i];
+      if (grid.values[i] === v) continue;
+      grid.values[i] = v;
       var text = 'Row ' + (Math.floor(i / n) + 1) + ', column ' + ((i % n) + 1) + ': ' + (v ? number(v) : 'empty');
-      var cell = grid.rows[Math.floor(i / n) + grid.top].cells[(i % n) + grid.left];
-      if (cell.textContent !== text) cell.textContent = text;
+      setText(grid.rows[Math.floor(i / n) + grid.top].cells[(i % n) + grid.left], text);
     }
     var line = 'Score: ' + number(b.score);
-    if (score.textContent !== line) score.textContent = line;
+    setText(score, line);
   }
 
   Module.twofoldMirror = function (screen, boardText) {

@@ -274,3 +274,63 @@ test('prefers-reduced-motion reaches the game before its first scene and follows
   assert.deepEqual(JSON.parse(await chosen.page.evaluate(() => Module.twofoldAccess())), { prefersReducedMotion: true, reducedMotion: false });
   await chosen.context.close();
 });
+
+// ---- figures ----
+
+// Main-thread time of `count` moves at `slowdown` times the CPU: the same seeded moves on the
+// same board, each left to settle before the next, with one dump between moves to pick the
+// next direction (the same reading with the mirror on or off).
+async function msPerMove(query, count, slowdown) {
+  const { context, page } = await open(query);
+  await until(page, 'a board', (s) => s.board && s.board.cells.flat().some((v) => v));
+  await page.waitForTimeout(1000);
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Performance.enable');
+  const task = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: slowdown });
+  let d = await dump(page);
+  let made = 0;
+  const mirrorMs = () => page.evaluate(() => Module._twofold_mirror_ms());
+  const m0 = await mirrorMs();
+  const t0 = await task();
+  for (let i = 0; i < count; ++i) {
+    const dir = ['Up', 'Left', 'Down', 'Right'].find((k) => moves(rowsOf(d.board.cells), k));
+    if (!dir) break;
+    await page.keyboard.press(`Arrow${dir}`);
+    await page.waitForTimeout(900);  // the slide and the number's bounce, at the slowed CPU
+    d = await dump(page);
+    ++made;
+  }
+  const ms = (1000 * ((await task()) - t0)) / made;
+  const mirror = ((await mirrorMs()) - m0) / made;
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+  assert.deepEqual(page.errors, []);
+  await context.close();
+  return { ms, mirror, made, board: d.board.cells };
+}
+
+test('figures: main-thread time per move at 4x CPU with the mirror, beside the same moves without it', async () => {
+  const query = '?seed=21&scene=Game';
+  const on = [], off = [], own = [];
+  let boards = [];
+  for (let round = 0; round < 2; ++round) {
+    const a = await msPerMove(query, 24, 4);
+    const b = await msPerMove(query + '&mirror=0', 24, 4);
+    on.push(a.ms);
+    off.push(b.ms);
+    own.push(a.mirror);
+    assert.equal(b.mirror, 0, 'with ?mirror=0 the game describes nothing');
+    assert.ok(a.mirror > 0, 'the mirror was at work');
+    boards.push(a.board, b.board);
+    assert.equal(a.made, b.made);
+  }
+  assert.ok(boards.every((b) => same(b, boards[0])), 'both pages played the same game');
+  const mean = (xs) => xs.reduce((s, x) => s + x, 0) / xs.length;
+  // The whole page's time per move is mostly drawing the slide's frames, and drifts by more
+  // than the mirror costs; the mirror's own time (its descriptions and the page's updates to
+  // them, timed inside the game) is the figure to hold against the goal.
+  console.log(`access: main-thread time per move at 4x CPU (2 rounds of 24 moves):\n` +
+    `  the mirror's own work ${mean(own).toFixed(3)} ms per move (goal 0.2 ms) [rounds: ${own.map((x) => x.toFixed(3)).join(', ')}]\n` +
+    `  the whole page: with the mirror ${mean(on).toFixed(1)} ms, without it (the floor) ${mean(off).toFixed(1)} ms, ratio ${(mean(on) / mean(off)).toFixed(3)} ` +
+    `[rounds: ${on.map((x) => x.toFixed(1)).join(', ')} / ${off.map((x) => x.toFixed(1)).join(', ')}]`);
+});
