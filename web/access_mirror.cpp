@@ -377,7 +377,12 @@ std::string AccessMirror::describeBoard() const {
 void AccessMirror::afterFrame(bool settled) {
   const double now = emscripten_get_now();
   const bool sceneChanged = engine_.activeScene() != scene_;
-  const bool due = said_ || commanded_ || sceneChanged || settled || now - lastBuilt_ >= kLookEveryMs;
+  // A move's slide ends in a sleep, which looks anyway; only frames that run on and on (a
+  // drifting backdrop) are looked at by the clock.
+  if (wasSettled_) runningSince_ = now;
+  wasSettled_ = settled;
+  const bool longRun = now - std::max(lastBuilt_, runningSince_) >= kLookEveryMs;
+  const bool due = said_ || commanded_ || sceneChanged || settled || longRun;
   if (!due) return;
   struct Clock {
     double start;

@@ -56,6 +56,8 @@ class AccessMirror {
   std::string scene_;
   std::string sentScreen_, sentBoard_;
   double lastBuilt_ = -1.0;
+  double runningSince_ = 0.0;  // the first frame after the loop last slept
+  bool wasSettled_ = true;
   double busyMs_ = 0.0;
   // The last survey of the screen, kept while its layout stays the same.
   struct Shown {

@@ -53,8 +53,8 @@
     if (Module._twofold_tab_leaves(e.shiftKey ? 0 : 1)) e.stopPropagation();
   }, true);
 
-  var lastTexts = '', lastReads = '';
-  function showScreen(s) {
+  var lastTexts = '', lastReads = '', lastControls = '';
+  function showScreen(s, raw) {
     setText(heading, scenes[s.scene] || s.scene);
     var joined = s.texts.join('\n');
     if (joined !== lastTexts) {
@@ -62,6 +62,13 @@
       s.texts.forEach(function (t, i) { setText(texts.children[i] || el('p', texts), t); });
       while (texts.children.length > s.texts.length) texts.lastChild.remove();
     }
+    // A move changes texts, seldom the controls: their part of the description says so.
+    var part = raw.slice(raw.indexOf('"controls":'), raw.indexOf(',"texts":'));
+    if (part !== lastControls) showControls(s);
+    lastControls = part;
+    showReads(s);
+  }
+  function showControls(s) {
     var byId = {};
     Array.prototype.forEach.call(controls.children, function (c) { byId[c.dataset.id] = c; });
     var kept = {};
@@ -93,7 +100,8 @@
       if (controls.children[i] !== node) controls.insertBefore(node, controls.children[i] || null);
     });
     Array.prototype.slice.call(controls.children).forEach(function (c) { if (!kept[c.dataset.id]) c.remove(); });
-
+  }
+  function showReads(s) {
     var r = s.reads.join();
     if (r !== lastReads) {
       lastReads = r;
@@ -150,7 +158,7 @@
 
   Module.twofoldMirror = function (screen, boardText) {
     var hadFocus = root.contains(doc.activeElement);
-    if (screen) showScreen(JSON.parse(screen));
+    if (screen) showScreen(JSON.parse(screen), screen);
     // A new set of read commands rebuilt the grid's line buttons: fill it again.
     if (boardText !== null) showBoard(boardText ? JSON.parse(boardText) : null);
     else if (screen && !grid && shownBoard) showBoard(shownBoard);

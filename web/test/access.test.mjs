@@ -291,6 +291,17 @@ async function msPerMove(query, count, slowdown) {
   let d = await dump(page);
   let made = 0;
   const mirrorMs = () => page.evaluate(() => Module._twofold_mirror_ms());
+  // The page's share of it: the mirror's updates, timed around the page's own function.
+  await page.evaluate(() => {
+    window.pageUpdates = { n: 0, ms: 0 };
+    const update = Module.twofoldMirror;
+    if (update) Module.twofoldMirror = function (screen, board) {
+      const start = performance.now();
+      update(screen, board);
+      pageUpdates.ms += performance.now() - start;
+      ++pageUpdates.n;
+    };
+  });
   const m0 = await mirrorMs();
   const t0 = await task();
   for (let i = 0; i < count; ++i) {
@@ -303,15 +314,29 @@ async function msPerMove(query, count, slowdown) {
   }
   const ms = (1000 * ((await task()) - t0)) / made;
   const mirror = ((await mirrorMs()) - m0) / made;
-  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+  const updates = await page.evaluate(() => pageUpdates);
   assert.deepEqual(page.errors, []);
+  // One text changed in the page after a frame, the least any update of the page costs.
+  const oneText = await page.evaluate(async () => {
+    const p = document.createElement('p');
+    p.textContent = '0';
+    document.body.appendChild(p);
+    let ms = 0;
+    for (let i = 0; i < 40; ++i) {
+      await new Promise((r) => requestAnimationFrame(r));
+      const start = performance.now();
+      p.firstChild.data = String(i);
+      ms += performance.now() - start;
+    }
+    return ms / 40;
+  });
   await context.close();
-  return { ms, mirror, made, board: d.board.cells };
+  return { ms, mirror, made, board: d.board.cells, updates: updates.n / made, updateMs: updates.ms / made, oneText };
 }
 
 test('figures: main-thread time per move at 4x CPU with the mirror, beside the same moves without it', async () => {
   const query = '?seed=21&scene=Game';
-  const on = [], off = [], own = [];
+  const on = [], off = [], own = [], updates = [], updateMs = [], oneText = [];
   let boards = [];
   for (let round = 0; round < 2; ++round) {
     const a = await msPerMove(query, 24, 4);
@@ -319,6 +344,9 @@ test('figures: main-thread time per move at 4x CPU with the mirror, beside the s
     on.push(a.ms);
     off.push(b.ms);
     own.push(a.mirror);
+    updates.push(a.updates);
+    updateMs.push(a.updateMs);
+    oneText.push(a.oneText, b.oneText);
     assert.equal(b.mirror, 0, 'with ?mirror=0 the game describes nothing');
     assert.ok(a.mirror > 0, 'the mirror was at work');
     boards.push(a.board, b.board);
@@ -331,6 +359,8 @@ test('figures: main-thread time per move at 4x CPU with the mirror, beside the s
   // them, timed inside the game) is the figure to hold against the goal.
   console.log(`access: main-thread time per move at 4x CPU (2 rounds of 24 moves):\n` +
     `  the mirror's own work ${mean(own).toFixed(3)} ms per move (goal 0.2 ms) [rounds: ${own.map((x) => x.toFixed(3)).join(', ')}]\n` +
+    `  of which the page's updates ${mean(updateMs).toFixed(3)} ms (${mean(updates).toFixed(2)} updates per move); ` +
+    `the least one update can cost, one text changed after a frame, ${mean(oneText).toFixed(3)} ms\n` +
     `  the whole page: with the mirror ${mean(on).toFixed(1)} ms, without it (the floor) ${mean(off).toFixed(1)} ms, ratio ${(mean(on) / mean(off)).toFixed(3)} ` +
     `[rounds: ${on.map((x) => x.toFixed(1)).join(', ')} / ${off.map((x) => x.toFixed(1)).join(', ')}]`);
 });
