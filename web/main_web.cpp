@@ -11,11 +11,16 @@
 #include <string>
 
 #include "app/game_hooks.h"
+#include "persistence/access_prefs.h"
+#include "platform/access/system_access.h"
 #include "platform/automation/command_line.h"
 #include "platform/automation/session.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/ui/pointer.h"
 #include "platform/ui/widgets.h"
+#if TWOFOLD_WEB_MIRROR
+#include "access_mirror.h"
+#endif
 
 namespace twofold {
 namespace {
@@ -26,6 +31,9 @@ constexpr const char* kResources = "/resources";
 
 std::unique_ptr<SdlBackend> backend;
 std::unique_ptr<Session> session;
+#if TWOFOLD_WEB_MIRROR
+std::unique_ptr<AccessMirror> mirror;
+#endif
 std::string lastDump;
 std::string shownScene;
 bool asleep = false;  // the animation-frame loop is paused until an event, a deadline or a show
@@ -95,6 +103,9 @@ void frame() {
   if (running) {
     syncIfStoreChanged();
     sleepIfStill();
+#if TWOFOLD_WEB_MIRROR
+    if (mirror) mirror->afterFrame(asleep);
+#endif
     return;
   }
   session->finish();
@@ -107,10 +118,31 @@ void frame() {
 }  // namespace
 }  // namespace twofold
 
+// The page's prefers-reduced-motion changed; the game follows it unless the player chose.
+extern "C" EMSCRIPTEN_KEEPALIVE void twofold_set_reduced_motion(int reduced) {
+  using namespace twofold;
+  if (!session) return;
+  session->engine().service<SystemAccess>().prefersReducedMotion = reduced != 0;
+  wake();
+}
+
 // For tests: the same JSON as the desktop program's --dump, read from the page.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* twofold_dump() {
   using namespace twofold;
   lastDump = session ? session->dump().dump() : std::string("null");
+  return lastDump.c_str();
+}
+
+// For tests: what the page told the game of the player's needs, and what the game makes of it.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* twofold_access() {
+  using namespace twofold;
+  Json out = nullptr;
+  if (session) {
+    Engine& engine = session->engine();
+    out = {{"prefersReducedMotion", engine.service<SystemAccess>().prefersReducedMotion},
+           {"reducedMotion", AccessPrefs::reducedMotion(engine)}};
+  }
+  lastDump = out.dump();
   return lastDump.c_str();
 }
 
@@ -128,9 +160,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* twofold_buttons() {
       auto* b = go->getComponent<Button>();
       if (!b || !b->isActiveAndEnabled()) continue;
       glm::vec2 c = frame.toScreen(rectOf(*go, frame).center());
-      buttons[pathOf(*go)] = {{"x", c.x},
-                              {"y", size.y - c.y},
-                              {"tappable", engine.pointer().buttonAt(engine, c) == b}};
+      buttons[pathOf(*go)] = {{"x", c.x}, {"y", size.y - c.y}, {"tappable", engine.pointer().buttonAt(engine, c) == b}};
     }
     out = {{"width", size.x}, {"height", size.y}, {"buttons", std::move(buttons)}};
   }
@@ -168,12 +198,23 @@ int main(int argc, char** argv) {
   so.height = cl.options.height;
   so.fontFile = std::filesystem::path(kResources) / "Fonts" / "Manrope-ExtraBold.ttf";
   backend = std::make_unique<SdlBackend>(so);
-  session = std::make_unique<Session>(cl.options, *backend, gameHooks(), argv[0]);
+  Session::Hooks hooks = gameHooks();
+  // What the browser says of the player's needs, before the first scene reads it.
+  hooks.registerScenes = [registerScenes = hooks.registerScenes](Engine& engine) {
+    if (registerScenes) registerScenes(engine);
+    engine.service<SystemAccess>().prefersReducedMotion =
+        EM_ASM_INT(return !!(window.matchMedia && matchMedia('(prefers-reduced-motion: reduce)').matches)) != 0;
+  };
+  session = std::make_unique<Session>(cl.options, *backend, std::move(hooks), argv[0]);
   if (!session->start()) {
     std::fprintf(stderr, "twofold: %s\n", session->error().c_str());
     return 2;
   }
   syncIfStoreChanged();
+#if TWOFOLD_WEB_MIRROR
+  // The page leaves the mirror out when asked (?mirror=0), for the figures beside it.
+  if (EM_ASM_INT(return Module.twofoldMirror ? 1 : 0)) mirror = std::make_unique<AccessMirror>(session->engine(), wake);
+#endif
   SDL_AddEventWatch(onSdlEvent, nullptr);
   // 0 frames per second: the browser's animation frames drive it, one frame each.
   emscripten_set_main_loop(frame, 0, 1);

@@ -8,6 +8,10 @@
   Module.twofoldButtons = function () {
     return UTF8ToString(Module._twofold_buttons());
   };
+  // What the game was told of reduced motion, and whether it animates less for it.
+  Module.twofoldAccess = function () {
+    return UTF8ToString(Module._twofold_access());
+  };
 
   // A tab that is hidden may be closed without another chance: save what is there.
   document.addEventListener('visibilitychange', function () {
@@ -32,6 +36,13 @@
     var context = audioContext();
     return context ? context.state : 'none';
   };
+  // Main reads prefers-reduced-motion before the first scene; a change later reaches the game too.
+  var motion = window.matchMedia && matchMedia('(prefers-reduced-motion: reduce)');
+  if (motion && motion.addEventListener) {
+    motion.addEventListener('change', function (e) {
+      if (Module.calledRun && Module._twofold_set_reduced_motion) Module._twofold_set_reduced_motion(e.matches ? 1 : 0);
+    });
+  }
   window.addEventListener('pagehide', function () {
     if (Module.calledRun) Module.twofoldSync();
   });

@@ -29,6 +29,8 @@
   // pass their touches on to it.
   function forwardTouch(e) {
     if (!running || e.target === canvas || !window.TouchEvent) return;
+    // The page's own controls (the mirror, when a screen reader or the keyboard is in it) keep theirs.
+    if (e.target.closest && e.target.closest('#mirror')) return;
     var retarget = function (list) {
       return Array.prototype.map.call(list, function (t) {
         return new Touch({ identifier: t.identifier, target: canvas, clientX: t.clientX, clientY: t.clientY,
@@ -134,6 +136,7 @@
   function say(text, button, onTap) {
     running = false;
     loading.classList.remove('gone');
+    loading.removeAttribute('aria-hidden');
     message.textContent = text;
     action.hidden = !button;
     action.textContent = button || '';
@@ -234,6 +237,8 @@
       showProgress();
       running = true;
       loading.classList.add('gone');
+      // Faded out, it is no longer there for a screen reader either.
+      loading.setAttribute('aria-hidden', 'true');
       canvas.focus();
       showNotice();
       loadLater();

@@ -1,0 +1,174 @@
+// Runs inside the module before main: the game's screen as plain page content for a screen
+// reader, visually hidden (shown while the keyboard is in it). The game sends a description
+// only when it changed (web/access_mirror.cpp); this keeps the nodes and touches only what differs.
+// ?mirror=0 leaves it out, for the figures beside it.
+(function () {
+  if (/[?&]mirror=0(&|$)/.test(location.search)) return;
+  var doc = document;
+  function el(tag, parent, attrs, text) {
+    var e = doc.createElement(tag);
+    for (var k in attrs || {}) e.setAttribute(k, attrs[k]);
+    if (text != null) e.textContent = text;
+    if (parent) parent.appendChild(e);
+    return e;
+  }
+  function call(name, args) {
+    if (Module.calledRun) Module.ccall(name, null, args.map(function () { return 'string'; }), args);
+  }
+  var scenes = { Menu: 'Menu', Game: 'Game', OptionsScene: 'Options', MainScene: 'Grid board' };
+  var reads = { readBoard: 'Read board', readScore: 'Read score', readFree: 'Free cells' };
+  // 1,204 as the game's sentences write it (toLocaleString costs more than the whole update).
+  // A changed text in place: the node stays, so the page redoes less.
+  function setText(e, text) {
+    if (e.firstChild && e.firstChild.nodeType === 3 && !e.firstChild.nextSibling) {
+      if (e.firstChild.data !== text) e.firstChild.data = text;
+    } else {
+      e.textContent = text;
+    }
+  }
+  var number = function (n) { return String(n).replace(/\B(?=(\d{3})+(?!\d))/g, ','); };
+
+  var root = el('main', null, { id: 'mirror', 'class': 'mirror' });
+  el('h1', root, null, 'Twofold');
+  var heading = el('h2', root, { tabindex: '-1' });
+  var texts = el('div', root);
+  var board = el('section', root, { 'aria-label': 'Board' });
+  var score = el('p', board);
+  var grid = null;
+  var readBox = el('div', root, { role: 'group', 'aria-label': 'Read' });
+  var controls = el('div', root);
+  var log = el('div', root, { role: 'log', 'aria-label': 'Moves' });
+  var alert = el('div', root, { role: 'alert' });
+  Module.canvas.insertAdjacentElement('afterend', root);
+
+  // The keys a focused control of the page needs go to it alone; arrows still play the board.
+  ['keydown', 'keyup', 'keypress'].forEach(function (type) {
+    root.addEventListener(type, function (e) {
+      if (e.target.tagName === 'INPUT' || e.key === 'Tab' || e.key === 'Enter' || e.key === ' ') e.stopPropagation();
+    });
+  });
+  // Tab walks the game's own focus ring and, at its end, leaves the game for the page.
+  window.addEventListener('keydown', function (e) {
+    if (e.key !== 'Tab' || root.contains(e.target) || e.ctrlKey || e.altKey || e.metaKey || !Module.calledRun) return;
+    if (Module._twofold_tab_leaves(e.shiftKey ? 0 : 1)) e.stopPropagation();
+  }, true);
+
+  var lastTexts = '', lastReads = '', lastControls = '';
+  function showScreen(s, raw) {
+    setText(heading, scenes[s.scene] || s.scene);
+    var joined = s.texts.join('\n');
+    if (joined !== lastTexts) {
+      lastTexts = joined;
+      s.texts.forEach(function (t, i) { setText(texts.children[i] || el('p', texts), t); });
+      while (texts.children.length > s.texts.length) texts.lastChild.remove();
+    }
+    // A move changes texts, seldom the controls: their part of the description says so.
+    var part = raw.slice(raw.indexOf('"controls":'), raw.indexOf(',"texts":'));
+    if (part !== lastControls) showControls(s);
+    lastControls = part;
+    showReads(s);
+  }
+  function showControls(s) {
+    var byId = {};
+    Array.prototype.forEach.call(controls.children, function (c) { byId[c.dataset.id] = c; });
+    var kept = {};
+    s.controls.forEach(function (c, i) {
+      var id = c[0], field = c.length > 3;
+      var node = byId[id];
+      if (!node || (node.tagName === 'LABEL') !== field) {
+        node = field ? el('label', null, { 'data-id': id }) : el('button', null, { type: 'button', 'data-id': id });
+        if (field) {
+          el('span', node);
+          var input = el('input', node, { type: 'text' });
+          input.addEventListener('input', function () { call('twofold_enter', [id, input.value]); });
+        } else {
+          var button = node;
+          button.addEventListener('click', function () {
+            if (button.getAttribute('aria-disabled') !== 'true') call('twofold_press', [id]);
+          });
+        }
+      }
+      kept[id] = true;
+      if (field) {
+        node.firstChild.textContent = c[1];
+        if (doc.activeElement !== node.lastChild) node.lastChild.value = c[3];
+      } else if (node.textContent !== c[1]) {
+        node.textContent = c[1];
+      }
+      if (c[2]) node.removeAttribute('aria-disabled');
+      else node.setAttribute('aria-disabled', 'true');
+      if (controls.children[i] !== node) controls.insertBefore(node, controls.children[i] || null);
+    });
+    Array.prototype.slice.call(controls.children).forEach(function (c) { if (!kept[c.dataset.id]) c.remove(); });
+  }
+  function showReads(s) {
+    var r = s.reads.join();
+    if (r !== lastReads) {
+      lastReads = r;
+      readBox.textContent = '';
+      s.reads.forEach(function (name) {
+        if (reads[name]) el('button', readBox, { type: 'button' }, reads[name]).onclick = function () { call('twofold_read', [name, '']); };
+      });
+      if (grid) grid.remove();
+      grid = null;  // its row and column buttons come and go with the commands
+    }
+  }
+
+  // A line's header is a button that reads that row or column (1 is the top row, the left
+  // column), when the game has the command.
+  function lineButton(parent, role, name, command, k) {
+    el('button', el('th', parent, { role: role }), { type: 'button' }, name + ' ' + k).onclick = function () {
+      call('twofold_read', [command, String(k)]);
+    };
+  }
+  var shownBoard = null;
+  function showBoard(b) {
+    shownBoard = b;
+    board.hidden = !b;
+    if (!b) return;
+    var n = b.n;
+    if (!grid || grid.n !== n) {
+      if (grid) grid.remove();
+      grid = el('table', board, { role: 'grid', 'aria-readonly': 'true', 'aria-label': n + ' by ' + n });
+      grid.n = n;
+      grid.top = lastReads.indexOf('readColumn') >= 0 ? 1 : 0;
+      grid.left = lastReads.indexOf('readRow') >= 0 ? 1 : 0;
+      grid.values = [];
+      if (grid.top) {
+        var head = el('tr', grid, { role: 'row' });
+        if (grid.left) el('td', head, { role: 'presentation' });
+        for (var c = 1; c <= n; ++c) lineButton(head, 'columnheader', 'Column', 'readColumn', c);
+      }
+      for (var r = 1; r <= n; ++r) {
+        var row = el('tr', grid, { role: 'row' });
+        if (grid.left) lineButton(row, 'rowheader', 'Row', 'readRow', r);
+        for (c = 1; c <= n; ++c) el('td', row, { role: 'gridcell' });
+      }
+    }
+    for (var i = 0; i < n * n; ++i) {
+      var v = b.cells[i];
+      if (grid.values[i] === v) continue;
+      grid.values[i] = v;
+      var text = 'Row ' + (Math.floor(i / n) + 1) + ', column ' + ((i % n) + 1) + ': ' + (v ? number(v) : 'empty');
+      setText(grid.rows[Math.floor(i / n) + grid.top].cells[(i % n) + grid.left], text);
+    }
+    var line = 'Score: ' + number(b.score);
+    setText(score, line);
+  }
+
+  Module.twofoldMirror = function (screen, boardText) {
+    var hadFocus = root.contains(doc.activeElement);
+    if (screen) showScreen(JSON.parse(screen), screen);
+    // A new set of read commands rebuilt the grid's line buttons: fill it again.
+    if (boardText !== null) showBoard(boardText ? JSON.parse(boardText) : null);
+    else if (screen && !grid && shownBoard) showBoard(shownBoard);
+    // The control just pressed may be gone with its screen: the new screen's name takes focus.
+    if (hadFocus && !root.contains(doc.activeElement)) heading.focus();
+  };
+  // Each sentence is a new line of its region, so one said twice is heard twice.
+  Module.twofoldSay = function (text, assertive) {
+    var region = assertive ? alert : log;
+    el('p', region, null, text);
+    while (region.childNodes.length > 3) region.firstChild.remove();
+  };
+})();
