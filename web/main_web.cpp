@@ -15,6 +15,7 @@
 #include "platform/access/system_access.h"
 #include "platform/automation/command_line.h"
 #include "platform/automation/session.h"
+#include "platform/storage/json.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/ui/pointer.h"
 #include "platform/ui/widgets.h"
@@ -129,7 +130,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void twofold_set_reduced_motion(int reduced) {
 // For tests: the same JSON as the desktop program's --dump, read from the page.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* twofold_dump() {
   using namespace twofold;
-  lastDump = session ? session->dump().dump() : std::string("null");
+  lastDump = session ? jsonText(session->dump()) : std::string("null");
   return lastDump.c_str();
 }
 
@@ -142,7 +143,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* twofold_access() {
     out = {{"prefersReducedMotion", engine.service<SystemAccess>().prefersReducedMotion},
            {"reducedMotion", AccessPrefs::reducedMotion(engine)}};
   }
-  lastDump = out.dump();
+  lastDump = jsonText(out);
   return lastDump.c_str();
 }
 
@@ -164,7 +165,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* twofold_buttons() {
     }
     out = {{"width", size.x}, {"height", size.y}, {"buttons", std::move(buttons)}};
   }
-  lastDump = out.dump();
+  lastDump = jsonText(out);
   return lastDump.c_str();
 }
 
