@@ -152,7 +152,9 @@ TEST_F(SpeechE2e, ASentenceReachesARunningSpeechDispatcher) {
   if (!startDaemon()) GTEST_SKIP() << "speech-dispatcher with its generic module could not start here";
   fs::path script = write("moves.txt", "20 key Left\n");
   fs::path log = dir_ / "said.txt";
-  Outcome r = run("--headless --seed 11 --scene Game --set SpeakMoves=1 --frames 400 " + data() + " --script '" +
+  // In SDL's dummy window, on the clock: two seconds for the speech thread to hand the sentence
+  // over, which a headless run's frames would outpace on a busy machine.
+  Outcome r = run("--seed 11 --scene Game --set SpeakMoves=1 --frames 120 " + data() + " --script '" +
                   script.string() + "' --announce-log '" + log.string() + "'");
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.err.find("no speech service"), std::string::npos) << r.err;
@@ -166,7 +168,7 @@ TEST_F(SpeechE2e, ASentenceReachesARunningSpeechDispatcher) {
     for (char c : all) out += c == '\n' ? ' ' : c;
     return std::regex_replace(out, std::regex(" +"), " ");
   };
-  for (int i = 0; i < 100 && spoken().find(move) == std::string::npos; ++i)
+  for (int i = 0; i < 300 && spoken().find(move) == std::string::npos; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_NE(spoken().find(move), std::string::npos) << "said: " << move << "\nspoken: " << spoken();
 }
