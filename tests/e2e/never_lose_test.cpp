@@ -422,7 +422,8 @@ TEST_F(NeverLoseTest, EveryCaseKeepsWhatWasThere) {
 TEST_F(NeverLoseTest, TheBinaryIsHardened) {
   auto output = [&](const std::string& cmd) {
     fs::path out = dir_ / "readelf.txt";
-    std::system((cmd + " > '" + out.string() + "' 2>&1").c_str());
+    // The output is what is looked at; a tool's exit status (grep finding nothing) is not.
+    [[maybe_unused]] const int status = std::system((cmd + " > '" + out.string() + "' 2>&1").c_str());
     return slurp(out);
   };
   const std::string dynamic = output(std::string("readelf -d '") + TWOFOLD_BINARY + "'");

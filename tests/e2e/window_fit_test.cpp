@@ -43,17 +43,18 @@ class WindowFit : public e2e::BinaryTest {
       close(fds[0]);
       const std::string screen = std::to_string(w) + "x" + std::to_string(h) + "x24";
       const std::string fd = std::to_string(fds[1]);
-      freopen("/dev/null", "w", stderr);
+      if (!std::freopen("/dev/null", "w", stderr)) _exit(127);
       execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
              static_cast<char*>(nullptr));
       _exit(127);
     }
     close(fds[1]);
-    char buf[16] = {};
-    const ssize_t n = read(fds[0], buf, sizeof buf - 1);  // the display number, once it is up
+    // The display number, a line written once the server takes connections.
+    std::string number;
+    for (char c; read(fds[0], &c, 1) == 1 && c != '\n';) number += c;
     close(fds[0]);
-    if (n <= 0) return false;
-    setenv("DISPLAY", (":" + std::to_string(std::atoi(buf))).c_str(), 1);
+    if (number.empty()) return false;
+    setenv("DISPLAY", (":" + number).c_str(), 1);
     unsetenv("SDL_VIDEODRIVER");
     return true;
   }

@@ -87,7 +87,9 @@ TEST(ReducedMotion, CellsNeverSlideSwellOrGrowAndFadesEndAtFullStrength) {
           ASSERT_EQ(cell->transform().localScale(), rest) << "a swell or a growth at " << x << "," << y;
           sawFade |= plate->fading();
           // Fades last a tenth of a second: six frames.
-          if (f >= 7) ASSERT_EQ(cell->getComponent<SpriteRenderer>()->color.a, 1.0f) << "still fading";
+          if (f >= 7) {
+            ASSERT_EQ(cell->getComponent<SpriteRenderer>()->color.a, 1.0f) << "still fading";
+          }
         }
       h->step();
     }

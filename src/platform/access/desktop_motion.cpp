@@ -56,6 +56,7 @@ std::filesystem::path configHome() {
   return {};
 }
 
+#ifndef __EMSCRIPTEN__
 bool onPath(const char* tool) {
   const char* path = std::getenv("PATH");
   if (!path) return false;
@@ -65,6 +66,7 @@ bool onPath(const char* tool) {
     if (!dir.empty() && std::filesystem::exists(std::filesystem::path(dir) / tool, ec)) return true;
   return false;
 }
+#endif
 
 }  // namespace
 
