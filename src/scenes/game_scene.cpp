@@ -21,6 +21,7 @@
 #include "screens/best_score_display.h"
 #include "screens/game_menu_controller.h"
 #include "screens/landscape.h"
+#include "screens/menu_layout.h"
 #include "screens/text_badge.h"
 #include "screens/ui_kit.h"
 #include "skins/skin_art.h"
@@ -283,6 +284,8 @@ void buildGameScene(Engine& engine) {
   if (AccessPrefs::arrowButtons(engine)) buildArrowPad(engine, canvas, camera, tileGrid);
   buildInGameMenu(engine, canvas, menu);
   buildNewBestRibbon(engine, buildGameOver(engine, canvas, menu, main), best);
+  const char* const cards[] = {"MenuPanel/MenuPanelCard", "GameOverPanel/GameOverPanelCard"};
+  zoomCardsInLandscape(canvas, cards, 2);
 
   main.gameBackground = background;
   main.tileGridBackground = &tileGrid;

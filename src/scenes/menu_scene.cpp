@@ -12,6 +12,7 @@
 #include "screens/game_controller.h"
 #include "screens/highscore_filler.h"
 #include "screens/main_menu_btn_handler.h"
+#include "screens/menu_layout.h"
 #include "screens/storage_notice.h"
 #include "screens/ui_kit.h"
 #include "screens/waiting_game_marks.h"
@@ -175,6 +176,7 @@ void buildMenuScene(Engine& engine) {
   buildSkinChooser(engine, canvas, handler);
   buildHighscores(engine, canvas, handler);
   clickSounds(engine, canvas);
+  layMenuForLandscape(canvas);
   // No file for the store: the player is told, calmly, as the browser tells its players.
   if (engine.prefs().unkept())
     label(engine, "StorageNotice", canvas, {0.5f, 1.0f}, {0.0f, -85.0f}, {900.0f, 110.0f},
