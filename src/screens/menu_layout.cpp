@@ -106,10 +106,34 @@ void layMenuForLandscape(GameObject& canvas) {
   layout.maxZoom = 1.7f;
 }
 
-void zoomCardsInLandscape(GameObject& canvas, const char* const* cards, int count) {
+void layGameCardsForLandscape(GameObject& canvas) {
   auto& layout = canvas.addComponent<OptionsLayout>();
-  for (int i = 0; i < count; ++i)
-    if (GameObject* card = child(canvas, cards[i])) layout.cards.emplace_back(card);
+  layout.margin = 60.0f;
+  layout.bottomRoom = kBannerRoom;
+  layout.cardsClearBanner = true;
+  struct Spot {
+    const char* name;
+    glm::vec2 at;
+  };
+  // The in-game menu: two rows of two, the sound switches beside Back.
+  if (GameObject* card = child(canvas, "MenuPanel/MenuPanelCard")) {
+    layout.cards.emplace_back(card);
+    layout.inLandscape(*card, {0.0f, 0.0f}, {1400.0f, 680.0f});
+    for (const Spot& s : {Spot{"RestartButton", {-330.0f, 70.0f}}, Spot{"MainMenuButton", {-330.0f, -120.0f}},
+                          Spot{"MenuBackButton", {330.0f, 70.0f}}, Spot{"SoundSwitches", {330.0f, -120.0f}}})
+      if (GameObject* go = child(*card, s.name)) layout.inLandscape(*go, s.at);
+  }
+  // The game-over card: the score and the board's size at the left, the three ways on at the
+  // right; it stands a little lower, as the new-best ribbon hangs over its top edge.
+  if (GameObject* card = child(canvas, "GameOverPanel/GameOverPanelCard")) {
+    layout.cards.emplace_back(card);
+    layout.inLandscape(*card, {0.0f, -50.0f}, {1500.0f, 780.0f});
+    for (const Spot& s :
+         {Spot{"ScoreTextInGameEnd", {-370.0f, 40.0f}}, Spot{"GameOverBoardSize", {-370.0f, -60.0f}},
+          Spot{"RewardButton", {350.0f, 110.0f}}, Spot{"PanelRestartButton", {350.0f, -80.0f}},
+          Spot{"PanelMainMenuButton", {350.0f, -270.0f}}})
+      if (GameObject* go = child(*card, s.name)) layout.inLandscape(*go, s.at);
+  }
 }
 
 }  // namespace twofold

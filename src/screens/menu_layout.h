@@ -10,8 +10,8 @@ class GameObject;
 // keeps the authored column. Finds the Menu's objects by name under `canvas`.
 void layMenuForLandscape(GameObject& canvas);
 
-// Cards of a scene (direct children of `canvas`'s overlays) zoomed to the window's height in
-// landscape.
-void zoomCardsInLandscape(GameObject& canvas, const char* const* cards, int count);
+// The Game scene's in-game menu and game-over card laid out in two columns for landscape,
+// zoomed to the window's height above the banner. Finds them by name under `canvas`.
+void layGameCardsForLandscape(GameObject& canvas);
 
 }  // namespace twofold

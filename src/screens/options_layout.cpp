@@ -128,11 +128,12 @@ void OptionsLayout::apply(glm::vec2 canvas, bool landscape) {
   const float y = bottomRoom * 0.5f;
   place(left_, {-canvas.x * 0.25f, y}, zoom_);
   place(right_, {canvas.x * 0.25f, y}, zoom_);
+  const float below = cardsClearBanner ? bottomRoom : 0.0f;
   for (const Group& c : cards_) {
     float kc = maxZoom;
     if (c.extent.x > 0.0f && c.extent.y > 0.0f)
-      kc = std::min({kc, (canvas.y - 2.0f * margin) / c.extent.y, (canvas.x - 2.0f * margin) / c.extent.x});
-    place(c, c.centre, std::max(1.0f, kc));
+      kc = std::min({kc, (canvas.y - below - 2.0f * margin) / c.extent.y, (canvas.x - 2.0f * margin) / c.extent.x});
+    place(c, c.centre + glm::vec2(0.0f, below * 0.5f), std::max(1.0f, kc));
   }
 }
 

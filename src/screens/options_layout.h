@@ -24,6 +24,7 @@ class OptionsLayout : public Component {
   float margin = 90.0f;       // canvas units kept free round each column and card
   float bottomRoom = 140.0f;  // the banner's strip under the columns
   float maxZoom = 2.0f;
+  bool cardsClearBanner = false;  // cards stand above the banner's strip too
 
   // Where `go` (a column's or a card's root, or anything under one) stands in landscape before
   // the zoom: centre-anchored at `pos`, `size` (zero keeps its own), `fontSize` (zero keeps
