@@ -19,6 +19,7 @@ BestScoreDisplay& buildBestScoreTag(Engine& engine, GameObject& canvas) {
   Text& caption =
       label(engine, "BestScoreCaption", tag, {0.5f, 1.0f}, {0.0f, -40.0f}, {180.0f, 48.0f}, "Best", 32.0f, kWhite);
   Text& value = label(engine, "BestScoreText", tag, {0.5f, 0.0f}, {0.0f, 50.0f}, {180.0f, 66.0f}, "0", 40.0f, kWhite);
+  value.singleLine = true;
   // In landscape a row of the column under the skin name, wide enough that no line wraps.
   auto& column = tag.addComponent<LandscapeZoom>();
   column.anchor = {0.0f, 1.0f};

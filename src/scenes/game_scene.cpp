@@ -165,7 +165,9 @@ void buildHud(Engine& e, GameObject& canvas, GameMenuController& menu, Main& mai
   zoomInGameColumn(badge, -220.0f, kHudZoom);
   GameObject& trophy = element(e, "ScoreTrophy", badge, {0.0f, 0.5f}, {85.0f, 4.0f}, {80.0f, 80.0f});
   image(trophy, res.loadSprite("UI/icon_trophy"), kGold, false).preserveAspect = true;
-  Text& score = label(e, "ScoreText", badge, {0.5f, 0.5f}, {35.0f, 4.0f}, {460.0f, 120.0f}, "0 Points", 72.0f, kWhite);
+  // Clear of the trophy, whose right edge is 125 units in: a long score shrinks short of it.
+  Text& score = label(e, "ScoreText", badge, {0.5f, 0.5f}, {35.0f, 4.0f}, {410.0f, 120.0f}, "0 Points", 72.0f, kWhite);
+  score.singleLine = true;
 
   GameObject& nameBadge = element(e, "SkinNameBadge", canvas, {0.5f, 1.0f}, {0.0f, -345.0f}, {440.0f, 80.0f});
   image(nameBadge, res.loadSprite("UI/button"), kBadge, false);
@@ -241,6 +243,7 @@ GameObject& buildGameOver(Engine& e, GameObject& canvas, GameMenuController& men
   GameObject& card = overlay(e, "GameOverPanel", canvas, "Game over", {860.0f, 1050.0f}, panel);
   Text& finalScore =
       label(e, "ScoreTextInGameEnd", card, {0.5f, 0.5f}, {0.0f, 250.0f}, {760.0f, 90.0f}, "Your score: 0", 62.0f, kInk);
+  finalScore.singleLine = true;
   menu.rewardButtonPanel = &button(e, "RewardButton", card, {0.5f, 0.5f}, {0.0f, 80.0f}, {620.0f, 170.0f}, "Continue",
                                    kGreen, kWhite, "UI/icon_ad");
   menu.restartButtonPanel = &button(e, "PanelRestartButton", card, {0.5f, 0.5f}, {0.0f, -110.0f}, {620.0f, 170.0f},

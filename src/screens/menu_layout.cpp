@@ -85,7 +85,7 @@ void layMenuForLandscape(GameObject& canvas) {
     if (!b) continue;
     layout.inLandscape(*b, {320.0f * static_cast<float>(i - 1), 270.0f});
     const std::string mark = "WaitingGame" + std::to_string(sides[i]) + "/WaitingGame" + std::to_string(sides[i]) + "Text";
-    if (GameObject* text = child(*b, mark)) layout.inLandscape(*text, {0.0f, 2.0f}, {0.0f, 0.0f}, 42.0f);
+    if (GameObject* text = child(*b, mark)) layout.inLandscape(*text, {0.0f, 2.0f}, {230.0f, 58.0f}, 42.0f);
   }
   struct Card {
     const char* path;
