@@ -84,7 +84,8 @@ void layMenuForLandscape(GameObject& canvas) {
     GameObject* b = child(canvas, sizes[i]);
     if (!b) continue;
     layout.inLandscape(*b, {320.0f * static_cast<float>(i - 1), 270.0f});
-    const std::string mark = "WaitingGame" + std::to_string(sides[i]) + "/WaitingGame" + std::to_string(sides[i]) + "Text";
+    const std::string mark =
+        "WaitingGame" + std::to_string(sides[i]) + "/WaitingGame" + std::to_string(sides[i]) + "Text";
     if (GameObject* text = child(*b, mark)) layout.inLandscape(*text, {0.0f, 2.0f}, {230.0f, 58.0f}, 42.0f);
   }
   struct Card {
@@ -128,10 +129,9 @@ void layGameCardsForLandscape(GameObject& canvas) {
   if (GameObject* card = child(canvas, "GameOverPanel/GameOverPanelCard")) {
     layout.cards.emplace_back(card);
     layout.inLandscape(*card, {0.0f, -50.0f}, {1500.0f, 780.0f});
-    for (const Spot& s :
-         {Spot{"ScoreTextInGameEnd", {-370.0f, 40.0f}}, Spot{"GameOverBoardSize", {-370.0f, -60.0f}},
-          Spot{"RewardButton", {350.0f, 110.0f}}, Spot{"PanelRestartButton", {350.0f, -80.0f}},
-          Spot{"PanelMainMenuButton", {350.0f, -270.0f}}})
+    for (const Spot& s : {Spot{"ScoreTextInGameEnd", {-370.0f, 40.0f}}, Spot{"GameOverBoardSize", {-370.0f, -60.0f}},
+                          Spot{"RewardButton", {350.0f, 110.0f}}, Spot{"PanelRestartButton", {350.0f, -80.0f}},
+                          Spot{"PanelMainMenuButton", {350.0f, -270.0f}}})
       if (GameObject* go = child(*card, s.name)) layout.inLandscape(*go, s.at);
   }
 }
