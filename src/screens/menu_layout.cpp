@@ -17,7 +17,7 @@ GameObject* child(GameObject& under, const std::string& path) {
 }
 
 // Before the zoom: a card of two columns, wide and low, so the zoom can make it large.
-constexpr float kCardWide = 1720.0f, kCardHigh = 920.0f, kColumnX = 420.0f;
+constexpr float kCardWide = 1800.0f, kCardHigh = 920.0f, kColumnX = 420.0f;
 
 // The how-to's lines in two columns, pairs kept together: the first half at the left.
 void howToCard(OptionsLayout& layout, GameObject& card) {
