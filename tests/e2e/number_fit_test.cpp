@@ -23,24 +23,25 @@ struct Label {
 
 struct Case {
   const char* name;
-  const char* clicks;  // from the Menu, one object name
+  const char* script;
   std::vector<Label> labels;
+  // A 4 by 4 game in progress at the largest score: the Menu marks it, the board takes it back.
+  const char* cells = "2 4 0 0 0 0 0 0 0 0 0 0 0 0 0 0";
 };
 
 const std::string kMax = std::to_string(INT_MAX);
 
 class NumberFit : public BinaryTest {
  protected:
-  Json shoot(const std::string& size, const char* click, const fs::path& png) {
+  Json shoot(const std::string& size, const Case& c, const fs::path& png) {
     std::string sets = " --set BestOfSide_4=" + kMax + " --set CurrentScore=" + kMax;
     for (int i = 0; i < 10; ++i) sets += " --set Highscore" + std::to_string(i) + "=" + kMax;
-    // A 4 by 4 game in progress at the largest score: the Menu marks it, the board takes it back.
-    sets += " --set 'ResumeBoard_4=1 4 " + kMax + " 2 4 0 0 0 0 0 0 0 0 0 0 0 0 0 0'";
-    fs::path script = write("script.txt", click[0] ? "30 click " + std::string(click) + "\n" : "");
+    sets += " --set 'ResumeBoard_4=1 4 " + kMax + " " + c.cells + "'";
+    fs::path script = write("script.txt", c.script);
     fs::path dump = dir_ / "dump.json";
     fs::remove_all(dir_ / "data");
     Outcome r =
-        run("--headless --seed 5 --size " + size + " --frames 100 " + data() + " --set currentSkin=0" + sets +
+        run("--headless --seed 5 --size " + size + " --frames 160 " + data() + " --set currentSkin=0" + sets +
             " --script '" + script.string() + "' --screenshot '" + png.string() + "' --dump '" + dump.string() + "'");
     EXPECT_EQ(r.code, 0) << r.err;
     return Json::parse(slurp(dump));
@@ -85,19 +86,24 @@ TEST_F(NumberFit, TheLargestScoreStaysOnOneLineInsideItsBoxAtEveryShape) {
   const float ink[3] = {0.20f, 0.18f, 0.26f}, accent[3] = {0.76f, 0.30f, 0.08f};
   const Case cases[] = {
       {"Game",
-       "PlayClassicBtn",
+       "30 click PlayClassicBtn\n",
        {{"Canvas/ScoreBadge/ScoreText", 1.0f, 1.0f, 1.0f}, {"Canvas/BestScoreTag/BestScoreText", 1.0f, 1.0f, 1.0f}}},
       {"Scores",
-       "HighscoresBtn",
+       "30 click HighscoresBtn\n",
        {{"MenuCanvas/HighscoreCanvas/HighscoreCanvasCard/HighscoreLine1", accent[0], accent[1], accent[2]},
         {"MenuCanvas/HighscoreCanvas/HighscoreCanvasCard/HighscoreLine2", ink[0], ink[1], ink[2]}}},
       {"Menu", "", {{"MenuCanvas/SmallBtn/WaitingGame4/WaitingGame4Text", ink[0], ink[1], ink[2]}}},
+      // A board taken back with no move left: the first key ends the game.
+      {"GameOver",
+       "30 click PlayClassicBtn\n70 key Left\n",
+       {{"Canvas/GameOverPanel/GameOverPanelCard/ScoreTextInGameEnd", ink[0], ink[1], ink[2]}},
+       "2 4 2 4 4 2 4 2 2 4 2 4 4 2 4 2"},
   };
   for (const char* size : {"390x844", "820x1180", "1280x720", "844x390", "667x375"})
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.name) + " at " + size);
       const fs::path png = dir_ / "shot.png";
-      const Json dump = shoot(size, c.clicks, png);
+      const Json dump = shoot(size, c, png);
       Picture pic(png);
       ASSERT_NE(pic.s, nullptr);
       for (const Label& l : c.labels) {
