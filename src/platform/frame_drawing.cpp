@@ -116,6 +116,7 @@ void addUi(const World& world, int w, int h, DrawList& list) {
       item.color = text->color;
       item.align = text->align;
       item.bold = text->bold;
+      item.singleLine = text->singleLine;
       list.items.push_back(std::move(item));
     }
   }

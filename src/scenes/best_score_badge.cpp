@@ -16,21 +16,17 @@ BestScoreDisplay& buildBestScoreTag(Engine& engine, GameObject& canvas) {
   // the skin name. The caption and the number are lines of their own, each on the badge colour.
   GameObject& tag = element(engine, "BestScoreTag", canvas, {0.0f, 1.0f}, {115.0f, -200.0f}, {190.0f, 150.0f});
   image(tag, res.loadSprite("UI/button"), kBadge, false);
-  auto& column = tag.addComponent<LandscapeLayout>();
-  column.anchor = {0.0f, 1.0f};
-  column.position = {kLandscapeColumn * 0.5f, -480.0f};
-  column.size = {440.0f, 150.0f};
   Text& caption =
       label(engine, "BestScoreCaption", tag, {0.5f, 1.0f}, {0.0f, -40.0f}, {180.0f, 48.0f}, "Best", 32.0f, kWhite);
   Text& value = label(engine, "BestScoreText", tag, {0.5f, 0.0f}, {0.0f, 50.0f}, {180.0f, 66.0f}, "0", 40.0f, kWhite);
-  // The wider tag of the column gives its lines room, so a small font never wraps.
-  for (Text* line : {&caption, &value}) {
-    auto* rect = line->getComponent<RectTransform>();
-    auto& wide = line->gameObject().addComponent<LandscapeLayout>();
-    wide.anchor = rect->anchor;
-    wide.position = glm::vec2(line->transform().localPosition());
-    wide.size = {column.size.x - 40.0f, rect->size.y};
-  }
+  value.singleLine = true;
+  // In landscape a row of the column under the skin name, wide enough that no line wraps.
+  auto& column = tag.addComponent<LandscapeZoom>();
+  column.anchor = {0.0f, 1.0f};
+  column.position = {kGameColumn * 0.5f - 150.0f, -740.0f};  // the menu button at its right
+  column.size = {420.0f, 150.0f};
+  column.zoom = 2.0f;
+  column.sizes = {{&caption.gameObject(), {380.0f, 48.0f}}, {&value.gameObject(), {380.0f, 66.0f}}};
   auto& display = tag.addComponent<BestScoreDisplay>();
   display.caption = &caption;
   display.bestLabel = &value;

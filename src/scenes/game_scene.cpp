@@ -22,6 +22,7 @@
 #include "screens/best_score_display.h"
 #include "screens/game_menu_controller.h"
 #include "screens/landscape.h"
+#include "screens/menu_layout.h"
 #include "screens/text_badge.h"
 #include "screens/ui_kit.h"
 #include "skins/skin_art.h"
@@ -72,7 +73,7 @@ Camera& buildCamera(Engine& e, int n, int pack, GameObject*& outBackground, std:
   camera.backgroundColor = {0.10f, 0.09f, 0.13f, 1.0f};
   auto& view = cameraObject.addComponent<BoardView>();
   view.span = (static_cast<float>(n) + 0.5f) * kTileSize;
-  view.reserveLeft = kLandscapeColumn;
+  view.reserveLeft = kGameColumn;
   view.reserveBottom = kBannerRoom;
 
   // The backdrop made for the skin's palette is the only candidate, so the board never sits on a
@@ -162,20 +163,27 @@ void buildHud(Engine& e, GameObject& canvas, GameMenuController& menu, Main& mai
   Resources& res = e.resources();
   GameObject& badge = element(e, "ScoreBadge", canvas, {0.5f, 1.0f}, {0.0f, -200.0f}, {600.0f, 175.0f});
   image(badge, res.loadSprite("UI/button"), kBadge, false);
-  inLandscapeColumn(badge, {kLandscapeColumn * 0.5f, -200.0f});
+  zoomInGameColumn(badge, -220.0f, kHudZoom);
   GameObject& trophy = element(e, "ScoreTrophy", badge, {0.0f, 0.5f}, {85.0f, 4.0f}, {80.0f, 80.0f});
   image(trophy, res.loadSprite("UI/icon_trophy"), kGold, false).preserveAspect = true;
-  Text& score = label(e, "ScoreText", badge, {0.5f, 0.5f}, {35.0f, 4.0f}, {460.0f, 120.0f}, "0 Points", 72.0f, kWhite);
+  // Clear of the trophy, whose right edge is 125 units in: a long score shrinks short of it.
+  Text& score = label(e, "ScoreText", badge, {0.5f, 0.5f}, {35.0f, 4.0f}, {410.0f, 120.0f}, "0 Points", 72.0f, kWhite);
+  score.singleLine = true;
 
   GameObject& nameBadge = element(e, "SkinNameBadge", canvas, {0.5f, 1.0f}, {0.0f, -345.0f}, {440.0f, 80.0f});
   image(nameBadge, res.loadSprite("UI/button"), kBadge, false);
-  inLandscapeColumn(nameBadge, {kLandscapeColumn * 0.5f, -345.0f});
+  zoomInGameColumn(nameBadge, -470.0f, kHudZoom);
   Text& skinName = label(e, "SkinNameText", canvas, {0.5f, 1.0f}, {0.0f, -345.0f}, {400.0f, 60.0f}, "", 40.0f, kWhite);
-  inLandscapeColumn(skinName.gameObject(), {kLandscapeColumn * 0.5f, -345.0f});
+  zoomInGameColumn(skinName.gameObject(), -470.0f, kHudZoom);
   nameBadge.addComponent<TextBadge>().text = &skinName;
 
-  roundButton(e, "MenuButton", canvas, {1.0f, 1.0f}, {-115.0f, -200.0f}, 150.0f, "UI/icon_menu",
-              listenerTo(menu, &GameMenuController::InGameMenuBtnPressed));
+  Button& menuButton = roundButton(e, "MenuButton", canvas, {1.0f, 1.0f}, {-115.0f, -200.0f}, 150.0f, "UI/icon_menu",
+                                   listenerTo(menu, &GameMenuController::InGameMenuBtnPressed));
+  auto& corner = menuButton.gameObject().addComponent<LandscapeZoom>();
+  // Beside the best tag, in the column: right of the board there is no room for it on a phone.
+  corner.anchor = {0.0f, 1.0f};
+  corner.position = {kGameColumn - 150.0f, -740.0f};
+  corner.zoom = kHudZoom;
   main.ScoreOnSceneText = &score.gameObject();
   main.SkinNameOnSceneText = &skinName.gameObject();
 }
@@ -189,7 +197,8 @@ void buildArrowPad(Engine& e, GameObject& canvas, Camera& camera, GameObject& bo
   pad.camera = &camera;
   pad.board = &boardPicture;
   pad.bannerRoom = kBannerRoom;
-  pad.columnWidth = kLandscapeColumn;
+  pad.columnWidth = kGameColumn;
+  pad.columnTop = 920.0f;  // under the best tag and the menu button
   Ref<ArrowPad> ref(&pad);
   struct Arrow {
     const char* name;
@@ -235,6 +244,7 @@ GameObject& buildGameOver(Engine& e, GameObject& canvas, GameMenuController& men
   GameObject& card = overlay(e, "GameOverPanel", canvas, "Game over", {860.0f, 1050.0f}, panel);
   Text& finalScore =
       label(e, "ScoreTextInGameEnd", card, {0.5f, 0.5f}, {0.0f, 250.0f}, {760.0f, 90.0f}, "Your score: 0", 62.0f, kInk);
+  finalScore.singleLine = true;
   menu.rewardButtonPanel = &button(e, "RewardButton", card, {0.5f, 0.5f}, {0.0f, 80.0f}, {620.0f, 170.0f}, "Continue",
                                    kGreen, kWhite, "UI/icon_ad");
   menu.restartButtonPanel = &button(e, "PanelRestartButton", card, {0.5f, 0.5f}, {0.0f, -110.0f}, {620.0f, 170.0f},
@@ -285,6 +295,7 @@ void buildGameScene(Engine& engine) {
   if (AccessPrefs::arrowButtons(engine)) buildArrowPad(engine, canvas, camera, tileGrid);
   buildInGameMenu(engine, canvas, menu);
   buildNewBestRibbon(engine, buildGameOver(engine, canvas, menu, main), best);
+  layGameCardsForLandscape(canvas);
 
   main.gameBackground = background;
   main.tileGridBackground = &tileGrid;

@@ -12,6 +12,7 @@
 #include "screens/game_controller.h"
 #include "screens/highscore_filler.h"
 #include "screens/main_menu_btn_handler.h"
+#include "screens/menu_layout.h"
 #include "screens/storage_notice.h"
 #include "screens/ui_kit.h"
 #include "screens/waiting_game_marks.h"
@@ -78,6 +79,7 @@ void buildHighscores(Engine& e, GameObject& canvas, mainMenuBtnHandler& handler)
   for (int i = 0; i < 10; ++i) {
     Text& line = label(e, "HighscoreLine" + std::to_string(i + 1), card, {0.5f, 0.5f}, {0.0f, 400.0f - i * 82.0f},
                        {700.0f, 72.0f}, "", 50.0f, i == 0 ? kAccent : kInk, i < 3);
+    line.singleLine = true;
     filler.Highscores.push_back(&line.gameObject());
   }
   button(e, "HighscoreBackBtn", card, {0.5f, 0.0f}, {0.0f, 130.0f}, {560.0f, 150.0f}, "Back", kBadge, kWhite,
@@ -128,6 +130,7 @@ PlayButtons buildPlayButtons(Engine& e, GameObject& canvas, mainMenuBtnHandler& 
     image(mark, e.resources().loadSprite("UI/button"), kGold, false);
     waiting.marks[i] = &mark;
     waiting.scores[i] = &label(e, name + "Text", mark, {0.5f, 0.5f}, {0.0f, 2.0f}, {230.0f, 50.0f}, "", 34.0f, kInk);
+    waiting.scores[i]->singleLine = true;
   }
   b.classic = &button(e, "PlayClassicBtn", canvas, middle, {0.0f, 60.0f}, {760.0f, 170.0f}, "Play classic", kAccent,
                       kWhite, "UI/icon_play");
@@ -175,6 +178,7 @@ void buildMenuScene(Engine& engine) {
   buildSkinChooser(engine, canvas, handler);
   buildHighscores(engine, canvas, handler);
   clickSounds(engine, canvas);
+  layMenuForLandscape(canvas);
   // No file for the store: the player is told, calmly, as the browser tells its players.
   if (engine.prefs().unkept())
     label(engine, "StorageNotice", canvas, {0.5f, 1.0f}, {0.0f, -85.0f}, {900.0f, 110.0f},

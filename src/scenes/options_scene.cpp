@@ -53,6 +53,7 @@ void buildGridBoardCard(Engine& e, GameObject& canvas, MainStarter& starter, std
   fieldObject.addComponent<SpokenName>().text = "Tile count";  // its caption is a label of its own
   field.digitsOnly = true;
   Text& typed = label(e, "Text", fieldObject, {0.5f, 0.5f}, {0.0f, 4.0f}, {540.0f, 100.0f}, "", 60.0f, kInk);
+  typed.singleLine = true;
   field.textComponent = &typed.gameObject();
   column.emplace_back(&fieldObject);
   Text& hint = label(e, "InputHint", canvas, {0.5f, 0.5f}, {0.0f, 245.0f}, {860.0f, 50.0f},

@@ -6,6 +6,7 @@
 #include "platform/engine.h"
 #include "platform/render/renderers.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/widgets.h"
 
 namespace twofold {
 
@@ -17,6 +18,13 @@ void inLandscapeColumn(GameObject& element, glm::vec2 pos) {
   auto& layout = element.addComponent<LandscapeLayout>();
   layout.anchor = {0.0f, 1.0f};
   layout.position = pos;
+}
+
+void zoomInGameColumn(GameObject& element, float y, float zoom) {
+  auto& z = element.addComponent<LandscapeZoom>();
+  z.anchor = {0.0f, 1.0f};
+  z.position = {kGameColumn * 0.5f, y};
+  z.zoom = zoom;
 }
 
 void LandscapeLayout::awake() {
@@ -43,6 +51,53 @@ void LandscapeLayout::apply(bool landscape) {
   rt->size = landscape && size != glm::vec2(0.0f) ? size : portraitSize_;
   const glm::vec2 p = landscape ? position : portraitPosition_;
   transform().setLocalPosition({p, transform().localPosition().z});
+}
+
+void LandscapeZoom::awake() {
+  std::vector<GameObject*> todo{&gameObject()};
+  while (!todo.empty()) {
+    GameObject* go = todo.back();
+    todo.pop_back();
+    Authored a;
+    a.go = go;
+    a.position = glm::vec2(go->transform().localPosition());
+    if (auto* rt = go->getComponent<RectTransform>()) {
+      a.anchor = rt->anchor;
+      a.size = rt->size;
+    }
+    if (auto* t = go->getComponent<Text>()) a.fontSize = t->fontSize;
+    authored_.push_back(a);
+    for (Transform* child : go->transform().children()) todo.push_back(&child->gameObject());
+  }
+  update();
+}
+
+void LandscapeZoom::update() {
+  Input& in = engine().input();
+  apply(isLandscape(in.screenWidth(), in.screenHeight()));
+}
+
+void LandscapeZoom::apply(bool landscape) {
+  if (applied_ == static_cast<int>(landscape)) return;
+  applied_ = landscape;
+  for (size_t i = 0; i < authored_.size(); ++i) {
+    const Authored& a = authored_[i];
+    GameObject* go = a.go.get();
+    if (!go) continue;
+    const float k = landscape ? zoom : 1.0f;
+    glm::vec2 sz = a.size;
+    if (landscape && i == 0 && size != glm::vec2(0.0f)) sz = size;
+    if (landscape)
+      for (const auto& [who, s] : sizes)
+        if (who.get() == go) sz = s;
+    const glm::vec2 p = !landscape ? a.position : i == 0 ? position : a.position * k;
+    go->transform().setLocalPosition({p, go->transform().localPosition().z});
+    if (auto* rt = go->getComponent<RectTransform>()) {
+      rt->size = sz * k;
+      rt->anchor = landscape && i == 0 ? anchor : a.anchor;
+    }
+    if (auto* t = go->getComponent<Text>()) t->fontSize = a.fontSize * k;
+  }
 }
 
 void BoardView::start() { authored_ = transform().position(); }

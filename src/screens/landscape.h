@@ -1,7 +1,10 @@
 #pragma once
 #include <glm/glm.hpp>
+#include <utility>
+#include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/object.h"
 
 namespace twofold {
 
@@ -16,7 +19,13 @@ bool isLandscape(int screenWidth, int screenHeight);
 inline constexpr float kLandscapeColumn = 720.0f;
 inline constexpr float kBannerRoom = 140.0f;
 
+// The Game scene's column: wider, as its badges are drawn larger (see LandscapeZoom).
+inline constexpr float kGameColumn = 1200.0f;  // clear of the banner down to 1280x720
+inline constexpr float kHudZoom = 1.8f;
+
 class GameObject;
+// Stands `element` centred in the Game scene's column, `y` below the window's top, zoomed.
+void zoomInGameColumn(GameObject& element, float y, float zoom);
 // Stands `element` at `pos` in that column (anchored at the window's top-left) in landscape.
 void inLandscapeColumn(GameObject& element, glm::vec2 pos);
 
@@ -35,6 +44,33 @@ class LandscapeLayout : public Component {
   void apply(bool landscape);
   glm::vec2 portraitAnchor_{0.0f}, portraitPosition_{0.0f}, portraitSize_{0.0f};
   int applied_ = -1;  // 1 landscape, 0 portrait, -1 not yet
+};
+
+// A UI element and everything under it drawn larger in landscape, where a short window would
+// shrink its type and targets below a thumb's size: the root stands at `anchor`/`position`,
+// and its size (`size` when given, else its own), the sizes and offsets of what lies under it
+// and their type are multiplied by `zoom`. `sizes` gives some of those a landscape size of their
+// own, before the zoom. Portrait keeps what was authored.
+class LandscapeZoom : public Component {
+ public:
+  glm::vec2 anchor{0.0f, 1.0f};
+  glm::vec2 position{0.0f};
+  glm::vec2 size{0.0f};
+  float zoom = 1.0f;
+  std::vector<std::pair<Ref<GameObject>, glm::vec2>> sizes;
+
+  void awake() override;
+  void update() override;
+
+ private:
+  struct Authored {
+    Ref<GameObject> go;
+    glm::vec2 anchor{0.5f}, position{0.0f}, size{0.0f};
+    float fontSize = 0.0f;
+  };
+  void apply(bool landscape);
+  std::vector<Authored> authored_;  // the root first
+  int applied_ = -1;
 };
 
 // Sits on the camera that looks at a board of `span` world units around `centre`. In portrait

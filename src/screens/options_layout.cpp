@@ -18,6 +18,17 @@ void OptionsLayout::remember(GameObject& root, Group& group) {
     a.position = glm::vec2(go.transform().localPosition());
     if (auto* rt = go.getComponent<RectTransform>()) a.size = rt->size;
     if (auto* t = go.getComponent<Text>()) a.fontSize = t->fontSize;
+    if (auto* rt = go.getComponent<RectTransform>()) a.anchor = rt->anchor;
+    a.landscapePosition = a.position;
+    a.landscapeSize = a.size;
+    a.landscapeFont = a.fontSize;
+    for (const Override& o : overrides_) {
+      if (o.go.get() != &go) continue;
+      a.moved = true;
+      a.landscapePosition = o.position;
+      if (o.size != glm::vec2(0.0f)) a.landscapeSize = o.size;
+      if (o.fontSize > 0.0f) a.landscapeFont = o.fontSize;
+    }
     authored_.push_back(a);
   };
   const size_t first = authored_.size();
@@ -38,13 +49,17 @@ OptionsLayout::Group OptionsLayout::groupOf(const std::vector<Ref<GameObject>>& 
     if (!r) continue;
     remember(*r, g);
     const Authored& a = authored_[g.members.back().first];
-    lo = glm::min(lo, a.position - a.size * 0.5f);
-    hi = glm::max(hi, a.position + a.size * 0.5f);
+    lo = glm::min(lo, a.landscapePosition - a.landscapeSize * 0.5f);
+    hi = glm::max(hi, a.landscapePosition + a.landscapeSize * 0.5f);
   }
   if (g.members.empty()) return g;
   g.centre = (lo + hi) * 0.5f;
   g.extent = hi - lo;
   return g;
+}
+
+void OptionsLayout::inLandscape(GameObject& go, glm::vec2 pos, glm::vec2 size, float fontSize) {
+  overrides_.push_back({&go, pos, size, fontSize});
 }
 
 void OptionsLayout::awake() {
@@ -72,20 +87,35 @@ void OptionsLayout::place(const Group& group, glm::vec2 at, float k) {
       const Authored& a = authored_[i];
       GameObject* go = a.go.get();
       if (!go) continue;
-      const glm::vec2 p = i == first ? at + (a.position - group.centre) * k : a.position * k;
+      const glm::vec2 p = i == first ? at + (a.landscapePosition - group.centre) * k : a.landscapePosition * k;
       go->transform().setLocalPosition({p, go->transform().localPosition().z});
-      if (auto* rt = go->getComponent<RectTransform>()) rt->size = a.size * k;
-      if (auto* t = go->getComponent<Text>()) t->fontSize = a.fontSize * k;
+      if (auto* rt = go->getComponent<RectTransform>()) {
+        rt->size = a.landscapeSize * k;
+        if (a.moved) rt->anchor = {0.5f, 0.5f};
+      }
+      if (auto* t = go->getComponent<Text>()) t->fontSize = a.landscapeFont * k;
     }
+  }
+}
+
+// Everything as authored: the portrait layout.
+void OptionsLayout::restore() {
+  for (const Authored& a : authored_) {
+    GameObject* go = a.go.get();
+    if (!go) continue;
+    go->transform().setLocalPosition({a.position, go->transform().localPosition().z});
+    if (auto* rt = go->getComponent<RectTransform>()) {
+      rt->size = a.size;
+      rt->anchor = a.anchor;
+    }
+    if (auto* t = go->getComponent<Text>()) t->fontSize = a.fontSize;
   }
 }
 
 void OptionsLayout::apply(glm::vec2 canvas, bool landscape) {
   if (!landscape) {
     zoom_ = 1.0f;
-    place(left_, left_.centre, 1.0f);
-    place(right_, right_.centre, 1.0f);
-    for (const Group& c : cards_) place(c, c.centre, 1.0f);
+    restore();
     return;
   }
   // Two columns, each in its half of the canvas, above the banner's strip.
@@ -98,11 +128,12 @@ void OptionsLayout::apply(glm::vec2 canvas, bool landscape) {
   const float y = bottomRoom * 0.5f;
   place(left_, {-canvas.x * 0.25f, y}, zoom_);
   place(right_, {canvas.x * 0.25f, y}, zoom_);
+  const float below = cardsClearBanner ? bottomRoom : 0.0f;
   for (const Group& c : cards_) {
     float kc = maxZoom;
     if (c.extent.x > 0.0f && c.extent.y > 0.0f)
-      kc = std::min({kc, (canvas.y - 2.0f * margin) / c.extent.y, (canvas.x - 2.0f * margin) / c.extent.x});
-    place(c, c.centre, std::max(1.0f, kc));
+      kc = std::min({kc, (canvas.y - below - 2.0f * margin) / c.extent.y, (canvas.x - 2.0f * margin) / c.extent.x});
+    place(c, c.centre + glm::vec2(0.0f, below * 0.5f), std::max(1.0f, kc));
   }
 }
 

@@ -24,6 +24,12 @@ class OptionsLayout : public Component {
   float margin = 90.0f;       // canvas units kept free round each column and card
   float bottomRoom = 140.0f;  // the banner's strip under the columns
   float maxZoom = 2.0f;
+  bool cardsClearBanner = false;  // cards stand above the banner's strip too
+
+  // Where `go` (a column's or a card's root, or anything under one) stands in landscape before
+  // the zoom: centre-anchored at `pos`, `size` (zero keeps its own), `fontSize` (zero keeps
+  // its own). Lets a card too tall for a short window take two columns of its own.
+  void inLandscape(GameObject& go, glm::vec2 pos, glm::vec2 size = glm::vec2(0.0f), float fontSize = 0.0f);
 
   void awake() override;
   void update() override;
@@ -37,6 +43,15 @@ class OptionsLayout : public Component {
     glm::vec2 position{0.0f};
     glm::vec2 size{0.0f};
     float fontSize = 0.0f;
+    glm::vec2 anchor{0.5f};
+    bool moved = false;  // stands elsewhere in landscape:
+    glm::vec2 landscapePosition{0.0f}, landscapeSize{0.0f};
+    float landscapeFont = 0.0f;
+  };
+  struct Override {
+    Ref<GameObject> go;
+    glm::vec2 position{0.0f}, size{0.0f};
+    float fontSize = 0.0f;
   };
   struct Group {
     // Ranges of authored_: a root placed by the layout, then everything under it.
@@ -47,8 +62,10 @@ class OptionsLayout : public Component {
   void remember(GameObject& root, Group& group);
   Group groupOf(const std::vector<Ref<GameObject>>& roots);
   void place(const Group& group, glm::vec2 at, float k);
+  void restore();
   void apply(glm::vec2 canvasSize, bool landscape);
 
+  std::vector<Override> overrides_;
   std::vector<Authored> authored_;
   Group left_, right_;
   std::vector<Group> cards_;

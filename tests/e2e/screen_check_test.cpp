@@ -19,7 +19,10 @@ using twofold::Json;
 struct Shape {
   int w, h;
 };
-constexpr Shape kShapes[] = {{390, 844}, {820, 1180}, {1280, 720}, {844, 390}};
+constexpr Shape kShapes[] = {{390, 844}, {820, 1180}, {1280, 720}, {844, 390}, {667, 375}};
+// Phones on their side: the shortest windows, where a shrunk portrait column would put type and
+// targets below what a thumb and an eye can use.
+bool phoneOnItsSide(const Shape& s) { return s.h <= 400 && s.w > s.h; }
 const char* kSkinNames[] = {"Sandstone", "Nightfall", "Seafoam", "Bubblegum", "Contrast"};
 
 struct Screen {
@@ -28,6 +31,9 @@ struct Screen {
   const char* set = "";             // more --set options
   bool gameOver = false;            // plays random keys on the small board until the panel is up
   bool fingerSized = false;         // every control it shows is at least 44 by 44 pixels
+  // Laid out for a phone on its side: there too every control is 44 by 44 and every line of
+  // text 12 pixels high at the least. The grid board is not yet.
+  bool sideways = true;
 };
 
 const Screen kScreens[] = {
@@ -47,9 +53,9 @@ const Screen kScreens[] = {
     {"GameArrowsBig", {"PlayClassicBtn"}, "--set ArrowButtons=1 --set GameSize=2"},
     {"GameArrowsMenu", {"PlayClassicBtn", "MenuButton"}, "--set ArrowButtons=1"},
     {"GameOver", {"PlayClassicBtn"}, "", true},
-    {"Grid", {"OptionsBtn", "StartGridBtn"}},
-    {"GridHowTo", {"OptionsBtn", "StartGridBtn", "HowToButton"}},
-    {"GridDiagnostics", {"OptionsBtn", "StartGridBtn", "DiagnosticsButton"}},
+    {"Grid", {"OptionsBtn", "StartGridBtn"}, "", false, false, false},
+    {"GridHowTo", {"OptionsBtn", "StartGridBtn", "HowToButton"}, "", false, false, false},
+    {"GridDiagnostics", {"OptionsBtn", "StartGridBtn", "DiagnosticsButton"}, "", false, false, false},
 };
 
 struct Rect {
@@ -87,6 +93,7 @@ bool within(const std::string& path, const std::string& ancestor) {
 class ScreenCheck : public BinaryTest, public ::testing::WithParamInterface<Screen> {
  protected:
   bool fingerSized_ = false;
+  bool sideways_ = true;
   // The frame at which random play on the small board shows the game-over panel; 0 if never.
   long findGameOver(const std::string& keys) {
     fs::path script = write("find.txt", keys), trace = dir_ / "find.jsonl";
@@ -120,11 +127,18 @@ class ScreenCheck : public BinaryTest, public ::testing::WithParamInterface<Scre
       // A control a finger can hit: 44 by 44 at the least (an arrow button on any screen, every
       // control of a screen that promises it).
       const bool arrow = path.find("ArrowButtons/") != std::string::npos;
-      if (e.contains("button") && !hidden && (fingerSized_ || arrow)) {
+      const bool sideways = sideways_ && phoneOnItsSide(shape);
+      if (e.contains("button") && !hidden && (fingerSized_ || arrow || sideways)) {
         EXPECT_GE(r.w, 44.0f) << path << " is too narrow for a finger";
         EXPECT_GE(r.h, 44.0f) << path << " is too low for a finger";
       }
-      if (!hidden && e.contains("text") && !e["text"]["text"].get<std::string>().empty()) checkContrast(e, pic, shape);
+      if (!hidden && e.contains("text") && !e["text"]["text"].get<std::string>().empty()) {
+        checkContrast(e, pic, shape);
+        // The test banner stands in for the ad network's own, drawn at its size, not ours.
+        if (sideways && path.rfind("TestBanner/", 0) != 0)
+          EXPECT_GE(e["text"]["fontSize"].get<float>(), 12.0f)
+              << path << " '" << e["text"]["text"].get<std::string>() << "' is too small to read";
+      }
     }
     for (const char* board : {"board", "grid"}) {
       if (!dump.contains(board) || !dump[board].is_object() || !dump[board].contains("rect") ||
@@ -200,6 +214,7 @@ class ScreenCheck : public BinaryTest, public ::testing::WithParamInterface<Scre
 TEST_P(ScreenCheck, EveryButtonReachableEveryLabelReadableAtEveryShapeAndSkin) {
   const Screen& screen = GetParam();
   fingerSized_ = screen.fingerSized;
+  sideways_ = screen.sideways;
   std::string script;
   long frame = 30;
   for (const char* c : screen.clicks) {
@@ -219,6 +234,7 @@ TEST_P(ScreenCheck, EveryButtonReachableEveryLabelReadableAtEveryShapeAndSkin) {
   fs::path scriptFile = write("script.txt", script);
   for (const Shape& shape : kShapes)
     for (int skin = 0; skin < 5; ++skin) {
+      if (!screen.sideways && shape.w == 667) continue;  // the grid board: not yet laid out for it
       const std::string where = std::string(screen.name) + " at " + std::to_string(shape.w) + "x" +
                                 std::to_string(shape.h) + ", skin " + kSkinNames[skin];
       fs::path png = dir_ / "shot.png", dump = dir_ / "dump.json";

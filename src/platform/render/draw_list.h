@@ -22,6 +22,7 @@ struct DrawItem {
   float fontSize = 0.0f;         // pixels
   TextAlign align = TextAlign::Center;
   bool bold = false;
+  bool singleLine = false;       // Kind::Text: one line, shrunk to fit the box both ways
 
   bool operator==(const DrawItem&) const = default;
 };

@@ -393,7 +393,8 @@ const SdlRenderer::CachedText* SdlRenderer::text(const DrawItem& item) {
   pixels = std::min(pixels, 1000);
   float x0 = std::min({item.corners[0].x, item.corners[1].x, item.corners[2].x, item.corners[3].x});
   float x1 = std::max({item.corners[0].x, item.corners[1].x, item.corners[2].x, item.corners[3].x});
-  return text(item, pixels, std::max(0, static_cast<int>(x1 - x0)));
+  // A single line is laid out unbounded and shrunk when drawn.
+  return text(item, pixels, item.singleLine ? 0 : std::max(0, static_cast<int>(x1 - x0)));
 }
 
 void SdlRenderer::drawText(const DrawItem& item, int height) {
@@ -408,8 +409,16 @@ void SdlRenderer::drawText(const DrawItem& item, int height) {
   SDL_SetTextureColorMod(t->texture, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(t->texture, c.a);
   float w = static_cast<float>(t->width), h = static_cast<float>(t->height);
-  // A word too long for its box is shrunk to fit rather than spilling over its neighbours.
-  if (boxW > 0.0f && w > boxW) {
+  if (item.singleLine) {
+    // The whole line shrunk, keeping its shape, until it fits the box both ways.
+    const float boxH = y1 - y0;
+    float k = 1.0f;
+    if (boxW > 0.0f && w > boxW) k = boxW / w;
+    if (boxH > 0.0f && h * k > boxH) k = boxH / h;
+    w *= k;
+    h *= k;
+  } else if (boxW > 0.0f && w > boxW) {
+    // A word too long for its box is shrunk to fit rather than spilling over its neighbours.
     h *= boxW / w;
     w = boxW;
   }

@@ -33,6 +33,9 @@ class Text : public Component {
   glm::vec4 color{1.0f};
   TextAlign align = TextAlign::Center;
   bool bold = false;
+  // Never wraps: a line too long or too tall for its box is drawn smaller, whole. For numbers,
+  // which must not break or run out of their place at any value.
+  bool singleLine = false;
 };
 
 // Listeners of a button: those bound by scene content stay; code adds and clears its own.
