@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/game_hooks.h"
+#include "platform/access/system_access.h"
 #include "platform/automation/command_line.h"
 #include "platform/automation/session.h"
 #include "platform/sdl/sdl_backend.h"
@@ -128,9 +129,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* twofold_buttons() {
       auto* b = go->getComponent<Button>();
       if (!b || !b->isActiveAndEnabled()) continue;
       glm::vec2 c = frame.toScreen(rectOf(*go, frame).center());
-      buttons[pathOf(*go)] = {{"x", c.x},
-                              {"y", size.y - c.y},
-                              {"tappable", engine.pointer().buttonAt(engine, c) == b}};
+      buttons[pathOf(*go)] = {{"x", c.x}, {"y", size.y - c.y}, {"tappable", engine.pointer().buttonAt(engine, c) == b}};
     }
     out = {{"width", size.x}, {"height", size.y}, {"buttons", std::move(buttons)}};
   }
@@ -168,7 +167,16 @@ int main(int argc, char** argv) {
   so.height = cl.options.height;
   so.fontFile = std::filesystem::path(kResources) / "Fonts" / "Manrope-ExtraBold.ttf";
   backend = std::make_unique<SdlBackend>(so);
-  session = std::make_unique<Session>(cl.options, *backend, gameHooks(), argv[0]);
+  // A phone or a tablet: its pointer is a finger. Its how-tos then speak of swipes and taps.
+  const bool touchFirst =
+      cl.options.touchFirst ||
+      EM_ASM_INT({ return typeof matchMedia == 'function' && matchMedia('(pointer: coarse)').matches ? 1 : 0; }) != 0;
+  Session::Hooks hooks = gameHooks();
+  hooks.registerScenes = [inner = hooks.registerScenes, touchFirst](Engine& engine) {
+    if (inner) inner(engine);
+    engine.service<SystemAccess>().touchFirst = touchFirst;
+  };
+  session = std::make_unique<Session>(cl.options, *backend, std::move(hooks), argv[0]);
   if (!session->start()) {
     std::fprintf(stderr, "twofold: %s\n", session->error().c_str());
     return 2;

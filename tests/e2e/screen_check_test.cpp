@@ -50,6 +50,10 @@ const Screen kScreens[] = {
     {"Grid", {"OptionsBtn", "StartGridBtn"}},
     {"GridHowTo", {"OptionsBtn", "StartGridBtn", "HowToButton"}},
     {"GridDiagnostics", {"OptionsBtn", "StartGridBtn", "DiagnosticsButton"}},
+    // A touch device's how-tos have words of their own.
+    {"MenuHowToTouch", {"HowToBtn"}, "--touch"},
+    {"OptionsHowToTouch", {"OptionsBtn", "OptionsHowToBtn"}, "--touch", false, true},
+    {"GridHowToTouch", {"OptionsBtn", "StartGridBtn", "HowToButton"}, "--touch"},
 };
 
 struct Rect {
