@@ -93,6 +93,7 @@ void frame() {
   bool running = session->runFrame();
   if (first) EM_ASM(Module.twofoldFirstFrame && Module.twofoldFirstFrame());
   tellScene();
+  if (session->presentedLastFrame()) EM_ASM(Module.twofoldPresented && Module.twofoldPresented());
   if (running) {
     syncIfStoreChanged();
     sleepIfStill();
