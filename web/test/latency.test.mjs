@@ -8,7 +8,7 @@ import { spawn } from 'node:child_process';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
-import { findChromium, dump, until } from './page.mjs';
+import { findChromium, dump, until, tap } from './page.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const site = path.resolve(here, '../../build-web/site');
@@ -129,4 +129,21 @@ test('input shows in the next frame (figures: key and swipe to the first changed
     lines.push(`${how === 'key' ? 'key' : 'swipe\'s lift'} to first changed frame: game median ${g.toFixed(1)} ms (${game.ms.length} moves), floor median ${f.toFixed(1)} ms, over the floor ${(g - f).toFixed(1)} ms, ratio ${(g / Math.max(f, 0.1)).toFixed(2)} (goal: at most one frame, 16.7 ms, over the floor)`);
   }
   console.log(`web, CPU ${kSlowdown}x:\n  ${lines.join('\n  ')}`);
+});
+
+// The same page on a phone and on a desktop: the how-to speaks of the hand that plays.
+test('the how-to speaks of swipes on a phone and of keys on a desktop', async () => {
+  const line = 'MenuCanvas/HowToCanvas/HowToCanvasCard/HowToLine1';
+  for (const phone of [true, false]) {
+    const context = await browser.newContext({ viewport: phone ? { width: 390, height: 844 } : { width: 1280, height: 720 }, hasTouch: phone, isMobile: phone });
+    const page = await context.newPage();
+    await page.goto(`${origin}/`);
+    await page.waitForFunction(() => window.Module && Module.times && Module.times.firstFrame > 0, null, { timeout: 60000 });
+    await until(page, 'the Menu', (s) => s.scene === 'Menu');
+    await tap(page, 'HowToBtn');
+    const s = await until(page, 'the how-to', (d) => d.labels && d.labels[line]);
+    if (phone) assert.match(s.labels[line], /^Swipe(?!.*key)/, 'a phone has no keys');
+    else assert.match(s.labels[line], /^(?!.*Swipe).*arrow key/, 'a desktop plays with keys');
+    await context.close();
+  }
 });
