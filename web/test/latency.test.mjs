@@ -1,7 +1,8 @@
 // How late input shows, at 4x CPU slowdown: from a key (or a finger's lift) until the first
 // frame that drew the board's change is out (the start of the animation frame after it),
 // beside a floor page that redraws on the same input in its next animation frame. Figures,
-// printed; the goal is at most one display frame over the floor.
+// printed; the goal is at most one display frame over the floor. Also: the how-to's words
+// follow the hand that plays (a coarse pointer means a finger).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
@@ -12,7 +13,7 @@ import { findChromium, dump, until, tap } from './page.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const site = path.resolve(here, '../../build-web/site');
-const kSamples = 24;
+const kSamples = 32;
 const kSlowdown = 4;
 
 let server;
