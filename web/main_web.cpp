@@ -101,6 +101,7 @@ void frame() {
   bool running = session->runFrame();
   if (first) EM_ASM(Module.twofoldFirstFrame && Module.twofoldFirstFrame());
   tellScene();
+  if (session->presentedLastFrame()) EM_ASM(Module.twofoldPresented && Module.twofoldPresented());
   if (running) {
     syncIfStoreChanged();
     sleepIfStill();
@@ -199,12 +200,17 @@ int main(int argc, char** argv) {
   so.height = cl.options.height;
   so.fontFile = std::filesystem::path(kResources) / "Fonts" / "Manrope-ExtraBold.ttf";
   backend = std::make_unique<SdlBackend>(so);
+  // A phone or a tablet: its pointer is a finger. Its how-tos then speak of swipes and taps.
+  const bool touchFirst =
+      cl.options.touchFirst ||
+      EM_ASM_INT({ return typeof matchMedia == 'function' && matchMedia('(pointer: coarse)').matches ? 1 : 0; }) != 0;
   Session::Hooks hooks = gameHooks();
   // What the browser says of the player's needs, before the first scene reads it.
-  hooks.registerScenes = [registerScenes = hooks.registerScenes](Engine& engine) {
+  hooks.registerScenes = [registerScenes = hooks.registerScenes, touchFirst](Engine& engine) {
     if (registerScenes) registerScenes(engine);
     engine.service<SystemAccess>().prefersReducedMotion =
         EM_ASM_INT(return !!(window.matchMedia && matchMedia('(prefers-reduced-motion: reduce)').matches)) != 0;
+    engine.service<SystemAccess>().touchFirst = touchFirst;
   };
   session = std::make_unique<Session>(cl.options, *backend, std::move(hooks), argv[0]);
   if (!session->start()) {

@@ -102,6 +102,12 @@ int main(int argc, char** argv) {
       engine.service<SystemAccess>().prefersReducedMotion = reduce;
     };
   }
+  if (cl.options.touchFirst) {
+    hooks.registerScenes = [inner = hooks.registerScenes](Engine& engine) {
+      if (inner) inner(engine);
+      engine.service<SystemAccess>().touchFirst = true;
+    };
+  }
   auto session = std::make_unique<Session>(cl.options, *backend, std::move(hooks), binary);
   if (!session->start()) {
     std::fprintf(stderr, "twofold: %s\n", session->error().c_str());

@@ -30,6 +30,7 @@
 #include "input/swipe_controller.h"
 #include "input/swipe_detector.h"
 #include "input/swipe_detector2.h"
+#include "platform/access/system_access.h"
 #include "platform/engine.h"
 #include "platform/physics2d/box_collider_2d.h"
 #include "platform/render/cover_view.h"
@@ -165,7 +166,8 @@ GameObject& buildHud(Engine& e, GameObject& canvas, GridManager& grid) {
   inLandscapeColumn(bottom, {kLandscapeColumn * 0.5f + 40.0f, -800.0f});
   button(e, "NewGameButton", bottom, {0.5f, 0.5f}, {0.0f, 40.0f}, {560.0f, 150.0f}, "New game", kAccent, kWhite,
          "UI/icon_restart", listenerTo(grid, &GridManager::Reset));
-  label(e, "HintText", bottom, {0.5f, 0.5f}, {0.0f, -100.0f}, {640.0f, 60.0f}, "Swipe, or press the arrow keys", 40.0f,
+  label(e, "HintText", bottom, {0.5f, 0.5f}, {0.0f, -100.0f}, {640.0f, 60.0f},
+        e.service<SystemAccess>().touchFirst ? "Swipe to move the tiles" : "Move with the arrows or WASD", 40.0f,
         kSoftInk, false);
   return title.gameObject();
 }
@@ -211,9 +213,11 @@ void buildHowTo(Engine& e, GameObject& canvas, GridManager& grid, const SpriteRe
                 const SkinArt& skin) {
   GameObject* howTo = nullptr;
   GameObject& card = overlay(e, "HowToPanel", canvas, "How to play", {900.0f, 1240.0f}, howTo);
-  const char* lines[] = {"Swipe, or press the arrows or WASD:", "every tile slides to that wall.",
-                         "Two equal tiles merge into one.", "A new board starts with two tiles;",
-                         "R starts over, Q quits the game."};
+  const bool touch = e.service<SystemAccess>().touchFirst;
+  const char* lines[] = {
+      touch ? "Swipe up, down, left or right:" : "Press the arrow keys or WASD:", "every tile slides to that wall.",
+      "Two equal tiles merge into one;", "a merge scores the sum it makes.",
+      touch ? "Tap New game to start over." : "R starts over, Q quits the game."};
   for (int i = 0; i < 5; ++i)
     label(e, "HowToLine" + std::to_string(i + 1), card, {0.5f, 1.0f}, {0.0f, -225.0f - 64.0f * i}, {860.0f, 64.0f},
           lines[i], 40.0f, kSoftInk, false);

@@ -2,6 +2,7 @@
 // overlays, the size and mode buttons, the music and the ad controller.
 #include <string>
 
+#include "platform/access/system_access.h"
 #include "platform/engine.h"
 #include "platform/render/renderers.h"
 #include "platform/ui/canvas.h"
@@ -28,16 +29,22 @@ using namespace ui_kit;
 void buildHowTo(Engine& e, GameObject& canvas, mainMenuBtnHandler& handler) {
   GameObject* panel = nullptr;
   GameObject& card = overlay(e, "HowToCanvas", canvas, "How to play", {900.0f, 1180.0f}, panel);
-  const char* lines[] = {"Swipe or press an arrow key:", "every number slides to that wall.",
-                         "Two equal numbers merge",      "into their sum, once a move.",
-                         "A 2 or a 4 appears after",     "every move that changes the board.",
-                         "No move left: the game ends.", "Watch an ad to clear a few cells."};
+  // The main board takes the arrow keys and swipes; a phone's player is told of swipes only.
+  const bool touch = e.service<SystemAccess>().touchFirst;
+  const char* lines[] = {touch ? "Swipe up, down, left or right:" : "Press an arrow key:",
+                         "every number slides to that wall.",
+                         "Two equal numbers merge",
+                         "into their sum, once a move.",
+                         "One point for each empty cell",
+                         "a number enters, one per merge.",
+                         "A 2 or a 4 comes after a move;",
+                         "no move left: the game ends."};
   float y = 310.0f;
   for (int i = 0; i < 8; ++i, y -= (i % 2 == 0) ? 110.0f : 66.0f)
     label(e, "HowToLine" + std::to_string(i + 1), card, {0.5f, 0.5f}, {0.0f, y}, {800.0f, 70.0f}, lines[i], 44.0f, kInk,
           i % 2 == 0);
-  button(e, "HowToBackBtn", card, {0.5f, 0.0f}, {0.0f, 150.0f}, {560.0f, 150.0f}, "Got it", kAccent, kWhite,
-         "UI/icon_back", listenerTo(handler, &mainMenuBtnHandler::HowToBackBtn));
+  button(e, "HowToBackBtn", card, {0.5f, 0.0f}, {0.0f, 150.0f}, {560.0f, 150.0f}, "Got it", kAccent, kWhite, "",
+         listenerTo(handler, &mainMenuBtnHandler::HowToBackBtn));
   panel->setActive(false);
   handler.howToCanvas = panel;
 }

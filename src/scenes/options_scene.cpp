@@ -1,3 +1,4 @@
+#include "platform/access/system_access.h"
 #include "platform/engine.h"
 #include "platform/render/renderers.h"
 #include "platform/ui/canvas.h"
@@ -131,9 +132,11 @@ GameObject& buildHowToPanel(Engine& e, GameObject& canvas, OptionsHandler& optio
   GameObject& card = overlay(e, "HowToPanel", canvas, "How to play", {900.0f, 1100.0f}, panel);
   panel->transform().setLocalPosition({OptionsHandler::kPanelHiddenX, 0.0f, 0.0f});
   options.HowToPanel = panel;
-  const char* lines[] = {"Swipe, or use the arrows or WASD,", "to push every tile to one wall.",
-                         "Equal tiles merge into the next", "number and score points.",
-                         "R starts over, Q quits the game."};
+  // The grid board's rules: the one board that takes WASD, R and Q, and scores a merge by its sum.
+  const bool touch = e.service<SystemAccess>().touchFirst;
+  const char* lines[] = {touch ? "Swipe up, down, left or right" : "Use the arrow keys or WASD",
+                         "to push every tile to one wall.", "Equal tiles merge; each merge", "scores the sum it makes.",
+                         touch ? "Tap New game to start over." : "R starts over, Q quits the game."};
   for (int i = 0; i < 5; ++i)
     label(e, "HowToPanelLine" + std::to_string(i + 1), card, {0.5f, 0.5f}, {0.0f, 250.0f - i * 90.0f}, {820.0f, 70.0f},
           lines[i], 44.0f, kInk, false);

@@ -56,6 +56,10 @@ const Screen kScreens[] = {
     {"Grid", {"OptionsBtn", "StartGridBtn"}, "", false, false, false},
     {"GridHowTo", {"OptionsBtn", "StartGridBtn", "HowToButton"}, "", false, false, false},
     {"GridDiagnostics", {"OptionsBtn", "StartGridBtn", "DiagnosticsButton"}, "", false, false, false},
+    // A touch device's how-tos have words of their own.
+    {"MenuHowToTouch", {"HowToBtn"}, "--touch"},
+    {"OptionsHowToTouch", {"OptionsBtn", "OptionsHowToBtn"}, "--touch", false, true},
+    {"GridHowToTouch", {"OptionsBtn", "StartGridBtn", "HowToButton"}, "--touch", false, false, false},
 };
 
 struct Rect {

@@ -13,6 +13,10 @@ struct SystemAccess {
   bool prefersReducedMotion = false;  // prefers-reduced-motion, or the desktop's animations off
   bool screenReaderRunning = false;   // a screen reader is listening on the accessibility bus
   bool speechMissing = false;         // speech was asked for and no speech service answered
+  // Fingers first, no keyboard to speak of (a phone, a tablet): the how-tos speak of swipes and
+  // taps, not of keys. The browser asks its coarse-pointer query; the desktop has keys unless
+  // told otherwise (`--touch`), since a touchscreen laptop still has its keyboard.
+  bool touchFirst = false;
 };
 
 }  // namespace twofold

@@ -52,6 +52,10 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
       o.headless = true;
       continue;
     }
+    if (a == "--touch") {
+      o.touchFirst = true;
+      continue;
+    }
     static const char* const valued[] = {"--data-dir", "--resources", "--scene", "--seed",  "--frames", "--script",
                                          "--screenshot", "--dump",    "--trace", "--size",  "--set", "--announce-log"};
     bool known = false;
@@ -84,7 +88,8 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--announce-log") {
       o.announceLog = v;
     } else if (a == "--size") {
-      if (!parseSize(v, o.width, o.height)) return fail("--size needs WIDTHxHEIGHT in pixels (16 to 8192), not '" + v + "'");
+      if (!parseSize(v, o.width, o.height))
+        return fail("--size needs WIDTHxHEIGHT in pixels (16 to 8192), not '" + v + "'");
       o.sizeGiven = true;
     } else if (a == "--set") {
       auto eq = v.find('=');
@@ -110,6 +115,7 @@ const char* commandLineHelp() {
          "  --scene NAME       first scene (default: Menu)\n"
          "  --seed N           random seed\n"
          "  --headless         no window and no sound; every frame lasts 1/60 s\n"
+         "  --touch            a touch device's words: the how-tos speak of swipes and taps\n"
          "  --frames N         stop after N frames (headless default: the script's end plus 60)\n"
          "  --size WxH         screen size in pixels (default 540x960)\n"
          "  --set KEY=VALUE    write a preference before the first scene (a whole number is stored as one)\n"

@@ -15,7 +15,8 @@ struct AppOptions {
   std::string scene;                // empty: the first scene of the build
   std::optional<uint32_t> seed;
   bool headless = false;
-  long frames = 0;                  // 0: until quit (headless: until the script is done)
+  bool touchFirst = false;  // play as a touch device would (--touch)
+  long frames = 0;          // 0: until quit (headless: until the script is done)
   int width = 540;
   int height = 960;
   bool sizeGiven = false;

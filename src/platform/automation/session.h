@@ -42,6 +42,8 @@ class Session {
   const std::string& error() const { return error_; }
   Engine& engine() { return *engine_; }
   long framesRun() const { return framesRun_; }
+  // The last frame drew a new picture (the browser's latency figure watches for it).
+  bool presentedLastFrame() const { return stillFrames_ == 0 && presented_.has_value(); }
   // The trace leaves the layout out: it is written every frame.
   Json dump(bool withLayout = false);
 
