@@ -67,7 +67,9 @@ TEST_P(HowToWords, SpeakOfSwipesOnATouchDeviceAndOfKeysOnAKeyboard) {
   EXPECT_FALSE(std::regex_search(keys, kTouchWords)) << "the keyboard's words only:\n" << keys;
   EXPECT_NE(keys.find(h.points), std::string::npos) << keys;
   // The main board takes the arrow keys only: WASD, R and Q belong to the grid board.
-  if (std::string(h.name) == "Menu") EXPECT_EQ(keys.find("WASD"), std::string::npos) << keys;
+  if (std::string(h.name) == "Menu") {
+    EXPECT_EQ(keys.find("WASD"), std::string::npos) << keys;
+  }
 
   // Closing a how-to goes nowhere back: its "Got it" carries no back arrow.
   int gotIt = 0;
@@ -79,7 +81,9 @@ TEST_P(HowToWords, SpeakOfSwipesOnATouchDeviceAndOfKeysOnAKeyboard) {
     const std::string icon = button + "/" + button.substr(button.rfind('/') + 1) + "Icon";
     for (const Json& f : layout) EXPECT_NE(f["path"].get<std::string>(), icon) << "\"Got it\" has an icon";
   }
-  if (std::string(h.name) != "Options") EXPECT_EQ(gotIt, 1);
+  if (std::string(h.name) != "Options") {
+    EXPECT_EQ(gotIt, 1);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryHowTo, HowToWords, ::testing::ValuesIn(kHowTos),
