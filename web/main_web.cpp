@@ -55,6 +55,43 @@ void tellScene() {
       scene.c_str());
 }
 
+// The page keeps its own numeric text box over the grid board's field, so a tap there opens
+// the phone's keyboard (web/shell.js); it hears where the field is and whether it takes digits.
+struct ToldEntry {
+  bool shown = false, focused = false;
+  glm::vec2 min{0.0f}, size{0.0f};
+  std::string text;
+  bool operator==(const ToldEntry&) const = default;
+};
+ToldEntry toldEntry;
+
+void tellEntry() {
+  const Engine::TextEntry& e = session->engine().textEntry();
+  ToldEntry now;
+  if (e.field) now = {true, e.focused, e.min, e.size, e.text};
+  if (now == toldEntry) return;
+  bool first = !toldEntry.shown && !now.shown;
+  toldEntry = now;
+  if (first) return;
+  float h = static_cast<float>(backend->screenSize().y);
+  EM_ASM(
+      {
+        if (Module.twofoldEntry)
+          Module.twofoldEntry({
+            shown : !!$0,
+            focused : !!$1,
+            x : $2,
+            y : $3,
+            width : $4,
+            height : $5,
+            limit : $6,
+            text : UTF8ToString($7)
+          });
+      },
+      now.shown, now.focused, now.min.x, h - now.min.y - now.size.y, now.size.x, now.size.y, now.shown ? e.limit : 0,
+      now.text.c_str());
+}
+
 void wake() {
   if (!asleep) return;
   asleep = false;
@@ -92,6 +129,7 @@ void frame() {
   bool running = session->runFrame();
   if (first) EM_ASM(Module.twofoldFirstFrame && Module.twofoldFirstFrame());
   tellScene();
+  tellEntry();
   if (running) {
     syncIfStoreChanged();
     sleepIfStill();
@@ -128,14 +166,48 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* twofold_buttons() {
       auto* b = go->getComponent<Button>();
       if (!b || !b->isActiveAndEnabled()) continue;
       glm::vec2 c = frame.toScreen(rectOf(*go, frame).center());
-      buttons[pathOf(*go)] = {{"x", c.x},
-                              {"y", size.y - c.y},
-                              {"tappable", engine.pointer().buttonAt(engine, c) == b}};
+      buttons[pathOf(*go)] = {{"x", c.x}, {"y", size.y - c.y}, {"tappable", engine.pointer().buttonAt(engine, c) == b}};
     }
     out = {{"width", size.x}, {"height", size.y}, {"buttons", std::move(buttons)}};
   }
   lastDump = out.dump();
   return lastDump.c_str();
+}
+
+// The page's text box over the field was tapped (1) or left (0): the field takes digits, or
+// stops, as a press on it or elsewhere would have done.
+extern "C" EMSCRIPTEN_KEEPALIVE void twofold_entry_focus(int on) {
+  using namespace twofold;
+  if (!session) return;
+  Engine& engine = session->engine();
+  InputField* field = engine.textEntry().field.get();
+  if (on && field)
+    engine.pointer().focusField(field);
+  else if (!on && field)
+    field->focused = false;
+  wake();
+}
+
+// A character typed into the page's text box, reaching the game as a typed key does: 8 is
+// Backspace, 13 Return, anything else text.
+extern "C" EMSCRIPTEN_KEEPALIVE void twofold_entry_key(int code) {
+  SDL_Event e{};
+  if (code == 8 || code == 13) {
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = code == 8 ? SDLK_BACKSPACE : SDLK_RETURN;
+    e.key.keysym.scancode = code == 8 ? SDL_SCANCODE_BACKSPACE : SDL_SCANCODE_RETURN;
+    SDL_PushEvent(&e);
+    e.type = SDL_KEYUP;
+    e.key.state = SDL_RELEASED;
+    SDL_PushEvent(&e);
+    return;
+  }
+  if (code < 32 || code > 126) return;
+  e.type = SDL_TEXTINPUT;
+  e.text.text[0] = static_cast<char>(code);
+  e.text.text[1] = '\0';
+  SDL_PushEvent(&e);
 }
 
 // The page's visibilitychange (web/pre.js): no animation frame comes while the tab is hidden,

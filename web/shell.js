@@ -29,6 +29,7 @@
   // pass their touches on to it.
   function forwardTouch(e) {
     if (!running || e.target === canvas || !window.TouchEvent) return;
+    if (e.target && e.target.id === 'entry') return;  // the field's own text box takes its taps
     var retarget = function (list) {
       return Array.prototype.map.call(list, function (t) {
         return new Touch({ identifier: t.identifier, target: canvas, clientX: t.clientX, clientY: t.clientY,
@@ -211,6 +212,70 @@
     checkLaterIn();
   }
 
+  // ---- the grid board's number on a touch screen ----
+  // A canvas opens no keyboard, so a numeric text box lies over the field while the game shows
+  // it (the game says where); a tap on it opens the phone's number keyboard, and what is typed
+  // reaches the field one key at a time, as typed keys do. The box itself shows nothing: the
+  // game draws the digits and the caret.
+  var entry = document.createElement('input');
+  entry.id = 'entry';
+  entry.type = 'text';
+  entry.inputMode = 'numeric';
+  entry.autocomplete = 'off';
+  entry.setAttribute('autocorrect', 'off');
+  entry.setAttribute('autocapitalize', 'off');
+  entry.spellcheck = false;
+  entry.setAttribute('enterkeyhint', 'done');
+  entry.setAttribute('aria-label', 'Tile count');
+  entry.hidden = true;
+  document.body.appendChild(entry);
+  var entryText = '';  // what the game's field holds, as it last said
+  function typeInto(code) { if (Module._twofold_entry_key) Module._twofold_entry_key(code); }
+  entry.addEventListener('input', function () {
+    var value = entry.value.replace(/[^0-9-]/g, '');
+    var same = 0;
+    while (same < value.length && same < entryText.length && value[same] === entryText[same]) ++same;
+    for (var i = same; i < entryText.length; ++i) typeInto(8);
+    for (var j = same; j < value.length; ++j) typeInto(value.charCodeAt(j));
+    entryText = value;  // until the game says what it took
+  });
+  // Its keys are the box's alone: the game hears them through 'input', not twice.
+  ['keydown', 'keypress', 'keyup'].forEach(function (type) {
+    entry.addEventListener(type, function (e) {
+      if (e.key === 'Tab') return;
+      e.stopPropagation();
+      if (type === 'keydown' && (e.key === 'Enter' || e.key === 'Escape')) {
+        e.preventDefault();
+        entry.blur();
+      }
+    });
+  });
+  entry.addEventListener('focus', function () {
+    if (Module._twofold_entry_focus) Module._twofold_entry_focus(1);
+  });
+  entry.addEventListener('blur', function () {
+    if (Module._twofold_entry_focus) Module._twofold_entry_focus(0);
+  });
+  function placeEntry(field) {
+    if (!field.shown) {
+      if (document.activeElement === entry) entry.blur();
+      entry.hidden = true;
+      return;
+    }
+    var box = canvas.getBoundingClientRect();
+    var scale = box.width / (canvas.width || 1);
+    entry.style.left = (box.left + field.x * scale) + 'px';
+    entry.style.top = (box.top + field.y * scale) + 'px';
+    entry.style.width = (field.width * scale) + 'px';
+    entry.style.height = (field.height * scale) + 'px';
+    entry.maxLength = field.limit > 0 ? field.limit : 524288;
+    entry.hidden = false;
+    entryText = field.text;
+    if (entry.value !== field.text) entry.value = field.text;
+    // The game let go of the digits (Return, a tap elsewhere, Tab): so does the box.
+    if (!field.focused && document.activeElement === entry) entry.blur();
+  }
+
   // ---- the module ----
   var query = new URLSearchParams(location.search);
   var args = [];
@@ -239,6 +304,7 @@
       loadLater();
       if ('serviceWorker' in navigator && window.isSecureContext) whenLaterIn(workOffline, 20000);
     },
+    twofoldEntry: placeEntry,
     twofoldScene: function (name) {
       scene = name;
       showNotice();

@@ -24,35 +24,72 @@ namespace {
 
 bool mapKey(SDL_Keycode code, Key& key) {
   switch (code) {
-    case SDLK_LEFT: key = Key::Left; return true;
-    case SDLK_RIGHT: key = Key::Right; return true;
-    case SDLK_UP: key = Key::Up; return true;
-    case SDLK_DOWN: key = Key::Down; return true;
-    case SDLK_w: key = Key::W; return true;
-    case SDLK_a: key = Key::A; return true;
-    case SDLK_s: key = Key::S; return true;
-    case SDLK_d: key = Key::D; return true;
-    case SDLK_r: key = Key::R; return true;
-    case SDLK_q: key = Key::Q; return true;
+    case SDLK_LEFT:
+      key = Key::Left;
+      return true;
+    case SDLK_RIGHT:
+      key = Key::Right;
+      return true;
+    case SDLK_UP:
+      key = Key::Up;
+      return true;
+    case SDLK_DOWN:
+      key = Key::Down;
+      return true;
+    case SDLK_w:
+      key = Key::W;
+      return true;
+    case SDLK_a:
+      key = Key::A;
+      return true;
+    case SDLK_s:
+      key = Key::S;
+      return true;
+    case SDLK_d:
+      key = Key::D;
+      return true;
+    case SDLK_r:
+      key = Key::R;
+      return true;
+    case SDLK_q:
+      key = Key::Q;
+      return true;
     case SDLK_ESCAPE:
-    case SDLK_AC_BACK: key = Key::Escape; return true;
+    case SDLK_AC_BACK:
+      key = Key::Escape;
+      return true;
     case SDLK_MENU:
-    case SDLK_APPLICATION: key = Key::Menu; return true;
+    case SDLK_APPLICATION:
+      key = Key::Menu;
+      return true;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: key = Key::Return; return true;
-    case SDLK_SPACE: key = Key::Space; return true;
-    case SDLK_BACKSPACE: key = Key::Backspace; return true;
-    case SDLK_TAB: key = Key::Tab; return true;
-    default: return false;
+    case SDLK_KP_ENTER:
+      key = Key::Return;
+      return true;
+    case SDLK_SPACE:
+      key = Key::Space;
+      return true;
+    case SDLK_BACKSPACE:
+      key = Key::Backspace;
+      return true;
+    case SDLK_TAB:
+      key = Key::Tab;
+      return true;
+    default:
+      return false;
   }
 }
 
 int mouseButton(Uint8 b) {
   switch (b) {
-    case SDL_BUTTON_LEFT: return 0;
-    case SDL_BUTTON_RIGHT: return 1;
-    case SDL_BUTTON_MIDDLE: return 2;
-    default: return -1;
+    case SDL_BUTTON_LEFT:
+      return 0;
+    case SDL_BUTTON_RIGHT:
+      return 1;
+    case SDL_BUTTON_MIDDLE:
+      return 2;
+    default:
+      return -1;
   }
 }
 
@@ -77,8 +114,8 @@ void fitToDisplay(int& width, int& height) {
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
   constexpr int kTitleBar = 48, kEdges = 16;
-  const double scale = std::min({1.0, static_cast<double>(usable.h - kTitleBar) / height,
-                                 static_cast<double>(usable.w - kEdges) / width});
+  const double scale = std::min(
+      {1.0, static_cast<double>(usable.h - kTitleBar) / height, static_cast<double>(usable.w - kEdges) / width});
   if (scale >= 1.0 || scale <= 0.0) return;
   width = std::max(1, static_cast<int>(width * scale));
   height = std::max(1, static_cast<int>(height * scale));
@@ -114,8 +151,9 @@ bool SdlBackend::initialise(std::string& error) {
   const char* driver = SDL_GetCurrentVideoDriver();
   const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
   if (driver && std::strcmp(driver, "offscreen") == 0 && !(asked && std::strstr(asked, "offscreen"))) {
-    error = "no display to open a window on (neither X nor Wayland answered: is DISPLAY or WAYLAND_DISPLAY "
-            "set?); --headless runs without one";
+    error =
+        "no display to open a window on (neither X nor Wayland answered: is DISPLAY or WAYLAND_DISPLAY "
+        "set?); --headless runs without one";
     shutdown();
     return false;
   }
@@ -205,17 +243,29 @@ void SdlBackend::setShown(Engine& engine, bool shown) {
 void SdlBackend::handle(const SDL_Event& e, Engine& engine) {
   Input& in = engine.input();
   switch (e.type) {
-    case SDL_QUIT: engine.quit(); break;
-    case SDL_APP_WILLENTERBACKGROUND: setShown(engine, false); break;
-    case SDL_APP_DIDENTERFOREGROUND: setShown(engine, true); break;
+    case SDL_QUIT:
+      engine.quit();
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+      setShown(engine, false);
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      setShown(engine, true);
+      break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_HIDDEN:
-        case SDL_WINDOWEVENT_MINIMIZED: setShown(engine, false); break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+          setShown(engine, false);
+          break;
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED: setShown(engine, true); break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: in.releaseAll(); break;
+        case SDL_WINDOWEVENT_MAXIMIZED:
+          setShown(engine, true);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          in.releaseAll();
+          break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           redraw_ = true;
@@ -223,7 +273,8 @@ void SdlBackend::handle(const SDL_Event& e, Engine& engine) {
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
           readRefreshRate();
           break;
-        default: break;
+        default:
+          break;
       }
       break;
     case SDL_KEYDOWN:
@@ -236,7 +287,9 @@ void SdlBackend::handle(const SDL_Event& e, Engine& engine) {
         in.releaseKey(key);
       break;
     }
-    case SDL_TEXTINPUT: in.typeText(e.text.text); break;
+    case SDL_TEXTINPUT:
+      in.typeText(e.text.text);
+      break;
     case SDL_MOUSEMOTION:
       in.moveMouse(toPixels(e.motion.x, e.motion.y), e.motion.which == SDL_TOUCH_MOUSEID);
       break;
@@ -269,12 +322,39 @@ void SdlBackend::handle(const SDL_Event& e, Engine& engine) {
       }
       break;
     }
-    default: break;
+    default:
+      break;
   }
+}
+
+// Typing goes on only while a text field takes it: on a touch screen that is what raises the
+// desktop's screen keyboard, over the field (the box a candidate window or keyboard avoids).
+void SdlBackend::followTextEntry(Engine& engine) {
+  const Engine::TextEntry& entry = engine.textEntry();
+  int on = entry.field && entry.focused ? 1 : 0;
+  if (on && (entry.min != textRectAt_ || entry.size != textRectSize_)) {
+    textRectAt_ = entry.min;
+    textRectSize_ = entry.size;
+    // The game's pixels (y up) back to window points (y down).
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    glm::ivec2 px = screenSize();
+    float sx = static_cast<float>(std::max(ww, 1)) / px.x, sy = static_cast<float>(std::max(wh, 1)) / px.y;
+    SDL_Rect r{static_cast<int>(entry.min.x * sx), static_cast<int>((px.y - entry.min.y - entry.size.y) * sy),
+               static_cast<int>(entry.size.x * sx), static_cast<int>(entry.size.y * sy)};
+    SDL_SetTextInputRect(&r);
+  }
+  if (on == textInput_) return;
+  textInput_ = on;
+  if (on)
+    SDL_StartTextInput();
+  else
+    SDL_StopTextInput();
 }
 
 void SdlBackend::pollEvents(Engine& engine) {
   if (!window_) return;
+  followTextEntry(engine);
   SDL_Event e;
   while (SDL_PollEvent(&e)) handle(e, engine);
 }
