@@ -24,72 +24,35 @@ namespace {
 
 bool mapKey(SDL_Keycode code, Key& key) {
   switch (code) {
-    case SDLK_LEFT:
-      key = Key::Left;
-      return true;
-    case SDLK_RIGHT:
-      key = Key::Right;
-      return true;
-    case SDLK_UP:
-      key = Key::Up;
-      return true;
-    case SDLK_DOWN:
-      key = Key::Down;
-      return true;
-    case SDLK_w:
-      key = Key::W;
-      return true;
-    case SDLK_a:
-      key = Key::A;
-      return true;
-    case SDLK_s:
-      key = Key::S;
-      return true;
-    case SDLK_d:
-      key = Key::D;
-      return true;
-    case SDLK_r:
-      key = Key::R;
-      return true;
-    case SDLK_q:
-      key = Key::Q;
-      return true;
+    case SDLK_LEFT: key = Key::Left; return true;
+    case SDLK_RIGHT: key = Key::Right; return true;
+    case SDLK_UP: key = Key::Up; return true;
+    case SDLK_DOWN: key = Key::Down; return true;
+    case SDLK_w: key = Key::W; return true;
+    case SDLK_a: key = Key::A; return true;
+    case SDLK_s: key = Key::S; return true;
+    case SDLK_d: key = Key::D; return true;
+    case SDLK_r: key = Key::R; return true;
+    case SDLK_q: key = Key::Q; return true;
     case SDLK_ESCAPE:
-    case SDLK_AC_BACK:
-      key = Key::Escape;
-      return true;
+    case SDLK_AC_BACK: key = Key::Escape; return true;
     case SDLK_MENU:
-    case SDLK_APPLICATION:
-      key = Key::Menu;
-      return true;
+    case SDLK_APPLICATION: key = Key::Menu; return true;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      key = Key::Return;
-      return true;
-    case SDLK_SPACE:
-      key = Key::Space;
-      return true;
-    case SDLK_BACKSPACE:
-      key = Key::Backspace;
-      return true;
-    case SDLK_TAB:
-      key = Key::Tab;
-      return true;
-    default:
-      return false;
+    case SDLK_KP_ENTER: key = Key::Return; return true;
+    case SDLK_SPACE: key = Key::Space; return true;
+    case SDLK_BACKSPACE: key = Key::Backspace; return true;
+    case SDLK_TAB: key = Key::Tab; return true;
+    default: return false;
   }
 }
 
 int mouseButton(Uint8 b) {
   switch (b) {
-    case SDL_BUTTON_LEFT:
-      return 0;
-    case SDL_BUTTON_RIGHT:
-      return 1;
-    case SDL_BUTTON_MIDDLE:
-      return 2;
-    default:
-      return -1;
+    case SDL_BUTTON_LEFT: return 0;
+    case SDL_BUTTON_RIGHT: return 1;
+    case SDL_BUTTON_MIDDLE: return 2;
+    default: return -1;
   }
 }
 
@@ -114,8 +77,8 @@ void fitToDisplay(int& width, int& height) {
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
   constexpr int kTitleBar = 48, kEdges = 16;
-  const double scale = std::min(
-      {1.0, static_cast<double>(usable.h - kTitleBar) / height, static_cast<double>(usable.w - kEdges) / width});
+  const double scale = std::min({1.0, static_cast<double>(usable.h - kTitleBar) / height,
+                                 static_cast<double>(usable.w - kEdges) / width});
   if (scale >= 1.0 || scale <= 0.0) return;
   width = std::max(1, static_cast<int>(width * scale));
   height = std::max(1, static_cast<int>(height * scale));
@@ -151,9 +114,8 @@ bool SdlBackend::initialise(std::string& error) {
   const char* driver = SDL_GetCurrentVideoDriver();
   const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
   if (driver && std::strcmp(driver, "offscreen") == 0 && !(asked && std::strstr(asked, "offscreen"))) {
-    error =
-        "no display to open a window on (neither X nor Wayland answered: is DISPLAY or WAYLAND_DISPLAY "
-        "set?); --headless runs without one";
+    error = "no display to open a window on (neither X nor Wayland answered: is DISPLAY or WAYLAND_DISPLAY "
+            "set?); --headless runs without one";
     shutdown();
     return false;
   }
@@ -243,29 +205,17 @@ void SdlBackend::setShown(Engine& engine, bool shown) {
 void SdlBackend::handle(const SDL_Event& e, Engine& engine) {
   Input& in = engine.input();
   switch (e.type) {
-    case SDL_QUIT:
-      engine.quit();
-      break;
-    case SDL_APP_WILLENTERBACKGROUND:
-      setShown(engine, false);
-      break;
-    case SDL_APP_DIDENTERFOREGROUND:
-      setShown(engine, true);
-      break;
+    case SDL_QUIT: engine.quit(); break;
+    case SDL_APP_WILLENTERBACKGROUND: setShown(engine, false); break;
+    case SDL_APP_DIDENTERFOREGROUND: setShown(engine, true); break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_HIDDEN:
-        case SDL_WINDOWEVENT_MINIMIZED:
-          setShown(engine, false);
-          break;
+        case SDL_WINDOWEVENT_MINIMIZED: setShown(engine, false); break;
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED:
-          setShown(engine, true);
-          break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-          in.releaseAll();
-          break;
+        case SDL_WINDOWEVENT_MAXIMIZED: setShown(engine, true); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: in.releaseAll(); break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           redraw_ = true;
@@ -273,8 +223,7 @@ void SdlBackend::handle(const SDL_Event& e, Engine& engine) {
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
           readRefreshRate();
           break;
-        default:
-          break;
+        default: break;
       }
       break;
     case SDL_KEYDOWN:
@@ -287,9 +236,7 @@ void SdlBackend::handle(const SDL_Event& e, Engine& engine) {
         in.releaseKey(key);
       break;
     }
-    case SDL_TEXTINPUT:
-      in.typeText(e.text.text);
-      break;
+    case SDL_TEXTINPUT: in.typeText(e.text.text); break;
     case SDL_MOUSEMOTION:
       in.moveMouse(toPixels(e.motion.x, e.motion.y), e.motion.which == SDL_TOUCH_MOUSEID);
       break;
@@ -322,8 +269,7 @@ void SdlBackend::handle(const SDL_Event& e, Engine& engine) {
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
