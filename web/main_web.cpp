@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/game_hooks.h"
+#include "persistence/pref_keys.h"
 #include "platform/automation/command_line.h"
 #include "platform/automation/session.h"
 #include "platform/sdl/sdl_backend.h"
@@ -44,10 +45,29 @@ std::string pathOf(const GameObject& go) {
 void syncIfStoreChanged() { EM_ASM(Module.twofoldSyncIfChanged && Module.twofoldSyncIfChanged()); }
 
 // The page shows some notices only on a given scene, so it hears when the scene changes.
+int shownSkin = -1;
+int edgeFrames = 0;  // frames left in which the page samples the picture's edges
+
+// The strips beside the canvas (a notch, a home indicator) and the browser's bar take the
+// colours at the picture's top and bottom edge, so a dark skin is dark up to the screen's
+// edges: sampled for a while after the scene or the skin changed, while it settles.
+void tellEdges() {
+  int skin = session->engine().prefs().getInt(PrefKey::currentSkin, 0);
+  if (skin != shownSkin) {
+    shownSkin = skin;
+    edgeFrames = 45;
+  }
+  // Only a frame just drawn can be read back: the page's canvas keeps no picture after it is shown.
+  if (edgeFrames <= 0 || !session->presentedLastFrame()) return;
+  --edgeFrames;
+  EM_ASM(Module.twofoldEdges && Module.twofoldEdges());
+}
+
 void tellScene() {
   const std::string& scene = session->engine().activeScene();
   if (scene == shownScene) return;
   shownScene = scene;
+  edgeFrames = 45;
   EM_ASM(
       {
         if (Module.twofoldScene) Module.twofoldScene(UTF8ToString($0));
@@ -129,6 +149,7 @@ void frame() {
   bool running = session->runFrame();
   if (first) EM_ASM(Module.twofoldFirstFrame && Module.twofoldFirstFrame());
   tellScene();
+  tellEdges();
   tellEntry();
   if (running) {
     syncIfStoreChanged();

@@ -134,6 +134,9 @@
 
   function say(text, button, onTap) {
     running = false;
+    // A screen of its own, not the loading one stopped at its end: no bar, no percentage.
+    loading.classList.add('ended');
+    if (typeof setTheme === 'function') setTheme(pageTheme, null);
     loading.classList.remove('gone');
     message.textContent = text;
     action.hidden = !button;
@@ -276,6 +279,51 @@
     if (!field.focused && document.activeElement === entry) entry.blur();
   }
 
+  // ---- the strips beside the canvas follow the picture ----
+  // The game asks after a frame it has just drawn (the scene or the skin changed): the colours
+  // along the picture's top and bottom edges go to the browser's bar (theme-color) and to the
+  // page behind the canvas, which shows in a notch's and a home indicator's strips.
+  var themeMeta = document.querySelector('meta[name="theme-color"]');
+  var pageTheme = themeMeta ? themeMeta.content : '#fbf4e9';
+  var edgeCanvas = null;
+  function hex(r, g, b) {
+    return '#' + [r, g, b].map(function (v) { return ('0' + Math.round(v).toString(16)).slice(-2); }).join('');
+  }
+  function edgeColour(data, row) {
+    var r = 0, g = 0, b = 0, a = 0, n = 8;
+    for (var i = 0; i < n; ++i) {
+      var k = (row * n + i) * 4;
+      r += data[k]; g += data[k + 1]; b += data[k + 2]; a += data[k + 3];
+    }
+    return a / n < 250 ? null : hex(r / n, g / n, b / n);  // nothing drawn there to read
+  }
+  function sampleEdges() {
+    if (!running || !canvas.width || !canvas.height) return;
+    edgeCanvas = edgeCanvas || document.createElement('canvas');
+    edgeCanvas.width = 8;
+    edgeCanvas.height = 2;
+    var ctx = edgeCanvas.getContext('2d', { willReadFrequently: true });
+    var data;
+    try {
+      ctx.clearRect(0, 0, 8, 2);
+      ctx.drawImage(canvas, 0, 0, canvas.width, 1, 0, 0, 8, 1);
+      ctx.drawImage(canvas, 0, canvas.height - 1, canvas.width, 1, 0, 1, 8, 1);
+      data = ctx.getImageData(0, 0, 8, 2).data;
+    } catch (e) {
+      return;
+    }
+    var top = edgeColour(data, 0), bottom = edgeColour(data, 1);
+    if (!top || !bottom) return;
+    setTheme(top, bottom);
+  }
+  function setTheme(top, bottom) {
+    if (themeMeta) themeMeta.content = top;
+    var back = bottom ? top + ' linear-gradient(' + top + ', ' + bottom + ') fixed' : '';
+    document.documentElement.style.background = back;
+    document.body.style.background = back;
+    Module.twofoldTheme = top;
+  }
+
   // ---- the module ----
   var query = new URLSearchParams(location.search);
   var args = [];
@@ -305,6 +353,7 @@
       if ('serviceWorker' in navigator && window.isSecureContext) whenLaterIn(workOffline, 20000);
     },
     twofoldEntry: placeEntry,
+    twofoldEdges: sampleEdges,
     twofoldScene: function (name) {
       scene = name;
       showNotice();

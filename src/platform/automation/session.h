@@ -42,6 +42,8 @@ class Session {
   const std::string& error() const { return error_; }
   Engine& engine() { return *engine_; }
   long framesRun() const { return framesRun_; }
+  // The last frame drew a new picture into the window (its list differed from the one before).
+  bool presentedLastFrame() const { return presented_.has_value() && stillFrames_ == 0; }
   // The trace leaves the layout out: it is written every frame.
   Json dump(bool withLayout = false);
 
