@@ -63,6 +63,15 @@ void tellEdges() {
   EM_ASM(Module.twofoldEdges && Module.twofoldEdges());
 }
 
+// Once a game has been finished (its score is in the table) the page asks the browser to keep
+// the store under storage pressure: a player with scores has something to lose.
+bool keepAsked = false;
+void askToKeepStore() {
+  if (keepAsked || session->engine().prefs().getInt(PrefKey::HighscoreAt(0), 0) <= 0) return;
+  keepAsked = true;
+  EM_ASM(Module.twofoldKeepStore && Module.twofoldKeepStore());
+}
+
 void tellScene() {
   const std::string& scene = session->engine().activeScene();
   if (scene == shownScene) return;
@@ -151,6 +160,7 @@ void frame() {
   tellScene();
   tellEdges();
   tellEntry();
+  askToKeepStore();
   if (running) {
     syncIfStoreChanged();
     sleepIfStill();

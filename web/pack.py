@@ -139,9 +139,11 @@ def site(build):
         root = os.path.join(data, part)
         files = sorted(os.path.relpath(os.path.join(folder, name), root).replace(os.sep, "/")
                        for folder, _, names in os.walk(root) for name in names)
-        subprocess.run([packager, os.path.join(out, part + ".data"), "--preload"] +
-                       [os.path.join(root, rel) + "@/resources/" + rel for rel in files] +
-                       ["--js-output=" + os.path.join(out, part + ".js")], check=True, stdout=subprocess.DEVNULL)
+        # Run in the site folder: the loader keeps the data's path as given, which must not name
+        # the folder the site was built in.
+        subprocess.run([packager, part + ".data", "--preload"] +
+                       [os.path.abspath(os.path.join(root, rel)) + "@/resources/" + rel for rel in files] +
+                       ["--js-output=" + part + ".js"], check=True, stdout=subprocess.DEVNULL, cwd=out)
     for name in ("index.html", "index.js", "index.wasm", "index.data"):
         shutil.copy2(os.path.join(build, name), os.path.join(out, name))
     for part in ("index",) + AFTER:

@@ -57,6 +57,7 @@
     listed = true;
     if (!build) return checkLaterIn();
     build.files.forEach(function (f) { sizes[f.name] = f.bytes; });
+    noteVersion(build.version);
     laterScripts = build.later;
     if (running) loadLater();
     showProgress();
@@ -324,6 +325,45 @@
     Module.twofoldTheme = top;
   }
 
+  // ---- keeping the store, and saying a new version came ----
+  // A browser may clear a site's storage under pressure unless asked to keep it: asked once a
+  // game has been finished (the game says) or the app is installed.
+  var keepAsked = false;
+  function keepStore() {
+    if (keepAsked || !navigator.storage || !navigator.storage.persist) return;
+    keepAsked = true;
+    navigator.storage.persisted().then(function (kept) {
+      return kept || navigator.storage.persist();
+    }).then(function (kept) {
+      Module.twofoldStorePersisted = kept;
+    }).catch(function () {});
+  }
+  window.addEventListener('appinstalled', keepStore);
+
+  // The build's version, remembered between visits: a returning player who got a new one hears
+  // so once ("Updated"), on the Menu, unless a notice about the store has the place.
+  var updated = false;
+  var updatedSaid = false;
+  function noteVersion(version) {
+    if (!version) return;
+    try {
+      var last = localStorage.getItem('twofold-version');
+      if (last && last !== version) updated = true;
+      localStorage.setItem('twofold-version', version);
+    } catch (e) { /* no storage: nothing to compare with */ }
+    sayUpdated();
+  }
+  function sayUpdated() {
+    if (!updated || updatedSaid || !running || scene.toLowerCase() !== 'menu' || noticeShown) return;
+    updatedSaid = true;
+    notice.textContent = 'Updated';
+    notice.classList.remove('gone');
+    Module.twofoldUpdatedSaid = true;
+    var hide = function () { notice.classList.add('gone'); };
+    notice.addEventListener('pointerdown', hide);
+    setTimeout(hide, 4000);
+  }
+
   // ---- the module ----
   var query = new URLSearchParams(location.search);
   var args = [];
@@ -354,9 +394,11 @@
     },
     twofoldEntry: placeEntry,
     twofoldEdges: sampleEdges,
+    twofoldKeepStore: keepStore,
     twofoldScene: function (name) {
       scene = name;
       showNotice();
+      sayUpdated();
     },
     // The store could not be kept in the browser; the player hears so once, on the Menu.
     twofoldStoreNotKept: function (why) {

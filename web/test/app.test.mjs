@@ -296,6 +296,10 @@ test('an update is taken whole on the next load, never while another window runs
     await firstFrame(page);
     assert.equal(await versionOf(page), 'two');
     assert.deepEqual(await workerState(page), { waiting: false, caches: 1 });
+    // The new version says so, once, on the Menu.
+    await until(page, 'the Menu', (s) => s.scene === 'Menu');
+    await page.waitForFunction(() => Module.twofoldUpdatedSaid === true, null, { timeout: 10000 });
+    assert.equal(await page.evaluate(() => document.getElementById('notice').textContent), 'Updated');
     const files = await page.evaluate(async () => {
       const cache = await caches.open((await caches.keys())[0]);
       const listed = (await (await cache.match('offline.json')).json()).files.map((f) => f.name);
@@ -306,6 +310,11 @@ test('an update is taken whole on the next load, never while another window runs
     assert.ok(['shell.', 'manifest.', 'icons/'].every((start) => files.listed.some((f) => f.startsWith(start))), files.listed.join(' '));
     assert.ok(['.js', '.wasm', '.data'].every((end) => files.listed.some((f) => f.startsWith('index.') && f.endsWith(end))), files.listed.join(' '));
     await oneMove(await startGame(page) && page);
+    await page.reload();
+    await firstFrame(page);
+    await until(page, 'the Menu', (s) => s.scene === 'Menu');
+    await page.waitForTimeout(500);
+    assert.notEqual(await page.evaluate(() => Module.twofoldUpdatedSaid), true, '"Updated" is said once');
     assert.deepEqual(page.problems, []);
   } finally {
     goOffline(false);
@@ -718,6 +727,33 @@ test('the browser bar and the safe-area strips follow the skin: dark beside a da
     assert.equal(dark.meta, await page.evaluate(() => Module.twofoldTheme));
     assert.ok(contrast(dark.page, '#fbf4e9') > 3, `the page behind the canvas is ${dark.page}, not the paper`);
 
+  } finally {
+    await context.close();
+  }
+});
+
+test('the browser is asked to keep the store once a game has been finished, and not before', async () => {
+  const context = await browser.newContext(phone);
+  try {
+    await context.addInitScript(() => {
+      window.persistAsked = 0;
+      if (navigator.storage) {
+        navigator.storage.persisted = () => Promise.resolve(false);
+        navigator.storage.persist = () => { ++window.persistAsked; return Promise.resolve(true); };
+      }
+    });
+    const page = await open(context, '?seed=3');
+    await startGame(page);
+    assert.equal(await page.evaluate(() => window.persistAsked), 0, 'not asked before a game is finished');
+    await playToEnd(page);
+    await page.waitForFunction(() => window.persistAsked === 1, null, { timeout: 10000 });
+    assert.equal(await page.evaluate(() => Module.twofoldStorePersisted), true);
+    // A returning player with scores is asked at once, and only once.
+    await page.reload();
+    await firstFrame(page);
+    await page.waitForFunction(() => window.persistAsked === 1, null, { timeout: 10000 });
+    await page.waitForTimeout(300);
+    assert.equal(await page.evaluate(() => window.persistAsked), 1);
   } finally {
     await context.close();
   }
