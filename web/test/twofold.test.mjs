@@ -497,3 +497,24 @@ test('a tap on the grid board\u2019s field on a phone focuses a numeric text box
   assert.deepEqual(page.errors, []);
   await context.close();
 });
+
+test('on a slow phone line a skin picked before its pictures are in shows as loading, and is applied once they are', async () => {
+  const skinIn = () => typeof FS !== 'undefined' && FS.analyzePath('/resources/Skin_1/image_1.webp').exists;
+  const label = (d, end) => d.labels[Object.keys(d.labels).find((k) => k.endsWith(end))];
+  let picked;
+  const pick = async (page) => {
+    await until(page, 'the Menu', (s) => s.scene === 'Menu', 30000);
+    await tap(page, 'NewGameBtn');
+    await until(page, 'the chooser', (s) => Object.keys(s.buttons).some((k) => k.endsWith('/2')), 30000);
+    await tap(page, '2');
+    picked = { stillComing: !(await page.evaluate(skinIn)), d: await dump(page) };
+  };
+  const game = await slowLine('/', skinIn, pick);
+  assert.equal(picked.stillComing, true, 'Nightfall\u2019s pictures were still on their way when it was picked');
+  assert.equal(picked.d.scene, 'Menu', 'no game under the default skin\u2019s tiles');
+  assert.equal(label(picked.d, 'SkinLabel2'), 'Nightfall\u2026');
+  const d = await until(game.page, 'the game in Nightfall', (s) => s.scene === 'Game', 30000);
+  assert.equal(d.prefs.currentSkin, 1);
+  assert.deepEqual(game.page.errors, []);
+  await game.context.close();
+});
