@@ -13,6 +13,7 @@
 #include "app/game_hooks.h"
 #include "persistence/access_prefs.h"
 #include "platform/access/system_access.h"
+#include "persistence/pref_keys.h"
 #include "platform/automation/command_line.h"
 #include "platform/automation/session.h"
 #include "platform/storage/json.h"
@@ -53,15 +54,80 @@ std::string pathOf(const GameObject& go) {
 void syncIfStoreChanged() { EM_ASM(Module.twofoldSyncIfChanged && Module.twofoldSyncIfChanged()); }
 
 // The page shows some notices only on a given scene, so it hears when the scene changes.
+int shownSkin = -1;
+int edgeFrames = 0;  // frames left in which the page samples the picture's edges
+
+// The strips beside the canvas (a notch, a home indicator) and the browser's bar take the
+// colours at the picture's top and bottom edge, so a dark skin is dark up to the screen's
+// edges: sampled for a while after the scene or the skin changed, while it settles.
+void tellEdges() {
+  int skin = session->engine().prefs().getInt(PrefKey::currentSkin, 0);
+  if (skin != shownSkin) {
+    shownSkin = skin;
+    edgeFrames = 45;
+  }
+  // Only a frame just drawn can be read back: the page's canvas keeps no picture after it is shown.
+  if (edgeFrames <= 0 || !session->presentedLastFrame()) return;
+  --edgeFrames;
+  EM_ASM(Module.twofoldEdges && Module.twofoldEdges());
+}
+
+// Once a game has been finished (its score is in the table) the page asks the browser to keep
+// the store under storage pressure: a player with scores has something to lose.
+bool keepAsked = false;
+void askToKeepStore() {
+  if (keepAsked || session->engine().prefs().getInt(PrefKey::HighscoreAt(0), 0) <= 0) return;
+  keepAsked = true;
+  EM_ASM(Module.twofoldKeepStore && Module.twofoldKeepStore());
+}
+
 void tellScene() {
   const std::string& scene = session->engine().activeScene();
   if (scene == shownScene) return;
   shownScene = scene;
+  edgeFrames = 45;
   EM_ASM(
       {
         if (Module.twofoldScene) Module.twofoldScene(UTF8ToString($0));
       },
       scene.c_str());
+}
+
+// The page keeps its own numeric text box over the grid board's field, so a tap there opens
+// the phone's keyboard (web/shell.js); it hears where the field is and whether it takes digits.
+struct ToldEntry {
+  bool shown = false, focused = false;
+  glm::vec2 min{0.0f}, size{0.0f};
+  std::string text;
+  bool operator==(const ToldEntry&) const = default;
+};
+ToldEntry toldEntry;
+
+void tellEntry() {
+  const Engine::TextEntry& e = session->engine().textEntry();
+  ToldEntry now;
+  if (e.field) now = {true, e.focused, e.min, e.size, e.text};
+  if (now == toldEntry) return;
+  bool first = !toldEntry.shown && !now.shown;
+  toldEntry = now;
+  if (first) return;
+  float h = static_cast<float>(backend->screenSize().y);
+  EM_ASM(
+      {
+        if (Module.twofoldEntry)
+          Module.twofoldEntry({
+            shown : !!$0,
+            focused : !!$1,
+            x : $2,
+            y : $3,
+            width : $4,
+            height : $5,
+            limit : $6,
+            text : UTF8ToString($7)
+          });
+      },
+      now.shown, now.focused, now.min.x, h - now.min.y - now.size.y, now.size.x, now.size.y, now.shown ? e.limit : 0,
+      now.text.c_str());
 }
 
 void wake() {
@@ -102,6 +168,9 @@ void frame() {
   if (first) EM_ASM(Module.twofoldFirstFrame && Module.twofoldFirstFrame());
   tellScene();
   if (session->presentedLastFrame()) EM_ASM(Module.twofoldPresented && Module.twofoldPresented());
+  tellEdges();
+  tellEntry();
+  askToKeepStore();
   if (running) {
     syncIfStoreChanged();
     sleepIfStill();
@@ -168,6 +237,42 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* twofold_buttons() {
   }
   lastDump = jsonText(out);
   return lastDump.c_str();
+}
+
+// The page's text box over the field was tapped (1) or left (0): the field takes digits, or
+// stops, as a press on it or elsewhere would have done.
+extern "C" EMSCRIPTEN_KEEPALIVE void twofold_entry_focus(int on) {
+  using namespace twofold;
+  if (!session) return;
+  Engine& engine = session->engine();
+  InputField* field = engine.textEntry().field.get();
+  if (on && field)
+    engine.pointer().focusField(field);
+  else if (!on && field)
+    field->focused = false;
+  wake();
+}
+
+// A character typed into the page's text box, reaching the game as a typed key does: 8 is
+// Backspace, 13 Return, anything else text.
+extern "C" EMSCRIPTEN_KEEPALIVE void twofold_entry_key(int code) {
+  SDL_Event e{};
+  if (code == 8 || code == 13) {
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = code == 8 ? SDLK_BACKSPACE : SDLK_RETURN;
+    e.key.keysym.scancode = code == 8 ? SDL_SCANCODE_BACKSPACE : SDL_SCANCODE_RETURN;
+    SDL_PushEvent(&e);
+    e.type = SDL_KEYUP;
+    e.key.state = SDL_RELEASED;
+    SDL_PushEvent(&e);
+    return;
+  }
+  if (code < 32 || code > 126) return;
+  e.type = SDL_TEXTINPUT;
+  e.text.text[0] = static_cast<char>(code);
+  e.text.text[1] = '\0';
+  SDL_PushEvent(&e);
 }
 
 // The page's visibilitychange (web/pre.js): no animation frame comes while the tab is hidden,

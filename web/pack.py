@@ -39,8 +39,11 @@ def split(resources, data):
         shutil.rmtree(os.path.join(data, part), ignore_errors=True)
         os.makedirs(os.path.join(data, part))
     arriving = []
-    for folder, _, names in os.walk(resources):
-        for name in names:
+    # In name order: the packager takes files in the order the folder lists them, which follows
+    # the order they were made in on some file systems.
+    for folder, dirs, names in os.walk(resources):
+        dirs.sort()
+        for name in sorted(names):
             rel = os.path.relpath(os.path.join(folder, name), resources).replace(os.sep, "/")
             part = "sounds" if SOUNDS.match(rel) else "later" if LATER.match(rel) else "first"
             if part != "first":
@@ -83,6 +86,25 @@ def hashed(path):
     return f"{stem}.{digest}{ext}"
 
 
+# Emscripten's packager gives each data package a random identifier (for a cache we do not
+# use), so every build would be a new version to a returning player. The package's own hash
+# takes its place: the same data, the same identifier.
+UUID = re.compile(rb'("package_uuid": ?")([0-9a-f-]{36})(")')
+
+
+def fixed_identifier(script, data):
+    with open(data, "rb") as f:
+        digest = hashlib.sha256(f.read()).hexdigest()
+    ident = f"{digest[:8]}-{digest[8:12]}-{digest[12:16]}-{digest[16:20]}-{digest[20:32]}".encode()
+    with open(script, "rb") as f:
+        text = f.read()
+    text, count = UUID.subn(lambda m: m.group(1) + ident + m.group(3), text)
+    if count != 1:
+        sys.exit(f"pack.py: {script} names {count} data packages, not one")
+    with open(script, "wb") as f:
+        f.write(text)
+
+
 def replace_names(path, names):
     with open(path, "rb") as f:
         text = f.read()
@@ -113,10 +135,19 @@ def site(build):
     os.makedirs(out)
     packager = shutil.which("file_packager") or "/usr/share/emscripten/tools/file_packager"
     for part in AFTER:
-        subprocess.run([packager, os.path.join(out, part + ".data"), "--preload", os.path.join(data, part) + "@/resources",
-                        "--js-output=" + os.path.join(out, part + ".js")], check=True, stdout=subprocess.DEVNULL)
+        # Named one by one, in name order: the packager keeps a folder's files in listing order.
+        root = os.path.join(data, part)
+        files = sorted(os.path.relpath(os.path.join(folder, name), root).replace(os.sep, "/")
+                       for folder, _, names in os.walk(root) for name in names)
+        # Run in the site folder: the loader keeps the data's path as given, which must not name
+        # the folder the site was built in.
+        subprocess.run([packager, part + ".data", "--preload"] +
+                       [os.path.abspath(os.path.join(root, rel)) + "@/resources/" + rel for rel in files] +
+                       ["--js-output=" + part + ".js"], check=True, stdout=subprocess.DEVNULL, cwd=out)
     for name in ("index.html", "index.js", "index.wasm", "index.data"):
         shutil.copy2(os.path.join(build, name), os.path.join(out, name))
+    for part in ("index",) + AFTER:
+        fixed_identifier(os.path.join(out, part + ".js"), os.path.join(out, part + ".data"))
 
     # Leaves first, then the scripts that name them, then the page that names the scripts.
     names = {}
@@ -145,6 +176,7 @@ def site(build):
     shutil.copytree(os.path.join(build, "floor"), os.path.join(out, "floor"),
                     ignore=shutil.ignore_patterns("CMakeFiles", "*.cmake"))
     floor = ["floor/" + n for n in ("floor.html", "floor.js", "floor.wasm", "floor.data")]
+    fixed_identifier(os.path.join(out, "floor", "floor.js"), os.path.join(out, "floor", "floor.data"))
     # The same page, so the same head start.
     preload(os.path.join(out, "floor", "floor.html"), "floor.js", "floor.wasm", "floor.data")
 

@@ -24,6 +24,9 @@ ICONS = ROOT / "packaging" / "icons"
 # The icons the page and its manifest name (the others are the desktop's sizes).
 PAGE_ICONS = ["twofold-32.png", "twofold-192.png", "twofold-512.png", "twofold-maskable-512.png",
               "twofold-touch-180.png"]
+# The install dialog's pictures of the game (the real binary's screenshots, committed beside
+# this script); only the browser's installer fetches them, so the offline list leaves them out.
+SCREENSHOTS = WEB / "screenshots"
 # What the page serves: the module and its data, the page and its files, the icons.
 SERVED = {".html", ".js", ".wasm", ".data", ".css", ".webmanifest", ".png"}
 NOT_SERVED = {"sw.js", "offline.json"}
@@ -59,10 +62,11 @@ def name_by_content(site):
     for stale in [*site.glob("shell.*.js"), *site.glob("shell.*.css"), *site.glob("manifest.*.webmanifest")]:
         stale.unlink()
     renamed = {}
-    for path in sorted((site / "icons").glob("*.png")):
-        new = hashed_name(path)
-        path.rename(new)
-        renamed["icons/" + path.name] = "icons/" + new.name
+    for folder in ("icons", "screenshots"):
+        for path in sorted((site / folder).glob("*.png")):
+            new = hashed_name(path)
+            path.rename(new)
+            renamed[folder + "/" + path.name] = folder + "/" + new.name
     for name in ("manifest.webmanifest", "shell.js", "shell.css"):
         refer(site / "manifest.webmanifest" if name == "manifest.webmanifest" else None, renamed)
         path = site / name
@@ -71,7 +75,8 @@ def name_by_content(site):
         renamed[name] = new.name
     refer(site / "index.html", renamed)
     for name in ["index.html", *renamed.values()]:
-        compress(site / name)
+        if not name.startswith("screenshots/"):  # pictures already compressed
+            compress(site / name)
 
 
 def refer(path, renamed):
@@ -103,6 +108,12 @@ def main():
             shutil.copyfile(ICONS / name, icons / name)
     if missing:
         print(f"web: no {', '.join(missing)} in {ICONS}; the page will not be installable", file=sys.stderr)
+    shots = site / "screenshots"
+    if shots.exists():
+        shutil.rmtree(shots)
+    shots.mkdir()
+    for path in sorted(SCREENSHOTS.glob("*.png")):
+        shutil.copyfile(path, shots / path.name)
 
     if (site / "files.json").is_file():
         name_by_content(site)

@@ -31,6 +31,7 @@
     if (!running || e.target === canvas || !window.TouchEvent) return;
     // The page's own controls (the mirror, when a screen reader or the keyboard is in it) keep theirs.
     if (e.target.closest && e.target.closest('#mirror')) return;
+    if (e.target && e.target.id === 'entry') return;  // the field's own text box takes its taps
     var retarget = function (list) {
       return Array.prototype.map.call(list, function (t) {
         return new Touch({ identifier: t.identifier, target: canvas, clientX: t.clientX, clientY: t.clientY,
@@ -58,6 +59,7 @@
     listed = true;
     if (!build) return checkLaterIn();
     build.files.forEach(function (f) { sizes[f.name] = f.bytes; });
+    noteVersion(build.version);
     laterScripts = build.later;
     if (running) loadLater();
     showProgress();
@@ -135,6 +137,9 @@
 
   function say(text, button, onTap) {
     running = false;
+    // A screen of its own, not the loading one stopped at its end: no bar, no percentage.
+    loading.classList.add('ended');
+    if (typeof setTheme === 'function') setTheme(pageTheme, null);
     loading.classList.remove('gone');
     loading.removeAttribute('aria-hidden');
     message.textContent = text;
@@ -214,6 +219,154 @@
     checkLaterIn();
   }
 
+  // ---- the grid board's number on a touch screen ----
+  // A canvas opens no keyboard, so a numeric text box lies over the field while the game shows
+  // it (the game says where); a tap on it opens the phone's number keyboard, and what is typed
+  // reaches the field one key at a time, as typed keys do. The box itself shows nothing: the
+  // game draws the digits and the caret.
+  var entry = document.createElement('input');
+  entry.id = 'entry';
+  entry.type = 'text';
+  entry.inputMode = 'numeric';
+  entry.autocomplete = 'off';
+  entry.setAttribute('autocorrect', 'off');
+  entry.setAttribute('autocapitalize', 'off');
+  entry.spellcheck = false;
+  entry.setAttribute('enterkeyhint', 'done');
+  entry.setAttribute('aria-label', 'Tile count');
+  entry.hidden = true;
+  document.body.appendChild(entry);
+  var entryText = '';  // what the game's field holds, as it last said
+  function typeInto(code) { if (Module._twofold_entry_key) Module._twofold_entry_key(code); }
+  entry.addEventListener('input', function () {
+    var value = entry.value.replace(/[^0-9-]/g, '');
+    var same = 0;
+    while (same < value.length && same < entryText.length && value[same] === entryText[same]) ++same;
+    for (var i = same; i < entryText.length; ++i) typeInto(8);
+    for (var j = same; j < value.length; ++j) typeInto(value.charCodeAt(j));
+    entryText = value;  // until the game says what it took
+  });
+  // Its keys are the box's alone: the game hears them through 'input', not twice.
+  ['keydown', 'keypress', 'keyup'].forEach(function (type) {
+    entry.addEventListener(type, function (e) {
+      if (e.key === 'Tab') return;
+      e.stopPropagation();
+      if (type === 'keydown' && (e.key === 'Enter' || e.key === 'Escape')) {
+        e.preventDefault();
+        entry.blur();
+      }
+    });
+  });
+  entry.addEventListener('focus', function () {
+    if (Module._twofold_entry_focus) Module._twofold_entry_focus(1);
+  });
+  entry.addEventListener('blur', function () {
+    if (Module._twofold_entry_focus) Module._twofold_entry_focus(0);
+  });
+  function placeEntry(field) {
+    if (!field.shown) {
+      if (document.activeElement === entry) entry.blur();
+      entry.hidden = true;
+      return;
+    }
+    var box = canvas.getBoundingClientRect();
+    var scale = box.width / (canvas.width || 1);
+    entry.style.left = (box.left + field.x * scale) + 'px';
+    entry.style.top = (box.top + field.y * scale) + 'px';
+    entry.style.width = (field.width * scale) + 'px';
+    entry.style.height = (field.height * scale) + 'px';
+    entry.maxLength = field.limit > 0 ? field.limit : 524288;
+    entry.hidden = false;
+    entryText = field.text;
+    if (entry.value !== field.text) entry.value = field.text;
+    // The game let go of the digits (Return, a tap elsewhere, Tab): so does the box.
+    if (!field.focused && document.activeElement === entry) entry.blur();
+  }
+
+  // ---- the strips beside the canvas follow the picture ----
+  // The game asks after a frame it has just drawn (the scene or the skin changed): the colours
+  // along the picture's top and bottom edges go to the browser's bar (theme-color) and to the
+  // page behind the canvas, which shows in a notch's and a home indicator's strips.
+  var themeMeta = document.querySelector('meta[name="theme-color"]');
+  var pageTheme = themeMeta ? themeMeta.content : '#fbf4e9';
+  var edgeCanvas = null;
+  function hex(r, g, b) {
+    return '#' + [r, g, b].map(function (v) { return ('0' + Math.round(v).toString(16)).slice(-2); }).join('');
+  }
+  function edgeColour(data, row) {
+    var r = 0, g = 0, b = 0, a = 0, n = 8;
+    for (var i = 0; i < n; ++i) {
+      var k = (row * n + i) * 4;
+      r += data[k]; g += data[k + 1]; b += data[k + 2]; a += data[k + 3];
+    }
+    return a / n < 250 ? null : hex(r / n, g / n, b / n);  // nothing drawn there to read
+  }
+  function sampleEdges() {
+    if (!running || !canvas.width || !canvas.height) return;
+    edgeCanvas = edgeCanvas || document.createElement('canvas');
+    edgeCanvas.width = 8;
+    edgeCanvas.height = 2;
+    var ctx = edgeCanvas.getContext('2d', { willReadFrequently: true });
+    var data;
+    try {
+      ctx.clearRect(0, 0, 8, 2);
+      ctx.drawImage(canvas, 0, 0, canvas.width, 1, 0, 0, 8, 1);
+      ctx.drawImage(canvas, 0, canvas.height - 1, canvas.width, 1, 0, 1, 8, 1);
+      data = ctx.getImageData(0, 0, 8, 2).data;
+    } catch (e) {
+      return;
+    }
+    var top = edgeColour(data, 0), bottom = edgeColour(data, 1);
+    if (!top || !bottom) return;
+    setTheme(top, bottom);
+  }
+  function setTheme(top, bottom) {
+    if (themeMeta) themeMeta.content = top;
+    var back = bottom ? top + ' linear-gradient(' + top + ', ' + bottom + ') fixed' : '';
+    document.documentElement.style.background = back;
+    document.body.style.background = back;
+    Module.twofoldTheme = top;
+  }
+
+  // ---- keeping the store, and saying a new version came ----
+  // A browser may clear a site's storage under pressure unless asked to keep it: asked once a
+  // game has been finished (the game says) or the app is installed.
+  var keepAsked = false;
+  function keepStore() {
+    if (keepAsked || !navigator.storage || !navigator.storage.persist) return;
+    keepAsked = true;
+    navigator.storage.persisted().then(function (kept) {
+      return kept || navigator.storage.persist();
+    }).then(function (kept) {
+      Module.twofoldStorePersisted = kept;
+    }).catch(function () {});
+  }
+  window.addEventListener('appinstalled', keepStore);
+
+  // The build's version, remembered between visits: a returning player who got a new one hears
+  // so once ("Updated"), on the Menu, unless a notice about the store has the place.
+  var updated = false;
+  var updatedSaid = false;
+  function noteVersion(version) {
+    if (!version) return;
+    try {
+      var last = localStorage.getItem('twofold-version');
+      if (last && last !== version) updated = true;
+      localStorage.setItem('twofold-version', version);
+    } catch (e) { /* no storage: nothing to compare with */ }
+    sayUpdated();
+  }
+  function sayUpdated() {
+    if (!updated || updatedSaid || !running || scene.toLowerCase() !== 'menu' || noticeShown) return;
+    updatedSaid = true;
+    notice.textContent = 'Updated';
+    notice.classList.remove('gone');
+    Module.twofoldUpdatedSaid = true;
+    var hide = function () { notice.classList.add('gone'); };
+    notice.addEventListener('pointerdown', hide);
+    setTimeout(hide, 4000);
+  }
+
   // ---- the module ----
   var query = new URLSearchParams(location.search);
   var args = [];
@@ -244,9 +397,13 @@
       loadLater();
       if ('serviceWorker' in navigator && window.isSecureContext) whenLaterIn(workOffline, 20000);
     },
+    twofoldEntry: placeEntry,
+    twofoldEdges: sampleEdges,
+    twofoldKeepStore: keepStore,
     twofoldScene: function (name) {
       scene = name;
       showNotice();
+      sayUpdated();
     },
     // The store could not be kept in the browser; the player hears so once, on the Menu.
     twofoldStoreNotKept: function (why) {

@@ -59,6 +59,20 @@ class Engine {
   int activeSceneIndex() const { return scenes_.indexOf(activeScene_); }
   bool sceneLoadPending() const { return pendingScene_ >= 0; }
 
+  // The text field on screen that typing goes to, for a platform that raises its own keyboard
+  // over it (the browser's numeric keyboard, a desktop's screen keyboard); `field` is empty
+  // when no field is on screen. The field writes it each frame it is shown.
+  struct TextEntry {
+    Ref<InputField> field;
+    bool focused = false;  // taking digits now
+    glm::vec2 min{0.0f};   // its box in screen pixels, y up
+    glm::vec2 size{0.0f};
+    int limit = 0;
+    bool digitsOnly = false;
+    std::string text;
+  };
+  TextEntry& textEntry() { return textEntry_; }
+
   void quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
 
@@ -114,6 +128,7 @@ class Engine {
   std::string activeScene_;
   int pendingScene_ = -1;
   bool quitRequested_ = false;
+  TextEntry textEntry_;
   bool appShown_ = true;
   int pendingShown_ = -1;
   std::vector<std::function<void()>> beforeUpdate_;

@@ -49,6 +49,9 @@ void buildHowTo(Engine& e, GameObject& canvas, mainMenuBtnHandler& handler) {
   handler.howToCanvas = panel;
 }
 
+// The skin in use: its button a pale green, its dark words as readable as on white.
+const glm::vec4 kInUse{0.80f, 0.92f, 0.84f, 1.0f};
+
 void buildSkinChooser(Engine& e, GameObject& canvas, mainMenuBtnHandler& handler) {
   GameObject* panel = nullptr;
   GameObject& card = overlay(e, "SkinsChooserCanvas", canvas, "Choose a skin", {900.0f, 1300.0f}, panel);
@@ -69,7 +72,9 @@ void buildSkinChooser(Engine& e, GameObject& canvas, mainMenuBtnHandler& handler
     Text& name =
         label(e, "SkinLabel" + std::to_string(n), go, {0.5f, 0.5f}, {60.0f, 4.0f}, {480.0f, 110.0f}, "", 58.0f, kInk);
     name.gameObject().addComponent<textSkinInList>();
-    go.addComponent<SkinChsBtnHandler>();
+    auto& chooser = go.addComponent<SkinChsBtnHandler>();
+    chooser.usualTint = kWhite;
+    chooser.inUseTint = kInUse;
     go.setActive(false);
   }
   dictionary.ButtonsSkinsParent = &parent;

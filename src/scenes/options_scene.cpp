@@ -12,6 +12,7 @@
 #include "screens/options_handler.h"
 #include "screens/options_layout.h"
 #include "screens/slide_panel_guard.h"
+#include "screens/tile_count_check.h"
 #include "screens/ui_kit.h"
 
 // Layout (canvas units from the canvas centre, y up; the portrait column, which landscape splits
@@ -53,13 +54,22 @@ void buildGridBoardCard(Engine& e, GameObject& canvas, MainStarter& starter, std
   auto& field = fieldObject.addComponent<InputField>();
   fieldObject.addComponent<SpokenName>().text = "Tile count";  // its caption is a label of its own
   field.digitsOnly = true;
+  // Ten digits (and a sign) hold any count the entry screen can read, and fit the field.
+  field.characterLimit = 11;
   Text& typed = label(e, "Text", fieldObject, {0.5f, 0.5f}, {0.0f, 4.0f}, {540.0f, 100.0f}, "", 60.0f, kInk);
   typed.singleLine = true;
   field.textComponent = &typed.gameObject();
+  Text& caret = label(e, "Caret", fieldObject, {0.5f, 0.5f}, {0.0f, 4.0f}, {540.0f, 100.0f}, "|", 60.0f, kInk);
+  caret.gameObject().setActive(false);
+  field.caret = &caret;
   column.emplace_back(&fieldObject);
   Text& hint = label(e, "InputHint", canvas, {0.5f, 0.5f}, {0.0f, 245.0f}, {860.0f, 50.0f},
                      "Tap the field and type a number", 38.0f, kSoftInk, false);
   column.emplace_back(&hint.gameObject());
+  auto& check = canvas.addComponent<TileCountCheck>();
+  check.field = &field;
+  check.hint = &hint;
+  check.starter = &starter;
 
   Button& play = button(e, "StartGridBtn", canvas, {0.5f, 0.5f}, {0.0f, 120.0f}, {640.0f, 140.0f}, "Play grid board",
                         kAccent, kWhite, "UI/icon_play", listenerTo(starter, &MainStarter::buttonPressed));

@@ -144,5 +144,57 @@ TEST(OptionsScene, EntryScreenOpensTheGridBoardAndBackReachesTheMenu) {
   EXPECT_EQ(h.engine().activeScene(), "Menu");
 }
 
+// The tile-count field shows a caret while it takes digits, takes no more than it shows, says
+// beside it when an entry falls back, and tells the platform where its keyboard goes.
+TEST(OptionsScene, TileCountFieldShowsACaretKeepsToItsLimitAndSaysWhenAnEntryFallsBack) {
+  Headless h({.withGameScenes = true});
+  ASSERT_TRUE(h.loadScene("OptionsScene"));
+  h.step();
+  auto* field = h.world().find("InputField")->getComponent<InputField>();
+  Text* typed = h.world().find("InputField")->transform().find("Text")->gameObject().getComponent<Text>();
+  Text* hint = h.world().find("InputHint")->getComponent<Text>();
+  const std::string usual = hint->text;
+  EXPECT_FALSE(h.world().find("Caret")) << "no caret before the field is tapped";
+  EXPECT_EQ(h.engine().textEntry().field.get(), field) << "the field on screen is told to the platform";
+  EXPECT_FALSE(h.engine().textEntry().focused);
+
+  tap(h, "InputField");
+  ASSERT_TRUE(field->focused);
+  ASSERT_NE(h.world().find("Caret"), nullptr);
+  EXPECT_EQ(h.world().find("Caret")->getComponent<Text>()->text, "|");
+  EXPECT_FALSE(typed->isActiveAndEnabled());
+  h.step();
+  EXPECT_TRUE(h.engine().textEntry().focused);
+
+  h.step(1.0f / 60.0f, [](Input& in) { in.typeText("123456789012345"); });
+  EXPECT_EQ(field->text, "12345678901") << "no more digits than the field shows";
+  EXPECT_EQ(typed->text, "12345678901") << "the entry screen reads the digits without the caret";
+  EXPECT_EQ(h.world().find("Caret")->getComponent<Text>()->text, "12345678901|");
+  h.step();
+  EXPECT_EQ(hint->text, "Too large: 4 is used");
+  EXPECT_EQ(h.engine().textEntry().text, "12345678901");
+
+  for (int i = 0; i < 11; ++i) h.pressKey(Key::Backspace);
+  h.step(1.0f / 60.0f, [](Input& in) { in.typeText("-"); });
+  h.step();
+  EXPECT_EQ(hint->text, "Not a number: 4 is used");
+  h.pressKey(Key::Backspace);
+  h.step(1.0f / 60.0f, [](Input& in) { in.typeText("12"); });
+  h.step();
+  EXPECT_EQ(hint->text, usual);
+
+  h.pressKey(Key::Return);
+  h.step();
+  EXPECT_FALSE(field->focused);
+  EXPECT_FALSE(h.world().find("Caret")) << "the caret goes with the focus";
+  EXPECT_TRUE(typed->isActiveAndEnabled());
+  EXPECT_EQ(typed->text, "12");
+  EXPECT_FALSE(h.engine().textEntry().focused);
+
+  ASSERT_TRUE(h.click("OptionsHowToBtn"));
+  h.step();
+  EXPECT_FALSE(h.engine().textEntry().field) << "a field under the how-to panel is not offered";
+}
+
 }  // namespace
 }  // namespace twofold

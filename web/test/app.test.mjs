@@ -296,6 +296,10 @@ test('an update is taken whole on the next load, never while another window runs
     await firstFrame(page);
     assert.equal(await versionOf(page), 'two');
     assert.deepEqual(await workerState(page), { waiting: false, caches: 1 });
+    // The new version says so, once, on the Menu.
+    await until(page, 'the Menu', (s) => s.scene === 'Menu');
+    await page.waitForFunction(() => Module.twofoldUpdatedSaid === true, null, { timeout: 10000 });
+    assert.equal(await page.evaluate(() => document.getElementById('notice').textContent), 'Updated');
     const files = await page.evaluate(async () => {
       const cache = await caches.open((await caches.keys())[0]);
       const listed = (await (await cache.match('offline.json')).json()).files.map((f) => f.name);
@@ -306,6 +310,11 @@ test('an update is taken whole on the next load, never while another window runs
     assert.ok(['shell.', 'manifest.', 'icons/'].every((start) => files.listed.some((f) => f.startsWith(start))), files.listed.join(' '));
     assert.ok(['.js', '.wasm', '.data'].every((end) => files.listed.some((f) => f.startsWith('index.') && f.endsWith(end))), files.listed.join(' '));
     await oneMove(await startGame(page) && page);
+    await page.reload();
+    await firstFrame(page);
+    await until(page, 'the Menu', (s) => s.scene === 'Menu');
+    await page.waitForTimeout(500);
+    assert.notEqual(await page.evaluate(() => Module.twofoldUpdatedSaid), true, '"Updated" is said once');
     assert.deepEqual(page.problems, []);
   } finally {
     goOffline(false);
@@ -624,6 +633,127 @@ test("a phone's notch and home indicator: the game stays inside the safe area, a
     assert.ok(count(d.board.cells) >= 2, 'a swipe from the strip moved the board');
     await page.screenshot({ path: path.join(shots, 'phone-safe-area.png') });
     assert.deepEqual(page.problems, []);
+  } finally {
+    await context.close();
+  }
+});
+
+// ---- the last screens and the strips beside the canvas ----
+
+// WCAG contrast of two CSS colours ("rgb(r, g, b)" or "#rrggbb").
+function contrast(a, b) {
+  const rgb = (c) => (c.startsWith('#') ? [1, 3, 5].map((i) => parseInt(c.slice(i, i + 2), 16)) : c.match(/\d+(\.\d+)?/g).slice(0, 3).map(Number));
+  const lum = (c) => {
+    const [r, g, bl] = rgb(c).map((v) => { v /= 255; return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4; });
+    return 0.2126 * r + 0.7152 * g + 0.0722 * bl;
+  };
+  const [hi, lo] = [lum(a), lum(b)].sort((x, y) => y - x);
+  return (hi + 0.05) / (lo + 0.05);
+}
+
+// The screen over the page: its words, whether the loading bar shows, and the worst contrast of
+// its words (against every colour of its backdrop) and of its button.
+const lastScreen = (page) => page.evaluate(() => {
+  const loading = document.getElementById('loading');
+  const shown = (id) => getComputedStyle(document.getElementById(id)).display !== 'none';
+  const style = getComputedStyle(loading);
+  const backs = [style.backgroundColor, ...(style.backgroundImage.match(/rgba?\([^)]*\)/g) || [])];
+  const action = document.getElementById('action');
+  const a = getComputedStyle(action);
+  return { message: document.getElementById('message').textContent, bar: shown('bar'), percent: shown('percent'),
+           ink: getComputedStyle(document.getElementById('message')).color, backs,
+           button: action.hidden ? null : { color: a.color, background: a.backgroundColor } };
+});
+function assertCalm(screen, what) {
+  assert.equal(screen.bar, false, `${what}: no loading bar`);
+  assert.equal(screen.percent, false, `${what}: no percentage`);
+  for (const back of screen.backs) {
+    assert.ok(contrast(screen.ink, back) >= 4.5, `${what}: words ${screen.ink} on ${back}: ${contrast(screen.ink, back).toFixed(2)}:1`);
+  }
+  if (screen.button) {
+    const c = contrast(screen.button.color, screen.button.background);
+    assert.ok(c >= 4.5, `${what}: button ${screen.button.color} on ${screen.button.background}: ${c.toFixed(2)}:1`);
+  }
+}
+
+test('quit and the other tab get calm screens of their own, their words and button at 4.5:1 or more', async () => {
+  const context = await browser.newContext(phone);
+  try {
+    const first = await open(context);
+    await until(first, 'the Menu', (s) => s.scene === 'Menu');
+    const second = await watch(await context.newPage());
+    await second.goto(`${origin}/`);
+    await second.waitForFunction(() => !document.getElementById('action').hidden, null, { timeout: 15000 });
+    const elsewhere = await lastScreen(second);
+    assert.equal(elsewhere.message, 'Twofold is open in another tab.');
+    assert.ok(elsewhere.button, 'it offers to play here');
+    assertCalm(elsewhere, 'the other tab');
+    await second.close();
+
+    await first.bringToFront();
+    await first.keyboard.press('Escape');
+    await first.waitForFunction(() => /Thanks/.test(document.getElementById('message').textContent), null, { timeout: 15000 });
+    const thanks = await lastScreen(first);
+    assert.equal(thanks.message, 'Thanks for playing. Tap to play again.');
+    assertCalm(thanks, 'quit');
+    await first.waitForTimeout(400);  // the screen fades in
+    await first.screenshot({ path: path.join(shots, 'quit-390x844.png') });
+  } finally {
+    await context.close();
+  }
+});
+
+test('the browser bar and the safe-area strips follow the skin: dark beside a dark skin, paper beside the Menu', async () => {
+  const context = await browser.newContext(phone);
+  try {
+    const lightness = (hex) => [1, 3, 5].reduce((s, i) => s + parseInt(hex.slice(i, i + 2), 16), 0) / 3;
+    const page = await open(context);
+    await until(page, 'the Menu', (s) => s.scene === 'Menu');
+    await page.waitForFunction(() => Module.twofoldTheme, null, { timeout: 15000 });
+    const paper = await page.evaluate(() => document.querySelector('meta[name="theme-color"]').content);
+    assert.ok(lightness(paper) > 200, `the bar beside the Menu is ${paper}`);
+    // Nightfall, once its pictures are in (a skin still on its way is another matter).
+    await page.waitForTimeout(3000);
+    await tap(page, 'NewGameBtn');
+    await page.waitForTimeout(300);
+    await tap(page, '2');
+    await until(page, 'the game', (s) => s.scene === 'Game');
+    await page.waitForFunction(() => Module.twofoldTheme && [1, 3, 5].reduce((s, i) => s + parseInt(Module.twofoldTheme.slice(i, i + 2), 16), 0) / 3 < 90,
+                               null, { timeout: 15000 }).catch(() => {});
+    await page.screenshot({ path: path.join(shots, 'theme-dark-390x844.png') });
+    const dark = await page.evaluate(() => ({ meta: document.querySelector('meta[name="theme-color"]').content,
+                                               page: getComputedStyle(document.body).backgroundColor }));
+    assert.ok(lightness(dark.meta) < 90, `the bar beside the dark skin is ${dark.meta}`);
+    assert.equal(dark.meta, await page.evaluate(() => Module.twofoldTheme));
+    assert.ok(contrast(dark.page, '#fbf4e9') > 3, `the page behind the canvas is ${dark.page}, not the paper`);
+
+  } finally {
+    await context.close();
+  }
+});
+
+test('the browser is asked to keep the store once a game has been finished, and not before', async () => {
+  const context = await browser.newContext(phone);
+  try {
+    await context.addInitScript(() => {
+      window.persistAsked = 0;
+      if (navigator.storage) {
+        navigator.storage.persisted = () => Promise.resolve(false);
+        navigator.storage.persist = () => { ++window.persistAsked; return Promise.resolve(true); };
+      }
+    });
+    const page = await open(context, '?seed=3');
+    await startGame(page);
+    assert.equal(await page.evaluate(() => window.persistAsked), 0, 'not asked before a game is finished');
+    await playToEnd(page);
+    await page.waitForFunction(() => window.persistAsked === 1, null, { timeout: 10000 });
+    assert.equal(await page.evaluate(() => Module.twofoldStorePersisted), true);
+    // A returning player with scores is asked at once, and only once.
+    await page.reload();
+    await firstFrame(page);
+    await page.waitForFunction(() => window.persistAsked === 1, null, { timeout: 10000 });
+    await page.waitForTimeout(300);
+    assert.equal(await page.evaluate(() => window.persistAsked), 1);
   } finally {
     await context.close();
   }

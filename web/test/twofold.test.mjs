@@ -466,3 +466,55 @@ test('on a slow phone line the Menu comes up first and the sounds and other skin
   console.log(`web: transferred before the first frame: game ${kb(game.before)}, floor ${kb(floor.before)}, ratio ${(game.before / floor.before).toFixed(2)}x (goal: game at most 1200 kB); in all: game ${kb(game.all)} (goal at most 2000 kB)`);
   console.log(`web: files: ${game.list.map((r) => `${r.file} ${r.bytes}${r.before ? '' : ' (after)'}`).join(', ')}`);
 });
+
+test('a tap on the grid board\u2019s field on a phone focuses a numeric text box, and typed digits reach the field', async () => {
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+  const page = await open(context, '?scene=OptionsScene');
+  const label = (d, end) => {
+    const key = Object.keys(d.labels).find((k) => k.endsWith(end));
+    return key === undefined ? undefined : d.labels[key];
+  };
+  // The box lies over the field as the game reported it: the field's middle is the box's.
+  await page.waitForFunction(() => { const e = document.getElementById('entry'); return e && !e.hidden; });
+  const box = await page.evaluate(() => {
+    const r = document.getElementById('entry').getBoundingClientRect();
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2, inputMode: document.getElementById('entry').inputMode, w: r.width, h: r.height };
+  });
+  assert.equal(box.inputMode, 'numeric');
+  assert.ok(box.w > 100 && box.h > 20, `the box covers the field (${box.w}x${box.h})`);
+  await page.touchscreen.tap(box.x, box.y);
+  assert.equal(await page.evaluate(() => document.activeElement && document.activeElement.id), 'entry');
+  await until(page, 'the caret in the field', (d) => label(d, 'InputField/Caret') === '|');
+  await page.keyboard.type('37');
+  await until(page, 'the digits in the field', (d) => label(d, 'InputField/Caret') === '37|');
+  await page.keyboard.press('Backspace');
+  await page.keyboard.type('5');
+  await until(page, 'the digits after a backspace', (d) => label(d, 'InputField/Caret') === '35|');
+  await page.keyboard.press('Enter');
+  await until(page, 'the field let go', (d) => label(d, 'InputField/Text') === '35');
+  assert.notEqual(await page.evaluate(() => document.activeElement && document.activeElement.id), 'entry');
+  await page.screenshot({ path: path.join(shots, 'entry-390x844.png') });
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+test('on a slow phone line a skin picked before its pictures are in shows as loading, and is applied once they are', async () => {
+  const skinIn = () => typeof FS !== 'undefined' && FS.analyzePath('/resources/Skin_1/image_1.webp').exists;
+  const label = (d, end) => d.labels[Object.keys(d.labels).find((k) => k.endsWith(end))];
+  let picked;
+  const pick = async (page) => {
+    await until(page, 'the Menu', (s) => s.scene === 'Menu', 30000);
+    await tap(page, 'NewGameBtn');
+    await until(page, 'the chooser', (s) => Object.keys(s.buttons).some((k) => k.endsWith('/2')), 30000);
+    await tap(page, '2');
+    picked = { stillComing: !(await page.evaluate(skinIn)), d: await dump(page) };
+  };
+  const game = await slowLine('/', skinIn, pick);
+  assert.equal(picked.stillComing, true, 'Nightfall\u2019s pictures were still on their way when it was picked');
+  assert.equal(picked.d.scene, 'Menu', 'no game under the default skin\u2019s tiles');
+  assert.equal(label(picked.d, 'SkinLabel2'), 'Nightfall\u2026');
+  const d = await until(game.page, 'the game in Nightfall', (s) => s.scene === 'Game', 30000);
+  assert.equal(d.prefs.currentSkin, 1);
+  assert.deepEqual(game.page.errors, []);
+  await game.context.close();
+});

@@ -294,8 +294,34 @@ void SdlBackend::handle(const SDL_Event& e, Engine& engine) {
   }
 }
 
+// Typing goes on only while a text field takes it: on a touch screen that is what raises the
+// desktop's screen keyboard, over the field (the box a candidate window or keyboard avoids).
+void SdlBackend::followTextEntry(Engine& engine) {
+  const Engine::TextEntry& entry = engine.textEntry();
+  int on = entry.field && entry.focused ? 1 : 0;
+  if (on && (entry.min != textRectAt_ || entry.size != textRectSize_)) {
+    textRectAt_ = entry.min;
+    textRectSize_ = entry.size;
+    // The game's pixels (y up) back to window points (y down).
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    glm::ivec2 px = screenSize();
+    float sx = static_cast<float>(std::max(ww, 1)) / px.x, sy = static_cast<float>(std::max(wh, 1)) / px.y;
+    SDL_Rect r{static_cast<int>(entry.min.x * sx), static_cast<int>((px.y - entry.min.y - entry.size.y) * sy),
+               static_cast<int>(entry.size.x * sx), static_cast<int>(entry.size.y * sy)};
+    SDL_SetTextInputRect(&r);
+  }
+  if (on == textInput_) return;
+  textInput_ = on;
+  if (on)
+    SDL_StartTextInput();
+  else
+    SDL_StopTextInput();
+}
+
 void SdlBackend::pollEvents(Engine& engine) {
   if (!window_) return;
+  followTextEntry(engine);
   SDL_Event e;
   while (SDL_PollEvent(&e)) handle(e, engine);
 }

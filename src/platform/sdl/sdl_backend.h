@@ -1,10 +1,9 @@
 #pragma once
 #include <filesystem>
+#include <glm/glm.hpp>
 #include <map>
 #include <memory>
 #include <string>
-
-#include <glm/glm.hpp>
 
 #include "platform/automation/backend.h"
 
@@ -52,6 +51,7 @@ class SdlBackend : public Backend {
 
  private:
   void handle(const SDL_Event& e, Engine& engine);
+  void followTextEntry(Engine& engine);
   glm::vec2 toPixels(int x, int y) const;
   int fingerIndex(long long fingerId, bool add);
   void readRefreshRate();
@@ -67,6 +67,8 @@ class SdlBackend : public Backend {
   bool redraw_ = false;
   double frameInterval_ = 1.0 / 60.0;
   bool up_ = false;
+  int textInput_ = -1;  // SDL's text input as last set: unknown, off, on
+  glm::vec2 textRectAt_{-1.0f}, textRectSize_{-1.0f};
 };
 
 }  // namespace twofold

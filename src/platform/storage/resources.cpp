@@ -41,6 +41,15 @@ bool Resources::arriving(const std::string& file) {
   return arriving_->count(file) > 0;
 }
 
+bool Resources::stillArriving(const std::string& prefix) {
+  arriving(prefix);  // reads the list once
+  for (auto it = arriving_->lower_bound(prefix); it != arriving_->end() && it->starts_with(prefix); ++it) {
+    std::error_code ec;
+    if (!std::filesystem::exists(root_ / *it, ec)) return true;
+  }
+  return false;
+}
+
 std::optional<std::filesystem::path> Resources::resolve(const std::string& path,
                                                         std::initializer_list<const char*> extensions) const {
   if (path.empty() || path.find("..") != std::string::npos) return std::nullopt;  // stay inside the root

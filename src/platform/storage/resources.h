@@ -35,6 +35,9 @@ class Resources {
   // Arriving.txt, as the browser build's later packages are) is a clip all the same, marked
   // arriving: the audio queue holds it back until its file is there.
   AudioClipRef loadClip(const std::string& path);
+  // Whether a file named in Arriving.txt under `prefix` (a folder like "Skin_2/") is still not
+  // there: a skin whose pictures are on their way.
+  bool stillArriving(const std::string& prefix);
   // A file below the root with its extension, for fonts and the like.
   std::filesystem::path file(const std::string& relative) const { return root_ / relative; }
 

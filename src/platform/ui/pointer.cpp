@@ -53,6 +53,22 @@ Button* PointerDispatch::buttonAt(Engine& engine, glm::vec2 screen) const {
   return nullptr;
 }
 
+InputField* PointerDispatch::fieldAt(Engine& engine, glm::vec2 screen) const {
+  for (GameObject* go = topTargetAt(engine, screen); go;) {
+    if (auto* f = go->getComponent<InputField>()) return f->isActiveAndEnabled() ? f : nullptr;
+    if (go->getComponent<Button>()) return nullptr;
+    Transform* parent = go->transform().parent();
+    go = parent ? &parent->gameObject() : nullptr;
+  }
+  return nullptr;
+}
+
+void PointerDispatch::focusField(InputField* field) {
+  if (focus_ && focus_.get() != field) focus_->focused = false;
+  focus_ = field;
+  if (field) field->focused = true;
+}
+
 bool PointerDispatch::controlAt(Engine& engine, glm::vec2 screen) const {
   for (GameObject* go = topTargetAt(engine, screen); go;) {
     if (go->getComponent<InputField>()) return true;
@@ -80,10 +96,7 @@ void PointerDispatch::process(Engine& engine) {
     pressed_ = buttonAt(engine, in.mousePosition());
     if (pressed_) pressed_->pressed = true;
     GameObject* target = topTargetAt(engine, in.mousePosition());
-    InputField* field = target ? target->getComponent<InputField>() : nullptr;
-    if (focus_ && focus_.get() != field) focus_->focused = false;
-    focus_ = field;
-    if (field) field->focused = true;
+    focusField(target ? target->getComponent<InputField>() : nullptr);
   }
   if (in.getMouseButtonUp(0)) {
     Ref<Button> pressed = pressed_;

@@ -1,9 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "platform/input/input.h"
-
 #include "platform/core/object.h"
+#include "platform/input/input.h"
 #include "platform/ui/canvas.h"
 
 namespace twofold {
@@ -26,6 +25,11 @@ class PointerDispatch {
   // The button that the pointer is over at `screen` (pixels, y up), if any and interactable.
   Button* buttonAt(Engine& engine, glm::vec2 screen) const;
   InputField* focusedField() const { return focus_.get(); }
+  // The text field a press at `screen` would reach, if any.
+  InputField* fieldAt(Engine& engine, glm::vec2 screen) const;
+  // Gives `field` the typing (or, with null, takes it from whichever field has it), as a
+  // press on it would: the browser's own text box over the field was tapped or left.
+  void focusField(InputField* field);
   // A touch that began on a control (a button or a text field) belongs to that control: no
   // board reads a swipe or a tap from it, even when the control is gone by its end.
   bool takenByControl(const Touch& touch) const;

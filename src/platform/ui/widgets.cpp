@@ -1,6 +1,8 @@
 #include "platform/ui/widgets.h"
 
 #include "platform/engine.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/pointer.h"
 
 namespace twofold {
 
@@ -27,7 +29,49 @@ void InputField::setText(const std::string& value) {
   if (onValueChanged) onValueChanged(text);
 }
 
+void InputField::showCaret(bool on) {
+  Text* typed = textComponent ? textComponent->getComponent<Text>() : nullptr;
+  if (!caret || !typed) return;
+  if (on) caret->text = text + "|";
+  if (on == caretShown_) return;
+  caretShown_ = on;
+  typed->setEnabled(!on);
+  caret->gameObject().setActive(on);
+}
+
+// The platform's keyboard goes over the field while it is on screen and nothing covers it.
+void InputField::publish() {
+  Engine& e = engine();
+  Engine::TextEntry& entry = e.textEntry();
+  Input& in = e.input();
+  CanvasFrame frame = CanvasFrame::forScreen(in.screenWidth(), in.screenHeight());
+  UiRect r = rectOf(gameObject(), frame);
+  glm::vec2 min = frame.toScreen(r.min);
+  glm::vec2 size = r.size * frame.scale;
+  glm::vec2 centre = min + size * 0.5f;
+  bool reachable = size.x > 0.0f && size.y > 0.0f && e.pointer().fieldAt(e, centre) == this;
+  if (!reachable) {
+    if (entry.field.get() == this) entry = {};
+    return;
+  }
+  entry.field = this;
+  entry.focused = focused;
+  entry.min = min;
+  entry.size = size;
+  entry.limit = characterLimit;
+  entry.digitsOnly = digitsOnly;
+  entry.text = text;
+}
+
+void InputField::onDisable() {
+  showCaret(false);
+  Engine::TextEntry& entry = engine().textEntry();
+  if (entry.field.get() == this) entry = {};
+}
+
 void InputField::update() {
+  publish();
+  showCaret(focused);
   if (!focused) return;
   Input& in = engine().input();
   std::string next = text;
@@ -39,6 +83,11 @@ void InputField::update() {
   }
   if (in.getKeyDown(Key::Return)) focused = false;
   setText(next);
+  showCaret(focused);
+  if (engine().textEntry().field.get() == this) {
+    engine().textEntry().text = text;
+    engine().textEntry().focused = focused;
+  }
 }
 
 }  // namespace twofold

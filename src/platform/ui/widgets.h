@@ -1,9 +1,8 @@
 #pragma once
 #include <functional>
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "platform/core/component.h"
 #include "platform/core/object.h"
@@ -79,6 +78,8 @@ class Button : public Component {
 class InputField : public Component {
  public:
   Ref<GameObject> textComponent;  // the object whose Text shows what was typed
+  // Shown instead of `textComponent` while the field takes typing: the text with a caret after it.
+  Ref<Text> caret;
   std::string text;
   int characterLimit = 0;  // 0: no limit
   bool digitsOnly = false;
@@ -87,6 +88,12 @@ class InputField : public Component {
 
   void setText(const std::string& value);
   void update() override;
+  void onDisable() override;
+
+ private:
+  void showCaret(bool on);
+  void publish();
+  bool caretShown_ = false;
 };
 
 }  // namespace twofold
