@@ -712,10 +712,14 @@ test('the browser bar and the safe-area strips follow the skin: dark beside a da
     await page.waitForFunction(() => Module.twofoldTheme, null, { timeout: 15000 });
     const paper = await page.evaluate(() => document.querySelector('meta[name="theme-color"]').content);
     assert.ok(lightness(paper) > 200, `the bar beside the Menu is ${paper}`);
-    // Nightfall, once its pictures are in (a skin still on its way is another matter).
-    await page.waitForTimeout(3000);
+    // Nightfall, once its pictures are in (a skin still on its way is another matter): the
+    // chooser slides in, and the skin's button is dimmed until then.
     await tap(page, 'NewGameBtn');
-    await page.waitForTimeout(300);
+    await page.waitForFunction(() => {
+      const buttons = JSON.parse(Module.twofoldButtons()).buttons;
+      const key = Object.keys(buttons).find((k) => k.endsWith('/2'));
+      return key && buttons[key].tappable;
+    }, null, { timeout: 30000 });
     await tap(page, '2');
     await until(page, 'the game', (s) => s.scene === 'Game');
     await page.waitForFunction(() => Module.twofoldTheme && [1, 3, 5].reduce((s, i) => s + parseInt(Module.twofoldTheme.slice(i, i + 2), 16), 0) / 3 < 90,
