@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <optional>
+#include <string>
 
 #include "e2e/e2e_support.h"
 
@@ -27,6 +29,10 @@ std::pair<uint32_t, uint32_t> pngSize(const fs::path& file) {
 class WindowFit : public e2e::BinaryTest {
  protected:
   void TearDown() override {
+    if (changedAsan_) {
+      if (keptAsan_) setenv("ASAN_OPTIONS", keptAsan_->c_str(), 1);
+      else unsetenv("ASAN_OPTIONS");
+    }
     if (xvfb_ > 0) {
       kill(xvfb_, SIGTERM);
       waitpid(xvfb_, nullptr, 0);
@@ -55,10 +61,18 @@ class WindowFit : public e2e::BinaryTest {
     close(fds[0]);
     if (number.empty()) return false;
     setenv("DISPLAY", (":" + number).c_str(), 1);
+    // A real window loads the system's X, GL and D-Bus libraries, whose own allocations live to
+    // the exit, which LeakSanitizer reports in a sanitized build; this test looks at the window.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    keptAsan_ = asan ? std::optional<std::string>(asan) : std::nullopt;
+    changedAsan_ = true;
+    setenv("ASAN_OPTIONS", ((asan ? std::string(asan) + ":" : "") + "detect_leaks=0").c_str(), 1);
     unsetenv("SDL_VIDEODRIVER");
     return true;
   }
   pid_t xvfb_ = -1;
+  std::optional<std::string> keptAsan_;
+  bool changedAsan_ = false;
 };
 
 TEST_F(WindowFit, TheFirstWindowFitsALaptopScreenKeepingItsShapeAndAGivenSizeIsKept) {
