@@ -9,8 +9,7 @@ import { createServer } from 'node:http';
 import { spawn } from 'node:child_process';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
-import { findChromium, dump, until, tap, buttonAt } from './page.mjs';
+import { serveSite, launchChromium, dump, until, tap, buttonAt } from './page.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const site = path.resolve(here, '../../build-web/site');
@@ -20,15 +19,8 @@ let origin;
 let browser;
 
 before(async () => {
-  server = spawn('python3', [path.resolve(here, '../serve.py'), site, '0'], { stdio: ['ignore', 'pipe', 'ignore'] });
-  origin = await new Promise((resolve, reject) => {
-    server.stdout.on('data', (d) => {
-      const m = /http:\/\/127\.0\.0\.1:(\d+)/.exec(String(d));
-      if (m) resolve(`http://127.0.0.1:${m[1]}`);
-    });
-    server.on('exit', (code) => reject(new Error(`web/serve.py stopped (${code})`)));
-  });
-  browser = await chromium.launch({ executablePath: findChromium(), headless: true, args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'] });
+  ({ server, origin } = await serveSite());
+  browser = await launchChromium();
 });
 
 after(async () => {

@@ -1,7 +1,30 @@
 // What every browser test needs of a page: Chromium found on the machine, the game's state read
 // through Module.twofoldDump(), a wait on that state, and a tap on one of the game's buttons.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const site = path.resolve(here, '../../build-web/site');
+
+// The built site served as scripts/web --serve serves it (web/serve.py, on a free port).
+export async function serveSite() {
+  const server = spawn('python3', [path.resolve(here, '../serve.py'), site, '0'], { stdio: ['ignore', 'pipe', 'ignore'] });
+  const origin = await new Promise((resolve, reject) => {
+    server.stdout.on('data', (d) => {
+      const m = /http:\/\/127\.0\.0\.1:(\d+)/.exec(String(d));
+      if (m) resolve(`http://127.0.0.1:${m[1]}`);
+    });
+    server.on('exit', (code) => reject(new Error(`web/serve.py stopped (${code})`)));
+  });
+  return { server, origin };
+}
+
+// Headless Chromium drawing WebGL in software, as every browser test runs it.
+export const launchChromium = () =>
+  chromium.launch({ executablePath: findChromium(), headless: true, args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'] });
 
 export function findChromium() {
   if (process.env.CHROMIUM) return process.env.CHROMIUM;
