@@ -79,8 +79,10 @@ void load(Main& m, const std::vector<int>& p, int n) {
   for (int x = 0; x < n; ++x)
     for (int y = 0; y < n; ++y) {
       Plate* plate = m.plateAt(x, y);
-      if (int v = p[x * n + y]) plate->setNumber(v);
-      else plate->deleteNumber();
+      if (int v = p[x * n + y])
+        plate->setNumber(v);
+      else
+        plate->deleteNumber();
     }
 }
 

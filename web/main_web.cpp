@@ -12,12 +12,12 @@
 
 #include "app/game_hooks.h"
 #include "persistence/access_prefs.h"
-#include "platform/access/system_access.h"
 #include "persistence/pref_keys.h"
+#include "platform/access/system_access.h"
 #include "platform/automation/command_line.h"
 #include "platform/automation/session.h"
-#include "platform/storage/json.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/storage/json.h"
 #include "platform/ui/pointer.h"
 #include "platform/ui/widgets.h"
 #if TWOFOLD_WEB_MIRROR

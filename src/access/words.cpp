@@ -53,14 +53,10 @@ std::string cell(int row, int column) { return "row " + std::to_string(row) + ",
 
 const char* directionName(MoveReport::Direction direction) {
   switch (direction) {
-    case MoveReport::Direction::Left:
-      return "Left";
-    case MoveReport::Direction::Right:
-      return "Right";
-    case MoveReport::Direction::Up:
-      return "Up";
-    case MoveReport::Direction::Down:
-      return "Down";
+    case MoveReport::Direction::Left: return "Left";
+    case MoveReport::Direction::Right: return "Right";
+    case MoveReport::Direction::Up: return "Up";
+    case MoveReport::Direction::Down: return "Down";
   }
   return "";
 }

@@ -37,7 +37,7 @@ std::string opening(const Rows& rows, int score);
 std::string board(const Rows& rows);  // "Row 1: 2, empty, 4, empty. Row 2 empty. ..."
 std::string row(const Rows& rows, int row);
 std::string column(const Rows& rows, int column);  // top to bottom
-std::string score(int score, int best);  // "Score 1,204, best 2,000."; best < 0: "Score 1,204."
+std::string score(int score, int best);            // "Score 1,204, best 2,000."; best < 0: "Score 1,204."
 std::string freeCells(const Rows& rows);           // "5 free cells." / "No free cells."
 // A read command's argument that is no row or column of this board.
 std::string noSuchLine(const char* what, const std::string& argument, int side);

@@ -64,15 +64,12 @@ void AdsController::OnAdsDidStart(const std::string&) {}
 // Any placement watched to the end continues the game, the interstitial as well.
 void AdsController::OnAdsDidFinish(const std::string&, ShowResult result) {
   switch (result) {
-    case ShowResult::Failed:
-      engine().log().warning("The ad did not finish due to an error.");
-      break;
+    case ShowResult::Failed: engine().log().warning("The ad did not finish due to an error."); break;
     case ShowResult::Finished:
       // Outside the game scene there is nothing to continue.
       if (GameMenuController* menu = GameMenuController::instance(engine())) menu->ContinueGameRewarded();
       break;
-    case ShowResult::Skipped:
-      break;
+    case ShowResult::Skipped: break;
   }
 }
 

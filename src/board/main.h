@@ -158,7 +158,7 @@ class Main : public Component {
   bool _isInited = false;
   bool flatHolder_ = false;
   bool reducedMotion_ = false;  // this move's (read as it begins): fades in place of slides
-  MoveReport report_;  // the move in progress, for the watcher
+  MoveReport report_;           // the move in progress, for the watcher
 
   static Ref<Main> _instance;
 };

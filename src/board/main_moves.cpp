@@ -204,8 +204,10 @@ glm::vec3 Main::cellPosition(GameObject& cell) const {
 }
 
 void Main::setCellPosition(GameObject& cell, glm::vec3 world) const {
-  if (flatHolder_) cell.transform().setLocalPosition(world);
-  else cell.transform().setPosition(world);
+  if (flatHolder_)
+    cell.transform().setLocalPosition(world);
+  else
+    cell.transform().setPosition(world);
 }
 
 void Main::EndTurn() {

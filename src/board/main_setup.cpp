@@ -25,9 +25,7 @@ int Main::tileCountFor(int gameSize) {
   }
 }
 
-int Main::tileCount() const {
-  return tileCountFor(SaveManager::Load(engine(), SaveManager::SaveParameters::GameSize));
-}
+int Main::tileCount() const { return tileCountFor(SaveManager::Load(engine(), SaveManager::SaveParameters::GameSize)); }
 
 float Main::numberSize() const {
   int n = tileCount();
@@ -68,8 +66,7 @@ void Main::SetTileSize() {
       main->outLinePercent = 0.31f;
       main->bgTilePrefab = sizes->TileBacground.at(index);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -201,8 +198,8 @@ void Main::update() {
   refreshScoresIfChanged();
   Input& in = engine().input();
   // The board is scanned for a move left only in a frame that has an arrow key in it.
-  const bool arrow = in.getKeyDown(Key::Left) || in.getKeyDown(Key::Right) || in.getKeyDown(Key::Up) ||
-                     in.getKeyDown(Key::Down);
+  const bool arrow =
+      in.getKeyDown(Key::Left) || in.getKeyDown(Key::Right) || in.getKeyDown(Key::Up) || in.getKeyDown(Key::Down);
   if (arrow && acceptsKeyMoves()) {
     if (in.getKeyDown(Key::Left)) StackLeft();
     if (in.getKeyDown(Key::Right)) StackRight();

@@ -43,7 +43,8 @@ glm::vec2 GridManager::GridToWorldPoint(int x, int y) {
 }
 
 glm::vec2 GridManager::WorldToGridPoint(float x, float y) {
-  return {(x - horizontalSpacingOffset) / (borderSpacing + 1.0f), (y - verticalSpacingOffset) / -(borderSpacing + 1.0f)};
+  return {(x - horizontalSpacingOffset) / (borderSpacing + 1.0f),
+          (y - verticalSpacingOffset) / -(borderSpacing + 1.0f)};
 }
 
 void GridManager::update() {
@@ -173,7 +174,7 @@ GameObject& GridManager::PlaceTile(int prefabIndex, int x, int y) {
   tiles.emplace_back(&tile);
   ++placements_;
   report_.spawnX = x;
-  report_.spawnY = rows - 1 - y;  // row 0 is at the top here, at the bottom in a report
+  report_.spawnY = rows - 1 - y;           // row 0 is at the top here, at the bottom in a report
   report_.spawnNumber = 2 << prefabIndex;  // template k shows 2^(k+1)
   // A reused tile may still carry the mark of a merge from the game it left (the marks stay set
   // after the last move); a new tile has merged with nothing.

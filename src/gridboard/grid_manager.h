@@ -106,7 +106,7 @@ class GridManager : public Component {
   glm::vec2 startPos{0.0f};
   State state_ = State::Loaded;
   long long resetFrame_ = -1;
-  MoveReport report_;          // the moves of this frame, told once the new tile is placed
+  MoveReport report_;           // the moves of this frame, told once the new tile is placed
   bool reportPending_ = false;  // the frame of the last Reset, which places no tiles yet
 };
 

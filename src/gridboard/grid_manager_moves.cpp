@@ -19,8 +19,8 @@ namespace {
 
 // The engine's float tolerance: a millionth of the larger magnitude, or a hair above zero.
 bool approximately(float a, float b) {
-  return std::abs(b - a) < std::max(1e-6f * std::max(std::abs(a), std::abs(b)),
-                                    std::numeric_limits<float>::denorm_min() * 8.0f);
+  return std::abs(b - a) <
+         std::max(1e-6f * std::max(std::abs(a), std::abs(b)), std::numeric_limits<float>::denorm_min() * 8.0f);
 }
 
 }  // namespace

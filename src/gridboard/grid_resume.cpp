@@ -21,7 +21,8 @@ std::optional<SavedGrid> SavedGrid::fromText(const std::string& text, int larges
   std::istringstream in(text);
   long long layout = 0, points = 0;
   if (!(in >> layout) || layout != 1) return why = "not a layout this game knows", std::nullopt;
-  if (!(in >> points) || points < 0 || points > std::numeric_limits<int>::max()) return why = "no usable score", std::nullopt;
+  if (!(in >> points) || points < 0 || points > std::numeric_limits<int>::max())
+    return why = "no usable score", std::nullopt;
   SavedGrid game;
   game.points = static_cast<int>(points);
   int tiles = 0;

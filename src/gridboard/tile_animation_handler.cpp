@@ -48,7 +48,8 @@ Routine TileAnimationHandler::AnimationEntry() {
   while (!_transform) co_await waitFrame();
   _transform->setLocalScale(glm::vec3(0.25f, 0.25f, 1.0f));
   while (_transform->localScale().x < 1.0f) {
-    _transform->setLocalScale(moveTowards(_transform->localScale(), glm::vec3(1.0f), scaleSpeed * world().time().deltaTime));
+    _transform->setLocalScale(
+        moveTowards(_transform->localScale(), glm::vec3(1.0f), scaleSpeed * world().time().deltaTime));
     co_await waitFrame();
   }
 }
@@ -62,7 +63,8 @@ Routine TileAnimationHandler::AnimationUpgrade() {
     co_await waitFrame();
   }
   while (_transform->localScale().x > 1.0f) {
-    _transform->setLocalScale(moveTowards(_transform->localScale(), glm::vec3(1.0f), scaleSpeed * world().time().deltaTime));
+    _transform->setLocalScale(
+        moveTowards(_transform->localScale(), glm::vec3(1.0f), scaleSpeed * world().time().deltaTime));
     co_await waitFrame();
   }
 }

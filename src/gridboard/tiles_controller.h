@@ -18,8 +18,8 @@ class TilesController : public Component {
 
   std::vector<TemplateRef> tilePrefabs;  // unused
   std::vector<Ref<GameObject>> tilesOnScene;
-  Ref<GameObject> Tile1, Tile2, Tile3, Tile4, Tile5, Tile6, Tile7, Tile8, Tile9, Tile10, Tile11, Tile12, Tile13,
-      Tile14, Tile15, Tile16;
+  Ref<GameObject> Tile1, Tile2, Tile3, Tile4, Tile5, Tile6, Tile7, Tile8, Tile9, Tile10, Tile11, Tile12, Tile13, Tile14,
+      Tile15, Tile16;
   std::vector<int> GridElements;  // per cell: 0 when empty, else its number
   SpriteRef Image2, Image4, Image8, Image16, Image32, Image64, Image128, Image256, Image512, Image1024, Image2048;
 

@@ -46,8 +46,9 @@ void SwipeDetector::update() {
 }
 
 glm::vec4 SwipeDetector::labelRect(int screenWidth, int screenHeight) {
-  return {static_cast<float>((screenWidth - mMessageWidth) / 2), static_cast<float>((screenHeight - mMessageHeight) / 2),
-          static_cast<float>(mMessageWidth), static_cast<float>(mMessageHeight)};
+  return {static_cast<float>((screenWidth - mMessageWidth) / 2),
+          static_cast<float>((screenHeight - mMessageHeight) / 2), static_cast<float>(mMessageWidth),
+          static_cast<float>(mMessageHeight)};
 }
 
 void SwipeDetector::onGUI() {

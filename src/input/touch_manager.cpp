@@ -29,20 +29,21 @@ void TouchManager::update() {
       Main* main = getComponent<Main>();
       if (!main) break;
       if (std::fabs(d.x) > std::fabs(d.y)) {
-        if (d.x > 0) main->StackRight();
-        else main->StackLeft();
+        if (d.x > 0)
+          main->StackRight();
+        else
+          main->StackLeft();
       } else {
-        if (d.y > 0) main->StackUp();
-        else main->StackDown();
+        if (d.y > 0)
+          main->StackUp();
+        else
+          main->StackDown();
       }
       break;
     }
-    case TouchPhase::Cancelled:
-      isSwipe = false;
-      break;
+    case TouchPhase::Cancelled: isSwipe = false; break;
     case TouchPhase::Moved:
-    case TouchPhase::Stationary:
-      break;
+    case TouchPhase::Stationary: break;
   }
 }
 

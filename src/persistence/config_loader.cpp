@@ -96,9 +96,7 @@ class DuplicateKeyGuard {
  public:
   bool operator()(int depth, OrderedJson::parse_event_t event, OrderedJson& parsed) {
     switch (event) {
-      case OrderedJson::parse_event_t::object_start:
-        open_.emplace_back();
-        break;
+      case OrderedJson::parse_event_t::object_start: open_.emplace_back(); break;
       case OrderedJson::parse_event_t::object_end:
         if (!open_.empty()) open_.pop_back();
         break;
@@ -106,8 +104,7 @@ class DuplicateKeyGuard {
         if (depth == 1 && !open_.empty() && !open_.back().insert(parsed.get<std::string>()).second)
           throw std::runtime_error("the key '" + parsed.get<std::string>() + "' occurs twice");
         break;
-      default:
-        break;
+      default: break;
     }
     return true;
   }

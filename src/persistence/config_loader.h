@@ -52,7 +52,7 @@ class ConfigLoader {
     bool isFinalVersionProject = false;
     std::vector<std::string> skinsName;
     std::optional<Table> configDict;
-    bool reportedBadFile = false;  // a broken file is reported once, not at every lookup
+    bool reportedBadFile = false;         // a broken file is reported once, not at every lookup
     std::set<std::string> reportedRange;  // keys whose out-of-range count was reported
   };
   static State& state(Engine& engine);

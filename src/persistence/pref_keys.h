@@ -29,8 +29,8 @@ inline constexpr const char* Highscore = "Highscore";  // followed by an index, 
 inline std::string HighscoreAt(int index) { return Highscore + std::to_string(index); }
 
 // The player's own state, beside the older keys and never reusing one of them.
-inline constexpr const char* SoundOn = "SoundOn";  // 1 (or absent) plays the clicks; 0 keeps them silent
-inline constexpr const char* MusicOn = "MusicOn";  // likewise for the music
+inline constexpr const char* SoundOn = "SoundOn";           // 1 (or absent) plays the clicks; 0 keeps them silent
+inline constexpr const char* MusicOn = "MusicOn";           // likewise for the music
 inline constexpr const char* ResumeBoard = "ResumeBoard_";  // followed by the board side: 4, 6 or 8
 
 // Playing without sight, without swipes, without motion. Absent means "as the system says".

@@ -44,15 +44,9 @@ void GameController::InitButtons() {
 
 void GameController::SetSizeAtStart() {
   switch (SaveManager::Load(engine(), Setting::GameSize)) {
-    case 1:
-      SetMediumSize();
-      break;
-    case 2:
-      SetBigSize();
-      break;
-    default:
-      SetSmallSize();
-      break;
+    case 1: SetMediumSize(); break;
+    case 2: SetBigSize(); break;
+    default: SetSmallSize(); break;
   }
 }
 

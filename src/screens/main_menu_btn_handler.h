@@ -13,9 +13,9 @@ class Engine;
 class mainMenuBtnHandler : public Component {
  public:
   int currentSkin = 0;
-  int bannerSizeHeight = 0;        // not read
-  int GridSizeIndex = 0;           // not read
-  std::string CurrentSkinName;     // not read
+  int bannerSizeHeight = 0;     // not read
+  int GridSizeIndex = 0;        // not read
+  std::string CurrentSkinName;  // not read
   Ref<GameObject> howToCanvas;
   Ref<GameObject> SkinsChooserCanvas;
   Ref<GameObject> HighscoreCanvas;

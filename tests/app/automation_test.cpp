@@ -11,10 +11,10 @@ namespace twofold {
 namespace {
 
 TEST(CommandLine, ReadsEveryOption) {
-  CommandLineResult r = parseCommandLine({"--data-dir", "d", "--resources", "res", "--scene", "Game", "--seed", "42",
-                                          "--headless", "--frames", "90", "--script", "s.txt", "--screenshot", "a.png",
-                                          "--dump", "d.json", "--trace", "t.jsonl", "--size", "800x600", "--set",
-                                          "GameSize=2", "--set", "name=a=b"});
+  CommandLineResult r = parseCommandLine(
+      {"--data-dir", "d",      "--resources", "res",   "--scene",      "Game",  "--seed",  "42",     "--headless",
+       "--frames",   "90",     "--script",    "s.txt", "--screenshot", "a.png", "--dump",  "d.json", "--trace",
+       "t.jsonl",    "--size", "800x600",     "--set", "GameSize=2",   "--set", "name=a=b"});
   ASSERT_TRUE(r.ok) << r.error;
   const AppOptions& o = r.options;
   EXPECT_EQ(o.dataDir, "d");
@@ -40,9 +40,9 @@ TEST(CommandLine, ReadsEveryOption) {
 
 TEST(CommandLine, RejectsWithOneLineNamingTheProblem) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--frames", "0"},   {"--frames", "3x"},        {"--frames"},          {"--seed", "-1"},
-      {"--seed", "4294967296"}, {"--seed", ""},       {"--size", "100"},     {"--size", "0x100"},
-      {"--set", "novalue"}, {"--set", "=1"},          {"--what"},            {"headless"},
+      {"--frames", "0"},        {"--frames", "3x"}, {"--frames"},      {"--seed", "-1"},
+      {"--seed", "4294967296"}, {"--seed", ""},     {"--size", "100"}, {"--size", "0x100"},
+      {"--set", "novalue"},     {"--set", "=1"},    {"--what"},        {"headless"},
   };
   for (const auto& args : bad) {
     CommandLineResult r = parseCommandLine(args);
@@ -72,10 +72,17 @@ TEST(Script, ParsesEveryEventAndSkipsComments) {
 
 TEST(Script, NamesTheFirstBadLine) {
   const std::pair<const char*, const char*> bad[] = {
-      {"1 key Left\nx key Left\n", "line 2"}, {"0 key Left\n", "line 1"},  {"2 key Nope\n", "Nope"},
-      {"2 key\n", "line 1"},                  {"2 swipe 1 2 3 4\n", "swipe"}, {"2 swipe 1 2 3 4 0\n", "swipe"},
-      {"2 tap 1 nan\n", "tap"},                {"2 click\n", "click"},        {"2 hide now\n", "hide"},
-      {"2 fly\n", "fly"},                      {"7\n", "line 1"},
+      {"1 key Left\nx key Left\n", "line 2"},
+      {"0 key Left\n", "line 1"},
+      {"2 key Nope\n", "Nope"},
+      {"2 key\n", "line 1"},
+      {"2 swipe 1 2 3 4\n", "swipe"},
+      {"2 swipe 1 2 3 4 0\n", "swipe"},
+      {"2 tap 1 nan\n", "tap"},
+      {"2 click\n", "click"},
+      {"2 hide now\n", "hide"},
+      {"2 fly\n", "fly"},
+      {"7\n", "line 1"},
   };
   for (auto [text, named] : bad) {
     ScriptParse p = parseScript(text);
@@ -87,7 +94,9 @@ TEST(Script, NamesTheFirstBadLine) {
 
 // Text from outside: a byte-order mark is no bad line, and junk is shown escaped, never raw.
 TEST(Script, TakesAByteOrderMarkAndEscapesJunkInItsMessages) {
-  ScriptParse bom = parseScript("\xEF\xBB\xBF" "3 key Left\n4 key Up\n");
+  ScriptParse bom = parseScript(
+      "\xEF\xBB\xBF"
+      "3 key Left\n4 key Up\n");
   ASSERT_TRUE(bom.ok) << bom.error;
   ASSERT_EQ(bom.events.size(), 2u);
   EXPECT_EQ(bom.events[0].frame, 3);
@@ -95,7 +104,10 @@ TEST(Script, TakesAByteOrderMarkAndEscapesJunkInItsMessages) {
   const std::pair<std::string, const char*> junk[] = {
       {std::string("\x01\x02\x1b[2J key Left\n"), "\\x01\\x02\\x1b[2J"},
       {std::string("2 \xff\xfe\x7f\n"), "\\xff\\xfe\\x7f"},
-      {std::string("2 key L\xc3\xa9" "ft\n"), "L\xc3\xa9" "ft"},  // well-formed UTF-8 stays as it is
+      {std::string("2 key L\xc3\xa9"
+                   "ft\n"),
+       "L\xc3\xa9"
+       "ft"},  // well-formed UTF-8 stays as it is
       {std::string("2 ") + std::string(5000, '\x05') + "\n", "..."},
   };
   for (const auto& [text, shown] : junk) {

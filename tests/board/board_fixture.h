@@ -74,18 +74,18 @@ inline void buildBoardScene(Engine& e, const BoardOptions& o) {
   for (int k = 0; k < 12; ++k) numbers->push_back(fakeSprite("n" + std::to_string(2 << k)));
   SpriteRef empty = fakeSprite("empty");
   int count = o.sprites;
-  auto tile = std::make_shared<Template>(Template{"Cell", [=](GameObject& go) {
-                                                    go.addComponent<SpriteRenderer>();
-                                                    auto& p = go.addComponent<Plate>();
-                                                    p.emptySprite = empty;
-                                                    for (int k = 0; k < count; ++k)
-                                                      p.arraySprite.push_back(fakeSprite("generic" + std::to_string(k)));
-                                                  }});
+  auto tile =
+      std::make_shared<Template>(Template{"Cell", [=](GameObject& go) {
+                                            go.addComponent<SpriteRenderer>();
+                                            auto& p = go.addComponent<Plate>();
+                                            p.emptySprite = empty;
+                                            for (int k = 0; k < count; ++k)
+                                              p.arraySprite.push_back(fakeSprite("generic" + std::to_string(k)));
+                                          }});
   std::vector<TemplateRef> bgTiles;
   for (int i = 0; i < 3; ++i)
-    bgTiles.push_back(std::make_shared<Template>(Template{"Back" + std::to_string(i), [](GameObject& go) {
-                                                            go.addComponent<SpriteRenderer>();
-                                                          }}));
+    bgTiles.push_back(std::make_shared<Template>(
+        Template{"Back" + std::to_string(i), [](GameObject& go) { go.addComponent<SpriteRenderer>(); }}));
   auto board = std::make_shared<Template>(Template{"Board", [](GameObject& go) { go.addComponent<SpriteRenderer>(); }});
 
   GameObject& gm = w.createObject("GameManager");
@@ -131,8 +131,10 @@ inline void setBoard(Main& m, const std::vector<std::vector<int>>& rowsTopFirst)
     for (int x = 0; x < n; ++x) {
       int v = rowsTopFirst.at(n - 1 - y).at(x);
       Plate* p = m.plateAt(x, y);
-      if (v == 0) p->deleteNumber();
-      else p->setNumber(v);
+      if (v == 0)
+        p->deleteNumber();
+      else
+        p->setNumber(v);
     }
 }
 

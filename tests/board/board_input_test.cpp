@@ -29,10 +29,13 @@ void eightInTheMiddle(Main& m) {
 void touchFor(testing::Headless& h, glm::vec2 d, int frames, bool cancel = false) {
   glm::vec2 from(500, 900);
   h.step(1.0f / 60.0f, [&](Input& in) { in.touchDown(1, from); });
-  for (int i = 1; i < frames; ++i) h.step(1.0f / 60.0f, [&](Input& in) { in.touchMove(1, from + d * (float(i) / frames)); });
+  for (int i = 1; i < frames; ++i)
+    h.step(1.0f / 60.0f, [&](Input& in) { in.touchMove(1, from + d * (float(i) / frames)); });
   h.step(1.0f / 60.0f, [&](Input& in) {
-    if (cancel) in.touchCancel(1);
-    else in.touchUp(1, from + d);
+    if (cancel)
+      in.touchCancel(1);
+    else
+      in.touchUp(1, from + d);
   });
 }
 

@@ -46,14 +46,12 @@ struct LineCase {
 
 // The examples, each seen from the wall it is pushed to, so one table serves all four moves.
 const LineCase kLines[] = {
-    {{2, 2, 2, 2}, {4, 4, 0, 0}, 4},   // two merges, two empty positions
-    {{2, 2, 0, 4}, {4, 4, 0, 0}, 3},   // [4, _, 2, 2] pushed right: the 4 stops by the merged 4
-    {{2, 0, 0, 2}, {4, 0, 0, 0}, 3},
-    {{0, 0, 2, 2}, {4, 0, 0, 0}, 5},   // the column moved up: 2 points, then 3
-    {{8, 0, 8, 8}, {16, 8, 0, 0}, 4},  // the merged 16 takes no second 8
-    {{4, 4, 8, 0}, {8, 8, 0, 0}, 2},   // equal to the double, arriving behind it: no merge
-    {{2, 4, 8, 16}, {2, 4, 8, 16}, 0},
-    {{0, 0, 0, 2}, {2, 0, 0, 0}, 3},
+    {{2, 2, 2, 2}, {4, 4, 0, 0}, 4},  // two merges, two empty positions
+    {{2, 2, 0, 4}, {4, 4, 0, 0}, 3},  // [4, _, 2, 2] pushed right: the 4 stops by the merged 4
+    {{2, 0, 0, 2}, {4, 0, 0, 0}, 3},   {{0, 0, 2, 2}, {4, 0, 0, 0}, 5},  // the column moved up: 2 points, then 3
+    {{8, 0, 8, 8}, {16, 8, 0, 0}, 4},                                    // the merged 16 takes no second 8
+    {{4, 4, 8, 0}, {8, 8, 0, 0}, 2},  // equal to the double, arriving behind it: no merge
+    {{2, 4, 8, 16}, {2, 4, 8, 16}, 0}, {{0, 0, 0, 2}, {2, 0, 0, 0}, 3},
 };
 
 TEST(MainMoves, LineExamplesInAllFourDirections) {

@@ -12,8 +12,8 @@ TEST(MainSetup, SizesPositionsAndCamera) {
     int gameSize, n;
     float numberSize, lowest, camera;
   };
-  const Case cases[] = {{0, 4, 15, -1.5f, 5}, {1, 6, 35, -2.5f, 7}, {2, 8, 63, -3.5f, 9},
-                        {7, 4, 15, -1.5f, 5}, {-1, 4, 15, -1.5f, 5}};
+  const Case cases[] = {
+      {0, 4, 15, -1.5f, 5}, {1, 6, 35, -2.5f, 7}, {2, 8, 63, -3.5f, 9}, {7, 4, 15, -1.5f, 5}, {-1, 4, 15, -1.5f, 5}};
   for (const Case& c : cases) {
     SCOPED_TRACE("GameSize " + std::to_string(c.gameSize));
     auto h = makeBoard({.gameSize = c.gameSize});
@@ -88,9 +88,12 @@ TEST(MainSetup, GenerateTwiceReplacesEverything) {
   EXPECT_EQ(backs, 1);
   EXPECT_FALSE(oldRef);
   for (int x = 0; x < 4; ++x)
-    for (int y = 0; y < 4; ++y) EXPECT_TRUE(m.tileAt(x, y)->transform().isChildOf(gm.transform().find("TileHolder")[0]));
+    for (int y = 0; y < 4; ++y)
+      EXPECT_TRUE(m.tileAt(x, y)->transform().isChildOf(gm.transform().find("TileHolder")[0]));
   EXPECT_EQ(countNumbers(m), 1);
-  GameObject* board = gm.transform().find("BackgroundTiles/Background") ? &gm.transform().find("BackgroundTiles/Background")->gameObject() : nullptr;
+  GameObject* board = gm.transform().find("BackgroundTiles/Background")
+                          ? &gm.transform().find("BackgroundTiles/Background")->gameObject()
+                          : nullptr;
   ASSERT_NE(board, nullptr);
   EXPECT_FLOAT_EQ(board->transform().position().y, -0.2f);
   EXPECT_FLOAT_EQ(board->transform().localScale().x, 4 * 1.2f);

@@ -87,7 +87,8 @@ TEST_F(AdsE2e, GameOverThenTheRewardedAdvertisementContinuesTheGame) {
   std::vector<Json> trace = play("continue", script.str(), end, afterShot.string());
   for (const auto& shot : {panelShot, adShot, afterShot}) EXPECT_GT(fs::file_size(shot), 10000u) << shot;
   if (const char* keep = std::getenv("TWOFOLD_KEEP_SHOTS"))
-    for (const auto& shot : {panelShot, adShot, afterShot}) fs::copy_file(shot, fs::path(keep) / shot.filename(), fs::copy_options::overwrite_existing);
+    for (const auto& shot : {panelShot, adShot, afterShot})
+      fs::copy_file(shot, fs::path(keep) / shot.filename(), fs::copy_options::overwrite_existing);
 
   ASSERT_GE(static_cast<long>(trace.size()), end - 1);
   const Json& atOver = trace[over - 1];

@@ -105,7 +105,6 @@ class BinaryTest : public ::testing::Test {
   }
 
  protected:
-
   std::string data() const { return "--data-dir '" + (dir_ / "data").string() + "'"; }
 
   fs::path dir_;

@@ -33,9 +33,10 @@ class KillTest : public e2e::BinaryTest {
   template <class Stop>
   std::vector<Json> playAndKill(const fs::path& data, int seed, Stop stop) {
     fs::path traceFile = dir_ / ("trace-" + std::to_string(seed) + ".jsonl");
-    std::vector<std::string> args = {TWOFOLD_BINARY, "--headless", "--resources", TWOFOLD_RESOURCES, "--data-dir",
-                                     data.string(), "--scene", "Game", "--seed", std::to_string(seed), "--script",
-                                     (dir_ / "play.txt").string(), "--frames", "20000", "--trace", traceFile.string()};
+    std::vector<std::string> args = {
+        TWOFOLD_BINARY, "--headless", "--resources", TWOFOLD_RESOURCES,    "--data-dir", data.string(),
+        "--scene",      "Game",       "--seed",      std::to_string(seed), "--script",   (dir_ / "play.txt").string(),
+        "--frames",     "20000",      "--trace",     traceFile.string()};
     e2e::runAndKill(args, traceFile, stop);
     return readTrace(traceFile);
   }
@@ -55,7 +56,6 @@ class KillTest : public e2e::BinaryTest {
       EXPECT_GE(store.getInt(key), value.get<int>()) << key << " was on screen and is lost";
     }
   }
-
 };
 
 TEST_F(KillTest, KilledAtRandomFramesTheStoreOpensAndKeepsItsScores) {

@@ -19,9 +19,8 @@ TEST_F(NoResources, SaysWhereItLookedAndHowToPointItAndExitsNonZero) {
     const char* what;
     std::string resources;
   };
-  for (const Case& c : {Case{"none found", ""}, Case{"a folder that is not there", "--resources '" +
-                                                                                      (dir_ / "nowhere").string() +
-                                                                                      "'"}}) {
+  for (const Case& c : {Case{"none found", ""},
+                        Case{"a folder that is not there", "--resources '" + (dir_ / "nowhere").string() + "'"}}) {
     SCOPED_TRACE(c.what);
     const std::string cmd = "cd '" + dir_.string() + "' && '" + bin.string() + "' --headless --frames 5 " +
                             c.resources + " " + data() + " 2>'" + err.string() + "'";

@@ -27,14 +27,10 @@ inline Moved slide(const Board& b, Dir d) {
     // cell(i): the i-th cell of the line counted from the wall pushed toward
     auto at = [&](Board& g, int i) -> int& {
       switch (d) {
-        case Dir::Left:
-          return g[i][line];
-        case Dir::Right:
-          return g[n - 1 - i][line];
-        case Dir::Down:
-          return g[line][i];
-        default:
-          return g[line][n - 1 - i];
+        case Dir::Left: return g[i][line];
+        case Dir::Right: return g[n - 1 - i][line];
+        case Dir::Down: return g[line][i];
+        default: return g[line][n - 1 - i];
       }
     };
     std::vector<bool> merged(n, false);

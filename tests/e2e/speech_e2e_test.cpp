@@ -154,8 +154,8 @@ TEST_F(SpeechE2e, ASentenceReachesARunningSpeechDispatcher) {
   fs::path log = dir_ / "said.txt";
   // In SDL's dummy window, on the clock: two seconds for the speech thread to hand the sentence
   // over, which a headless run's frames would outpace on a busy machine.
-  Outcome r = run("--seed 11 --scene Game --set SpeakMoves=1 --frames 120 " + data() + " --script '" +
-                  script.string() + "' --announce-log '" + log.string() + "'");
+  Outcome r = run("--seed 11 --scene Game --set SpeakMoves=1 --frames 120 " + data() + " --script '" + script.string() +
+                  "' --announce-log '" + log.string() + "'");
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.err.find("no speech service"), std::string::npos) << r.err;
   const std::vector<Sentence> said = readSentences(log);

@@ -4,8 +4,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <unistd.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -36,17 +36,17 @@ using e2e::slide;
 
 TEST_F(E2e, ScriptedGameOnEveryBoardSizeFollowsTheRules) {
   const char* keys[] = {"Left", "Up", "Right", "Down", "Left", "Left", "Down", "Right", "Up", "Up", "Left", "Down"};
-  const Dir dirs[] = {Dir::Left, Dir::Up, Dir::Right, Dir::Down, Dir::Left, Dir::Left,
-                      Dir::Down, Dir::Right, Dir::Up, Dir::Up, Dir::Left, Dir::Down};
+  const Dir dirs[] = {Dir::Left, Dir::Up,    Dir::Right, Dir::Down, Dir::Left, Dir::Left,
+                      Dir::Down, Dir::Right, Dir::Up,    Dir::Up,   Dir::Left, Dir::Down};
   for (int size = 0; size < 3; ++size) {
     SCOPED_TRACE("GameSize " + std::to_string(size));
     fs::remove_all(dir_ / "data");
     std::string script = "# one move every ten frames\n";
     for (int i = 0; i < 12; ++i) script += std::to_string(10 + 10 * i) + " key " + keys[i] + "\n";
     write("moves.txt", script);
-    Outcome r = run("--headless --scene Game --seed " + std::to_string(11 + size) + " --set GameSize=" +
-                std::to_string(size) + " " + data() + " --script '" + (dir_ / "moves.txt").string() + "' --trace '" +
-                (dir_ / "trace.jsonl").string() + "' --frames 140");
+    Outcome r = run("--headless --scene Game --seed " + std::to_string(11 + size) +
+                    " --set GameSize=" + std::to_string(size) + " " + data() + " --script '" +
+                    (dir_ / "moves.txt").string() + "' --trace '" + (dir_ / "trace.jsonl").string() + "' --frames 140");
     ASSERT_EQ(r.code, 0) << r.err;
     std::vector<Json> trace = readTrace(dir_ / "trace.jsonl");
     ASSERT_EQ(trace.size(), 140u);
@@ -73,7 +73,7 @@ TEST_F(E2e, ScriptedGameOnEveryBoardSizeFollowsTheRules) {
 TEST_F(E2e, TouchSwipePlaysLikeAKey) {
   write("swipe.txt", "10 swipe 270 480 40 480 6\n40 swipe 270 300 270 800 6\n");
   Outcome r = run("--headless --scene Game --seed 4 " + data() + " --script '" + (dir_ / "swipe.txt").string() +
-              "' --trace '" + (dir_ / "trace.jsonl").string() + "'");
+                  "' --trace '" + (dir_ / "trace.jsonl").string() + "'");
   ASSERT_EQ(r.code, 0) << r.err;
   std::vector<Json> trace = readTrace(dir_ / "trace.jsonl");
   ASSERT_EQ(trace.size(), 40u + 6u + 60u);
@@ -122,8 +122,8 @@ TEST_F(E2e, ScreenshotShowsEveryCellAndTheNumbersOfTheDump) {
     write("moves.txt", "10 key Left\n20 key Down\n30 key Right\n");
     fs::path png = dir_ / "shot.png";
     Outcome r = run("--headless --scene Game --seed 7 --set GameSize=" + std::to_string(size) + " " + data() +
-                " --script '" + (dir_ / "moves.txt").string() + "' --screenshot '" + png.string() + "' --dump '" +
-                (dir_ / "dump.json").string() + "'");
+                    " --script '" + (dir_ / "moves.txt").string() + "' --screenshot '" + png.string() + "' --dump '" +
+                    (dir_ / "dump.json").string() + "'");
     ASSERT_EQ(r.code, 0) << r.err;
     Picture pic(png);
     ASSERT_NE(pic.s, nullptr) << IMG_GetError();
@@ -153,7 +153,8 @@ TEST_F(E2e, ScreenshotShowsEveryCellAndTheNumbersOfTheDump) {
       if (down.size() > rows.size()) rows = down;
     }
     ASSERT_EQ(columns.size(), static_cast<size_t>(n));
-    ASSERT_EQ(rows.size(), static_cast<size_t>(n)) << ::testing::PrintToString(rows) << " top " << top << " bottom " << bottom;
+    ASSERT_EQ(rows.size(), static_cast<size_t>(n))
+        << ::testing::PrintToString(rows) << " top " << top << " bottom " << bottom;
 
     // A number is drawn dark on its tile; an empty cell has none.
     int numbers = 0;
@@ -174,7 +175,7 @@ TEST_F(E2e, ScreenshotShowsEveryCellAndTheNumbersOfTheDump) {
 TEST_F(E2e, RunsInAWindowUnderTheDummyDriver) {
   fs::path png = dir_ / "window.png";
   Outcome r = run("--scene Game --seed 2 --frames 20 " + data() + " --screenshot '" + png.string() + "' --dump '" +
-              (dir_ / "dump.json").string() + "'");
+                  (dir_ / "dump.json").string() + "'");
   ASSERT_EQ(r.code, 0) << r.err;
   std::ifstream in(dir_ / "dump.json");
   Json dump = Json::parse(in);
@@ -187,7 +188,7 @@ TEST_F(E2e, RunsInAWindowUnderTheDummyDriver) {
 
 TEST_F(E2e, DumpCarriesTheStoreAndTheUi) {
   Outcome r = run("--headless --scene Game --seed 1 --frames 5 --set Greeting=hello --set GameSize=1 " + data() +
-              " --dump '" + (dir_ / "dump.json").string() + "'");
+                  " --dump '" + (dir_ / "dump.json").string() + "'");
   ASSERT_EQ(r.code, 0) << r.err;
   std::ifstream in(dir_ / "dump.json");
   Json dump = Json::parse(in);

@@ -22,7 +22,9 @@ std::pair<uint32_t, uint32_t> pngSize(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   unsigned char h[24] = {};
   in.read(reinterpret_cast<char*>(h), sizeof h);
-  auto be = [&](int at) { return uint32_t(h[at]) << 24 | uint32_t(h[at + 1]) << 16 | uint32_t(h[at + 2]) << 8 | h[at + 3]; };
+  auto be = [&](int at) {
+    return uint32_t(h[at]) << 24 | uint32_t(h[at + 1]) << 16 | uint32_t(h[at + 2]) << 8 | h[at + 3];
+  };
   return {be(16), be(20)};
 }
 
@@ -30,8 +32,10 @@ class WindowFit : public e2e::BinaryTest {
  protected:
   void TearDown() override {
     if (changedAsan_) {
-      if (keptAsan_) setenv("ASAN_OPTIONS", keptAsan_->c_str(), 1);
-      else unsetenv("ASAN_OPTIONS");
+      if (keptAsan_)
+        setenv("ASAN_OPTIONS", keptAsan_->c_str(), 1);
+      else
+        unsetenv("ASAN_OPTIONS");
     }
     if (xvfb_ > 0) {
       kill(xvfb_, SIGTERM);

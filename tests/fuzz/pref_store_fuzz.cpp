@@ -102,9 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           if (in.ConsumeBool()) store.requestDurableCommit();
           store.flush();
           break;
-        default:
-          store.endFrame();
-          break;
+        default: store.endFrame(); break;
       }
       if (store.values() != expected) std::abort();  // what the game reads is what it wrote
     }

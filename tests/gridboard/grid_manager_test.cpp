@@ -141,7 +141,7 @@ TEST_F(GridPlay, AFullBoardWithoutMovesEndsTheGameAndResetStartsAnew) {
     for (int x = 0; x < 4; ++x)
       if (rows[y][x]) place(x, y, rows[y][x]);
   setState(State::CheckingMatches);  // as after a move
-  h.step();  // the last cell is filled with a 2 or a 4; nothing matches it
+  h.step();                          // the last cell is filled with a 2 or a 4; nothing matches it
   EXPECT_EQ(grid->state(), State::GameOver);
   GameObject* panel = grid->gameOverPanel.get();
   h.step();

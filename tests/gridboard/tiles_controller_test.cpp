@@ -83,7 +83,6 @@ TEST_F(FixedBoard, EveryDrawIsLoggedAndATakenCellIsDrawnAgain) {
     EXPECT_EQ(filled(), 2);
     EXPECT_GE(draws, 2);
     sawRedraw = draws > 2;
-
   }
   EXPECT_TRUE(sawRedraw);
 }

@@ -54,10 +54,9 @@ TEST_F(Swipes, SwipeControllerWritesTheWordsPastItsThresholds) {
     glm::vec2 delta;
     std::string shown;
   } cases[] = {
-      {0.0f, {0.0f, 0.0f}, "-"},       // ends where it began: nothing
+      {0.0f, {0.0f, 0.0f}, "-"},         // ends where it began: nothing
       {0.0f, {40.0f, -20.0f}, "RIGHT"},  // DOWN, then RIGHT written over it
-      {50.0f, {30.0f, 80.0f}, "UP"},
-      {50.0f, {-51.0f, 50.0f}, "LEFT"},
+      {50.0f, {30.0f, 80.0f}, "UP"},    {50.0f, {-51.0f, 50.0f}, "LEFT"},
       {50.0f, {0.0f, -50.0f}, "-"},  // equal to the threshold is not past it
   };
   for (const Case& c : cases) {

@@ -16,8 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::vector<std::string> kGameFolders = {"access", "board",     "input",     "persistence", "skins",
-                                               "screens", "ads",     "gridboard", "decoration"};
+const std::vector<std::string> kGameFolders = {"access",  "board", "input",     "persistence", "skins",
+                                               "screens", "ads",   "gridboard", "decoration"};
 
 bool isGameFolder(const std::string& top) {
   for (const auto& folder : kGameFolders)

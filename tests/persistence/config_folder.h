@@ -18,8 +18,8 @@ class ConfigFolder {
   explicit ConfigFolder(const std::optional<std::string>& text, bool withGameScenes = false) {
     namespace fs = std::filesystem;
     static int serial = 0;
-    root_ = fs::temp_directory_path() /
-            ("twofold-config-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
+    root_ =
+        fs::temp_directory_path() / ("twofold-config-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
     fs::remove_all(root_);
     fs::create_directories(root_ / "data");
     for (const auto& entry : fs::directory_iterator(TWOFOLD_RESOURCES))

@@ -21,8 +21,8 @@ struct ConfigCase {
   std::optional<std::string> file;
   const char* key;
   const char* expected;
-  bool tableAfter;     // a table exists after the lookup
-  int loadsOnRepeat;   // "LoadFile" lines after three lookups
+  bool tableAfter;    // a table exists after the lookup
+  int loadsOnRepeat;  // "LoadFile" lines after three lookups
 };
 
 class ConfigTable : public ::testing::TestWithParam<ConfigCase> {};
@@ -81,7 +81,7 @@ TEST(ConfigLoader, CountsOutsideTheirRangeAreClampedWithOneWarning) {
 
 TEST(ConfigLoader, OnlyTheTextOneMarksAFinalBuild) {
   const std::pair<const char*, bool> cases[] = {
-      {R"({"isFinalVersion":"1"})", true},  {R"({"isFinalVersion":1})", true},
+      {R"({"isFinalVersion":"1"})", true},   {R"({"isFinalVersion":1})", true},
       {R"({"isFinalVersion":true})", false}, {R"({"isFinalVersion":"01"})", false},
       {R"({"isFinalVersion":"0"})", false},
   };

@@ -10,8 +10,9 @@ using P = SaveManager::SaveParameters;
 
 TEST(SaveManager, EveryParameterHasItsOwnKey) {
   const std::pair<P, const char*> expected[] = {
-      {P::isNotFirstRun, "isNotFirstRun"}, {P::isTutorialNow, "isTutorialNow"}, {P::CurrentLevel, "CurrentLevel"},
-      {P::Score, "Score"},                 {P::CurrentGameMode, "CurrentGameMode"}, {P::GameSize, "GameSize"},
+      {P::isNotFirstRun, "isNotFirstRun"},     {P::isTutorialNow, "isTutorialNow"},
+      {P::CurrentLevel, "CurrentLevel"},       {P::Score, "Score"},
+      {P::CurrentGameMode, "CurrentGameMode"}, {P::GameSize, "GameSize"},
       {P::CurrentSkin, "CurrentSkin"},
   };
   EXPECT_EQ(SaveManager::availableParameters().size(), 7u);

@@ -8,8 +8,8 @@
 #include "platform/access/announcer.h"
 #include "platform/ads/advertising.h"
 #include "platform/ui/canvas.h"
-#include "platform/ui/spoken_name.h"
 #include "platform/ui/pointer.h"
+#include "platform/ui/spoken_name.h"
 #include "platform/ui/widgets.h"
 #include "support/headless.h"
 

@@ -20,7 +20,9 @@ GameObject& box(World& w, const std::string& name, glm::vec2 at, glm::vec2 size 
 struct PhysicsQuery : ::testing::Test {
   Headless h;
   Physics2D& physics() { return h.engine().service<Physics2D>(); }
-  void SetUp() override { h.loadScene("Test", [](Engine&) {}); }
+  void SetUp() override {
+    h.loadScene("Test", [](Engine&) {});
+  }
 };
 
 TEST_F(PhysicsQuery, TheFirstColliderAlongTheRayWithItsPointAndDistance) {

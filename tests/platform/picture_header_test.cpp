@@ -26,9 +26,9 @@ TEST(PictureHeader, ReadsTheSizeOfEveryFormatTheGameShips) {
     int w, h;
   };
   const Case cases[] = {
-      {res / "Backgrounds" / "bg_0.webp", 540, 960},    // lossy
-      {res / "Skin_0" / "image_1.webp", 256, 256},      // lossy with alpha
-      {res / "UI" / "icon_back.webp", 128, 128},        // lossless
+      {res / "Backgrounds" / "bg_0.webp", 540, 960},  // lossy
+      {res / "Skin_0" / "image_1.webp", 256, 256},    // lossy with alpha
+      {res / "UI" / "icon_back.webp", 128, 128},      // lossless
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file.string());

@@ -24,7 +24,9 @@ struct Pool : ::testing::Test {
   Headless h;
   TemplateRef recipe = std::make_shared<Template>(Template{"Thing", [](GameObject& go) { go.addComponent<Ticker>(); }});
   ObjectPool& pool() { return h.engine().service<ObjectPool>(); }
-  void SetUp() override { h.loadScene("Test", [](Engine&) {}); }
+  void SetUp() override {
+    h.loadScene("Test", [](Engine&) {});
+  }
 };
 
 TEST_F(Pool, TheStoreIsMadeOnTheFirstSpawnAndReusesWhatWasDespawned) {

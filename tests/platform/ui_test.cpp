@@ -27,9 +27,9 @@ struct ClickFixture : ::testing::Test {
     h.loadScene("UI", [this](Engine& e) {
       GameObject& canvas = e.world().createObject("Canvas");
       canvas.addComponent<Canvas>();
-      addButton(e, canvas, "A", {300, 300}, {200, 100})
-          .getComponent<Button>()
-          ->onClick.bindPersistent([this] { ++clicksA; });
+      addButton(e, canvas, "A", {300, 300}, {200, 100}).getComponent<Button>()->onClick.bindPersistent([this] {
+        ++clicksA;
+      });
       // B overlaps A's right half and is drawn later, so it is on top there.
       addButton(e, canvas, "B", {350, 300}, {200, 100});
     });

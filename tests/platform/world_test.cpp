@@ -43,8 +43,8 @@ TEST(World, SceneLoadWiresEverythingBeforeAnyCreationCallback) {
   });
   EXPECT_EQ(log, (std::vector<std::string>{"A:awake+peer", "A:enable", "B:awake+peer", "B:enable"}));
   h.step();
-  EXPECT_EQ(log, (std::vector<std::string>{"A:awake+peer", "A:enable", "B:awake+peer", "B:enable", "A:start",
-                                           "B:start", "A:update", "B:update"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"A:awake+peer", "A:enable", "B:awake+peer", "B:enable", "A:start", "B:start",
+                                           "A:update", "B:update"}));
 }
 
 TEST(World, InstantiateDuringPlayRunsCreationInsideTheCall) {

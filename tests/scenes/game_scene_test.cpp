@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <csignal>
 #include <filesystem>
 #include <random>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "board/board_dump.h"
 #include "board/main.h"
@@ -37,7 +37,8 @@ int playToGameOver(Headless& h, uint32_t seed) {
   }
   // A blocked board ignores the keys and shows its panel after the delay.
   for (int i = 0; i < 200 && !m.gameOver(); ++i) h.advance(0.1f);
-  if (!m.gameOver()) ADD_FAILURE() << "still playing with score " << m.getScore() << "\n" << dumpMainBoard(h.engine()).dump();
+  if (!m.gameOver())
+    ADD_FAILURE() << "still playing with score " << m.getScore() << "\n" << dumpMainBoard(h.engine()).dump();
   return m.getScore();
 }
 
@@ -126,15 +127,18 @@ TEST(GameScene, SeededGamesByKeysEndAndFillTheTable) {
       // rows of numbers no neighbour shares, and the top row empty.
       for (int x = 0; x < 8; ++x)
         for (int y = 0; y < 8; ++y) {
-          if (y < 7) m.plateAt(x, y)->setNumber(8 << ((x + 2 * y) % 9));
-          else m.plateAt(x, y)->deleteNumber();
+          if (y < 7)
+            m.plateAt(x, y)->setNumber(8 << ((x + 2 * y) % 9));
+          else
+            m.plateAt(x, y)->deleteNumber();
         }
     }
     int score = playToGameOver(*h, size);
     ASSERT_TRUE(m.gameOver());
     EXPECT_GT(score, 0);
     EXPECT_NE(h->world().find("GameOverPanel"), nullptr);
-    EXPECT_EQ(h->world().find("ScoreTextInGameEnd")->getComponent<Text>()->text, "Your score: " + std::to_string(score));
+    EXPECT_EQ(h->world().find("ScoreTextInGameEnd")->getComponent<Text>()->text,
+              "Your score: " + std::to_string(score));
     EXPECT_EQ(h->prefs().getInt("CurrentScore"), score);
     EXPECT_EQ(h->prefs().getInt("Highscore0"), 1000000);
     EXPECT_EQ(h->prefs().getInt("Highscore1"), score);

@@ -48,8 +48,11 @@ struct SizeMenu {
 
 TEST(GameController, HighlightsTheStoredSizeAndRewritesAnOutOfRangeOneAsSmall) {
   const std::tuple<std::optional<int>, int, std::vector<float>> cases[] = {
-      {std::nullopt, 0, {1.0f, 0.5f, 0.5f}}, {7, 0, {1.0f, 0.5f, 0.5f}}, {-1, 0, {1.0f, 0.5f, 0.5f}},
-      {1, 1, {0.5f, 1.0f, 0.5f}},            {2, 2, {0.5f, 0.5f, 1.0f}},
+      {std::nullopt, 0, {1.0f, 0.5f, 0.5f}},
+      {7, 0, {1.0f, 0.5f, 0.5f}},
+      {-1, 0, {1.0f, 0.5f, 0.5f}},
+      {1, 1, {0.5f, 1.0f, 0.5f}},
+      {2, 2, {0.5f, 0.5f, 1.0f}},
   };
   for (auto& [stored, after, alphas] : cases) {
     Headless h;
@@ -101,9 +104,9 @@ TEST(GameController, ClassicAndBonusStoreTheModeLogAndOpenTheGame) {
     EXPECT_EQ(h.prefs().getInt("CurrentGameMode", -1), classic ? 0 : 1);
     std::vector<std::string> lines;
     for (auto& l : h.log().lines()) lines.push_back(l.text);
-    const std::vector<std::string> expected =
-        classic ? std::vector<std::string>{"!!! PlayClassicMode", "!!! OpenGameScene"}
-                : std::vector<std::string>{"!!! OpenGameScene"};
+    const std::vector<std::string> expected = classic
+                                                  ? std::vector<std::string>{"!!! PlayClassicMode", "!!! OpenGameScene"}
+                                                  : std::vector<std::string>{"!!! OpenGameScene"};
     EXPECT_EQ(lines, expected);
     h.step();
     EXPECT_EQ(h.engine().activeScene(), "Game");
@@ -218,8 +221,12 @@ TEST(MainStarter, EntriesAreStoredAndHandedOverOrFallBack) {
     const char* label;
   };
   const Case cases[] = {
-      {std::nullopt, "", 4, "scene text"}, {std::nullopt, "7", 7, "scene text"}, {5, "seven", 5, "5"},
-      {5, "4294967297", 5, "5"},           {5, "-3", -3, "5"},                   {0, "0", 0, "scene text"},
+      {std::nullopt, "", 4, "scene text"},
+      {std::nullopt, "7", 7, "scene text"},
+      {5, "seven", 5, "5"},
+      {5, "4294967297", 5, "5"},
+      {5, "-3", -3, "5"},
+      {0, "0", 0, "scene text"},
   };
   for (const Case& c : cases) {
     Headless h({.withGameScenes = true});

@@ -64,7 +64,8 @@ TEST(SkinHandler, ASkinBeyondTheCountLoadsNothingAndChangesNothing) {
 }
 
 TEST(SkinHandler, TileSettingsFollowTheGridSizeIndex) {
-  const std::tuple<int, float, int> cases[] = {{0, 0.377f, 0}, {1, 0.31f, 1}, {2, 0.31f, 2}, {5, 0.5f, -1}, {-1, 0.5f, -1}};
+  const std::tuple<int, float, int> cases[] = {
+      {0, 0.377f, 0}, {1, 0.31f, 1}, {2, 0.31f, 2}, {5, 0.5f, -1}, {-1, 0.5f, -1}};
   for (auto [index, outline, prefab] : cases) {
     PackScene s;
     s.load(0);  // nothing loaded at creation

@@ -65,8 +65,7 @@ void Invariants::checkMainBoard(Engine& engine) {
   ASSERT_GE(main->getScore(), lastScore_) << "the score fell within one game";
   lastScore_ = main->getScore();
   const auto& table = main->highscores();
-  for (size_t i = 1; i < 10; ++i)
-    ASSERT_GE(table[i - 1], table[i]) << "high-score table out of order at " << i;
+  for (size_t i = 1; i < 10; ++i) ASSERT_GE(table[i - 1], table[i]) << "high-score table out of order at " << i;
 }
 
 void Invariants::checkGridBoard(Engine& engine) {
@@ -84,7 +83,8 @@ void Invariants::checkGridBoard(Engine& engine) {
     glm::vec3 p = go->transform().position();
     glm::vec2 g = GridManager::WorldToGridPoint(p.x, p.y);
     std::pair<int, int> cell{static_cast<int>(std::lround(g.x)), static_cast<int>(std::lround(g.y))};
-    ASSERT_TRUE(cell.first >= 0 && cell.first < GridManager::cols && cell.second >= 0 && cell.second < GridManager::rows)
+    ASSERT_TRUE(cell.first >= 0 && cell.first < GridManager::cols && cell.second >= 0 &&
+                cell.second < GridManager::rows)
         << "a grid tile off the board at " << p.x << "," << p.y;
     ASSERT_TRUE(taken.insert(cell).second) << "two grid tiles share cell " << cell.first << "," << cell.second;
   }

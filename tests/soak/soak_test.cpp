@@ -91,7 +91,7 @@ class Soak {
     }
     int r = roll(100);
     if (r < 14) {
-      static const Key kKeys[] = {Key::Left, Key::Right, Key::Up, Key::Down, Key::W, Key::A,
+      static const Key kKeys[] = {Key::Left, Key::Right, Key::Up, Key::Down,   Key::W,      Key::A,
                                   Key::S,    Key::D,     Key::R,  Key::Return, Key::Escape, Key::Menu};
       // Escape quits; keep it rare so games get played out.
       Key k = kKeys[roll(r == 0 ? 12 : 10)];
@@ -194,8 +194,8 @@ class Soak {
     const auto& lines = game_->log().lines();
     for (size_t i = logSeen_; i < lines.size(); ++i)
       if (lines[i].level != Log::Level::Info && !earned(lines[i].text))
-        ADD_FAILURE() << "seed " << seed_ << ", frame " << game_->engine().frame() << ": unearned log line: "
-                      << lines[i].text;
+        ADD_FAILURE() << "seed " << seed_ << ", frame " << game_->engine().frame()
+                      << ": unearned log line: " << lines[i].text;
     logSeen_ = lines.size();
   }
 
@@ -221,7 +221,8 @@ class Soak {
 class SoakTest : public ::testing::TestWithParam<uint32_t> {};
 
 TEST_P(SoakTest, RandomPlayKeepsEveryInvariant) {
-  fs::path dir = fs::temp_directory_path() / ("twofold-soak-" + std::to_string(getpid()) + "-" + std::to_string(GetParam()));
+  fs::path dir =
+      fs::temp_directory_path() / ("twofold-soak-" + std::to_string(getpid()) + "-" + std::to_string(GetParam()));
   fs::remove_all(dir);
   Soak soak(GetParam(), dir);
   soak.run(framesPerSeed());

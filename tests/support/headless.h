@@ -15,7 +15,7 @@ class Headless {
   struct Options {
     std::filesystem::path dataDir{};  // empty: in-memory store
     uint32_t seed = 1;
-    bool withGameScenes = false;    // register the game's real scenes
+    bool withGameScenes = false;  // register the game's real scenes
     std::filesystem::path resources = TWOFOLD_RESOURCES;
   };
   Headless();
@@ -37,7 +37,7 @@ class Headless {
   // Runs frames until `seconds` of real time have passed.
   void advance(float seconds, float dt = 1.0f / 60.0f);
 
-  void pressKey(Key key);                      // one frame with the key going down, then up
+  void pressKey(Key key);  // one frame with the key going down, then up
   // A one-finger touch from `from` to `to` over `frames` frames (screen pixels, y up).
   void swipe(glm::vec2 from, glm::vec2 to, int frames = 6);
   // Clicks the named button as the pointer would, at its centre on screen.

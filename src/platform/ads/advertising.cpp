@@ -26,20 +26,13 @@ Advertising::Settings defaultSettings() {
 
 const char* positionName(BannerPosition p) {
   switch (p) {
-    case BannerPosition::TopLeft:
-      return "TopLeft";
-    case BannerPosition::TopCenter:
-      return "TopCenter";
-    case BannerPosition::TopRight:
-      return "TopRight";
-    case BannerPosition::Center:
-      return "Center";
-    case BannerPosition::BottomLeft:
-      return "BottomLeft";
-    case BannerPosition::BottomCenter:
-      return "BottomCenter";
-    case BannerPosition::BottomRight:
-      return "BottomRight";
+    case BannerPosition::TopLeft: return "TopLeft";
+    case BannerPosition::TopCenter: return "TopCenter";
+    case BannerPosition::TopRight: return "TopRight";
+    case BannerPosition::Center: return "Center";
+    case BannerPosition::BottomLeft: return "BottomLeft";
+    case BannerPosition::BottomCenter: return "BottomCenter";
+    case BannerPosition::BottomRight: return "BottomRight";
   }
   return "?";
 }
@@ -255,15 +248,9 @@ void Advertising::deliver() {
       if (!registered) continue;
       AdsListener* l = target.listener;
       switch (ev.kind) {
-        case Event::Kind::Ready:
-          world.guarded(owner, "OnAdsReady", [&] { l->OnAdsReady(ev.text); });
-          break;
-        case Event::Kind::Error:
-          world.guarded(owner, "OnAdsDidError", [&] { l->OnAdsDidError(ev.text); });
-          break;
-        case Event::Kind::Start:
-          world.guarded(owner, "OnAdsDidStart", [&] { l->OnAdsDidStart(ev.text); });
-          break;
+        case Event::Kind::Ready: world.guarded(owner, "OnAdsReady", [&] { l->OnAdsReady(ev.text); }); break;
+        case Event::Kind::Error: world.guarded(owner, "OnAdsDidError", [&] { l->OnAdsDidError(ev.text); }); break;
+        case Event::Kind::Start: world.guarded(owner, "OnAdsDidStart", [&] { l->OnAdsDidStart(ev.text); }); break;
         case Event::Kind::Finish:
           world.guarded(owner, "OnAdsDidFinish", [&] { l->OnAdsDidFinish(ev.text, ev.result); });
           break;

@@ -41,9 +41,9 @@ class AdsListener {
 // - A show opens a full-screen test advertisement on top of everything. While it is up (and in
 //   the frame it closes) the frame's keys, touches and mouse presses are swallowed before Update,
 //   so only the advertisement's own button can be used; the keys that walk and press buttons
-//   (Tab, Shift, Return, Space) stay, for the keyboard's focus to reach that button. It counts down `adLength` real seconds
-//   (paused while the app is hidden): closed early it is skipped, closed after the countdown
-//   it is finished. Escape closes it like its button.
+//   (Tab, Shift, Return, Space) stay, for the keyboard's focus to reach that button. It counts down `adLength` real
+//   seconds (paused while the app is hidden): closed early it is skipped, closed after the countdown it is finished.
+//   Escape closes it like its button.
 // - The banner is a slim strip at the chosen edge of the screen, labelled as a test ad.
 class Advertising {
  public:

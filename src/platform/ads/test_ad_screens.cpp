@@ -79,27 +79,13 @@ void placeTestBanner(GameObject& banner, BannerPosition position) {
   auto* rt = strip.getComponent<RectTransform>();
   float ax = 0.5f, ay = 0.0f;
   switch (position) {
-    case BannerPosition::TopLeft:
-      ax = 0.0f, ay = 1.0f;
-      break;
-    case BannerPosition::TopCenter:
-      ax = 0.5f, ay = 1.0f;
-      break;
-    case BannerPosition::TopRight:
-      ax = 1.0f, ay = 1.0f;
-      break;
-    case BannerPosition::Center:
-      ax = 0.5f, ay = 0.5f;
-      break;
-    case BannerPosition::BottomLeft:
-      ax = 0.0f, ay = 0.0f;
-      break;
-    case BannerPosition::BottomCenter:
-      ax = 0.5f, ay = 0.0f;
-      break;
-    case BannerPosition::BottomRight:
-      ax = 1.0f, ay = 0.0f;
-      break;
+    case BannerPosition::TopLeft: ax = 0.0f, ay = 1.0f; break;
+    case BannerPosition::TopCenter: ax = 0.5f, ay = 1.0f; break;
+    case BannerPosition::TopRight: ax = 1.0f, ay = 1.0f; break;
+    case BannerPosition::Center: ax = 0.5f, ay = 0.5f; break;
+    case BannerPosition::BottomLeft: ax = 0.0f, ay = 0.0f; break;
+    case BannerPosition::BottomCenter: ax = 0.5f, ay = 0.0f; break;
+    case BannerPosition::BottomRight: ax = 1.0f, ay = 0.0f; break;
   }
   rt->anchor = {ax, ay};
   // Inset by half its size so the strip sits inside the screen at that edge or corner.

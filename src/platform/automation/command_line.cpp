@@ -56,8 +56,9 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
       o.touchFirst = true;
       continue;
     }
-    static const char* const valued[] = {"--data-dir", "--resources", "--scene", "--seed",  "--frames", "--script",
-                                         "--screenshot", "--dump",    "--trace", "--size",  "--set", "--announce-log"};
+    static const char* const valued[] = {"--data-dir", "--resources", "--scene",      "--seed",
+                                         "--frames",   "--script",    "--screenshot", "--dump",
+                                         "--trace",    "--size",      "--set",        "--announce-log"};
     bool known = false;
     for (const char* name : valued) known = known || a == name;
     if (!known) return fail("unknown option '" + a + "' (see --help)");

@@ -100,7 +100,8 @@ ScriptParse parseScript(const std::string& text) {
     words >> frameText >> verb;
     ScriptEvent e;
     e.line = lineNo;
-    if (!toWhole(frameText, 1, kMaxFrame, e.frame)) return fail("'" + frameText + "' is not a frame number (1 or more)");
+    if (!toWhole(frameText, 1, kMaxFrame, e.frame))
+      return fail("'" + frameText + "' is not a frame number (1 or more)");
     std::vector<std::string> rest;
     for (std::string w; words >> w;) rest.push_back(w);
     auto wantArgs = [&](size_t n) { return rest.size() == n; };
@@ -117,7 +118,8 @@ ScriptParse parseScript(const std::string& text) {
       e.frames = static_cast<int>(frames);
     } else if (verb == "tap") {
       e.kind = ScriptEvent::Kind::Tap;
-      if (!wantArgs(2) || !toNumber(rest[0], e.from.x) || !toNumber(rest[1], e.from.y)) return fail("tap needs <x> <y>");
+      if (!wantArgs(2) || !toNumber(rest[0], e.from.x) || !toNumber(rest[1], e.from.y))
+        return fail("tap needs <x> <y>");
     } else if (verb == "click") {
       e.kind = ScriptEvent::Kind::Click;
       // The name is the rest of the line: object names may hold spaces.
@@ -148,9 +150,7 @@ ScriptPlayer::ScriptPlayer(std::vector<ScriptEvent> events)
         actions_.push_back({K::KeyDown, e.frame, i});
         actions_.push_back({K::KeyUp, e.frame + 1, i});
         break;
-      case ScriptEvent::Kind::Swipe:
-        actions_.push_back({K::TouchDown, e.frame, i, e.from});
-        break;
+      case ScriptEvent::Kind::Swipe: actions_.push_back({K::TouchDown, e.frame, i, e.from}); break;
       case ScriptEvent::Kind::Tap:
         actions_.push_back({K::TapDown, e.frame, i, e.from});
         actions_.push_back({K::TapUp, e.frame + 1, i, e.from});
@@ -159,19 +159,16 @@ ScriptPlayer::ScriptPlayer(std::vector<ScriptEvent> events)
         actions_.push_back({K::ClickDown, e.frame, i});
         actions_.push_back({K::ClickUp, e.frame + 1, i});
         break;
-      case ScriptEvent::Kind::Hide:
-        actions_.push_back({K::Hide, e.frame, i});
-        break;
-      case ScriptEvent::Kind::Show:
-        actions_.push_back({K::Show, e.frame, i});
-        break;
+      case ScriptEvent::Kind::Hide: actions_.push_back({K::Hide, e.frame, i}); break;
+      case ScriptEvent::Kind::Show: actions_.push_back({K::Show, e.frame, i}); break;
     }
-    long ends = e.kind == ScriptEvent::Kind::Swipe ? e.frame + e.frames
+    long ends = e.kind == ScriptEvent::Kind::Swipe                                       ? e.frame + e.frames
                 : e.kind == ScriptEvent::Kind::Hide || e.kind == ScriptEvent::Kind::Show ? e.frame
-                                                                                          : e.frame + 1;
+                                                                                         : e.frame + 1;
     lastFrame_ = std::max(lastFrame_, ends);
   }
-  std::stable_sort(actions_.begin(), actions_.end(), [](const Action& a, const Action& b) { return a.frame < b.frame; });
+  std::stable_sort(actions_.begin(), actions_.end(),
+                   [](const Action& a, const Action& b) { return a.frame < b.frame; });
 }
 
 void ScriptPlayer::feed(Engine& engine, long frame) {

@@ -117,8 +117,8 @@ bool Session::start() {
     Engine& engine = *engine_;
     engine.service<Announcer>().listen([this, &engine](const Announcer::Sentence& s) {
       if (!announceLog_) return;  // finished
-      std::fprintf(announceLog_, "%lld %s %s\n", engine.frame(), s.urgency == Urgency::Assertive ? "assertive" : "polite",
-                   s.text.c_str());
+      std::fprintf(announceLog_, "%lld %s %s\n", engine.frame(),
+                   s.urgency == Urgency::Assertive ? "assertive" : "polite", s.text.c_str());
       std::fflush(announceLog_);
     });
   }

@@ -51,8 +51,9 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
     setPosition(worldPos);
     setRotation(worldRot);
     glm::vec3 ps = parent_ ? parent_->lossyScale() : glm::vec3(1.0f);
-    localScale_ = glm::vec3(ps.x != 0 ? worldScale.x / ps.x : worldScale.x, ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
-                            ps.z != 0 ? worldScale.z / ps.z : worldScale.z);
+    localScale_ =
+        glm::vec3(ps.x != 0 ? worldScale.x / ps.x : worldScale.x, ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
+                  ps.z != 0 ? worldScale.z / ps.z : worldScale.z);
   }
   world.hierarchyActivityChanged(owner_, wasActive);
 }
@@ -87,6 +88,8 @@ bool Transform::isChildOf(const Transform& ancestor) const {
   return false;
 }
 
-glm::quat axisAngle(float degrees, glm::vec3 axis) { return glm::angleAxis(glm::radians(degrees), glm::normalize(axis)); }
+glm::quat axisAngle(float degrees, glm::vec3 axis) {
+  return glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
+}
 
 }  // namespace twofold

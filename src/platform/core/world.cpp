@@ -441,9 +441,9 @@ void World::runStarts() {
     c->started_ = true;
     guarded(c, "start", [&] { c->start(); });
   }
-  starters_.erase(std::remove_if(starters_.begin(), starters_.end(),
-                                 [](const Ref<Component>& r) { return !r || r->started_; }),
-                  starters_.end());
+  starters_.erase(
+      std::remove_if(starters_.begin(), starters_.end(), [](const Ref<Component>& r) { return !r || r->started_; }),
+      starters_.end());
 }
 
 void World::runFixedSteps() {

@@ -11,7 +11,7 @@ namespace twofold {
 // only while it is enabled on an active object, so a despawned or hidden object is never met.
 class BoxCollider2D : public Component {
  public:
-  glm::vec2 size{1.0f, 1.0f};   // local units, scaled with the object
+  glm::vec2 size{1.0f, 1.0f};    // local units, scaled with the object
   glm::vec2 offset{0.0f, 0.0f};  // centre relative to the object, local units
   int layer = 0;                 // 0..31; queries filter by a mask of layers
 

@@ -166,8 +166,7 @@ RaycastHit2D Physics2D::raycast(glm::vec2 origin, glm::vec2 direction, float dis
 
   // Box2D wants a finite segment: reach just past the farthest collider.
   float reach = 0.0f;
-  for (auto& [id, b] : bodies_)
-    reach = std::max(reach, glm::length(b.center - origin) + glm::length(b.half) + 1.0f);
+  for (auto& [id, b] : bodies_) reach = std::max(reach, glm::length(b.center - origin) + glm::length(b.half) + 1.0f);
   const float length = std::min(distance, reach);
 
   struct Cast : b2RayCastCallback {

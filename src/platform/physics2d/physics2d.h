@@ -44,8 +44,7 @@ class Physics2D {
 
   // The first collider met by the ray from `origin` along `direction` within `distance` (no
   // limit by default). A collider containing `origin` is met at distance 0.
-  RaycastHit2D raycast(glm::vec2 origin, glm::vec2 direction,
-                       float distance = std::numeric_limits<float>::infinity(),
+  RaycastHit2D raycast(glm::vec2 origin, glm::vec2 direction, float distance = std::numeric_limits<float>::infinity(),
                        uint32_t layerMask = kDefaultRaycastLayers);
   // The first registered collider that contains `point`, or null.
   BoxCollider2D* overlapPoint(glm::vec2 point, uint32_t layerMask = kDefaultRaycastLayers);

@@ -14,15 +14,15 @@ namespace twofold {
 struct DrawItem {
   enum class Kind { Quad, Text };
   Kind kind = Kind::Quad;
-  TextureRef texture;            // null: a plain coloured quad
-  glm::vec2 corners[4];          // bottom-left, bottom-right, top-right, top-left
+  TextureRef texture;    // null: a plain coloured quad
+  glm::vec2 corners[4];  // bottom-left, bottom-right, top-right, top-left
   glm::vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
   glm::vec4 color{1.0f};
-  std::string text;              // Kind::Text: drawn inside the corners' box
-  float fontSize = 0.0f;         // pixels
+  std::string text;       // Kind::Text: drawn inside the corners' box
+  float fontSize = 0.0f;  // pixels
   TextAlign align = TextAlign::Center;
   bool bold = false;
-  bool singleLine = false;       // Kind::Text: one line, shrunk to fit the box both ways
+  bool singleLine = false;  // Kind::Text: one line, shrunk to fit the box both ways
 
   bool operator==(const DrawItem&) const = default;
 };

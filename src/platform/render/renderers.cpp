@@ -13,7 +13,8 @@ glm::vec3 Camera::worldToScreen(glm::vec3 world, int screenWidth, int screenHeig
 
 glm::vec3 Camera::screenToWorld(glm::vec2 screen, int screenWidth, int screenHeight) const {
   float unitsPerPixel = orthographicSize / (screenHeight * 0.5f);
-  glm::vec3 local((screen.x - screenWidth * 0.5f) * unitsPerPixel, (screen.y - screenHeight * 0.5f) * unitsPerPixel, 0.0f);
+  glm::vec3 local((screen.x - screenWidth * 0.5f) * unitsPerPixel, (screen.y - screenHeight * 0.5f) * unitsPerPixel,
+                  0.0f);
   return glm::vec3(transform().localToWorld() * glm::vec4(local, 1.0f));
 }
 

@@ -98,8 +98,8 @@ void fitToDisplay(int& width, int& height) {
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
   constexpr int kTitleBar = 48, kEdges = 16;
-  const double scale = std::min({1.0, static_cast<double>(usable.h - kTitleBar) / height,
-                                 static_cast<double>(usable.w - kEdges) / width});
+  const double scale = std::min(
+      {1.0, static_cast<double>(usable.h - kTitleBar) / height, static_cast<double>(usable.w - kEdges) / width});
   if (scale >= 1.0 || scale <= 0.0) return;
   width = std::max(1, static_cast<int>(width * scale));
   height = std::max(1, static_cast<int>(height * scale));
@@ -135,8 +135,9 @@ bool SdlBackend::initialise(std::string& error) {
   const char* driver = SDL_GetCurrentVideoDriver();
   const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
   if (driver && std::strcmp(driver, "offscreen") == 0 && !(asked && std::strstr(asked, "offscreen"))) {
-    error = "no display to open a window on (neither X nor Wayland answered: is DISPLAY or WAYLAND_DISPLAY "
-            "set?); --headless runs without one";
+    error =
+        "no display to open a window on (neither X nor Wayland answered: is DISPLAY or WAYLAND_DISPLAY "
+        "set?); --headless runs without one";
     shutdown();
     return false;
   }
@@ -238,12 +239,8 @@ void SdlBackend::handle(const SDL_Event& e, Engine& engine) {
         case SDL_WINDOWEVENT_MAXIMIZED: setShown(engine, true); break;
         case SDL_WINDOWEVENT_FOCUS_LOST: in.releaseAll(); break;
         case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-          redraw_ = true;
-          break;
-        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
-          readRefreshRate();
-          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: redraw_ = true; break;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED: readRefreshRate(); break;
         default: break;
       }
       break;
@@ -258,9 +255,7 @@ void SdlBackend::handle(const SDL_Event& e, Engine& engine) {
       break;
     }
     case SDL_TEXTINPUT: in.typeText(e.text.text); break;
-    case SDL_MOUSEMOTION:
-      in.moveMouse(toPixels(e.motion.x, e.motion.y), e.motion.which == SDL_TOUCH_MOUSEID);
-      break;
+    case SDL_MOUSEMOTION: in.moveMouse(toPixels(e.motion.x, e.motion.y), e.motion.which == SDL_TOUCH_MOUSEID); break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       int b = mouseButton(e.button.button);

@@ -5,8 +5,8 @@
 
 #include "platform/core/log.h"
 #include "platform/storage/files.h"
-#include "platform/storage/picture_header.h"
 #include "platform/storage/picture_check.h"
+#include "platform/storage/picture_header.h"
 
 namespace twofold {
 
@@ -153,7 +153,8 @@ std::filesystem::path Resources::locate(const std::filesystem::path& explicitRoo
                                         const std::filesystem::path& binary) {
   if (!explicitRoot.empty()) return explicitRoot;
   std::error_code ec;
-  std::filesystem::path dir = binary.empty() ? std::filesystem::path() : std::filesystem::absolute(binary, ec).parent_path();
+  std::filesystem::path dir =
+      binary.empty() ? std::filesystem::path() : std::filesystem::absolute(binary, ec).parent_path();
   // Installed: <prefix>/bin/twofold reads <prefix>/share/twofold, wherever the prefix was unpacked.
   if (!dir.empty()) {
     std::filesystem::path installed = dir.parent_path() / "share" / "twofold";

@@ -39,9 +39,9 @@ class RectTransform : public Component {
 
 // Canvas geometry for a window: scale from canvas units to pixels and the canvas extent.
 struct CanvasFrame {
-  float scale = 1.0f;       // pixels per canvas unit
+  float scale = 1.0f;                                                 // pixels per canvas unit
   glm::vec2 size{Canvas::kReferenceWidth, Canvas::kReferenceHeight};  // canvas units
-  glm::vec2 offset{0.0f};   // pixels from the window's bottom-left to the canvas origin
+  glm::vec2 offset{0.0f};  // pixels from the window's bottom-left to the canvas origin
 
   static CanvasFrame forScreen(int width, int height);
   glm::vec2 toScreen(glm::vec2 canvas) const { return offset + canvas * scale; }
