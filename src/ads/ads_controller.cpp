@@ -1,7 +1,6 @@
 #include "ads/ads_controller.h"
 
 #include "platform/engine.h"
-#include "screens/game_menu_controller.h"
 
 namespace twofold {
 
@@ -66,8 +65,7 @@ void AdsController::OnAdsDidFinish(const std::string&, ShowResult result) {
   switch (result) {
     case ShowResult::Failed: engine().log().warning("The ad did not finish due to an error."); break;
     case ShowResult::Finished:
-      // Outside the game scene there is nothing to continue.
-      if (GameMenuController* menu = GameMenuController::instance(engine())) menu->ContinueGameRewarded();
+      if (onAdWatched) onAdWatched();
       break;
     case ShowResult::Skipped: break;
   }

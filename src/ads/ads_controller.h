@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "platform/ads/advertising.h"
@@ -41,6 +42,9 @@ class AdsController : public Component, public AdsListener {
 
  public:
   Ref<Text> OnScreenInfo;
+  // Wired by the game scene: an advertisement watched to the end continues that scene's game.
+  // The controller outlives the scene; the callback then finds nothing to continue.
+  std::function<void()> onAdWatched;
 
   AdsController();
 

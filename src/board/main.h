@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,11 @@ class Main : public Component {
   Ref<BoardResume> resume;
   // Hears each move, the game over and the continue; a board without one says nothing.
   Ref<BoardWatcher> watcher;
+  // What the game over reaches above the board, wired by the scene (unset: nothing happens):
+  // the in-game menu's panel, shown at the game over and hidden at the continue, and the
+  // advertisement asked for a while after the game over.
+  std::function<void(bool shown)> showGameOverPanel;
+  std::function<void()> showInterstitialAd;
 
   static Main* instance(Engine& engine);
 

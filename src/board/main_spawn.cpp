@@ -1,13 +1,11 @@
 #include <algorithm>
 #include <string>
 
-#include "ads/ads_controller.h"
 #include "board/board_resume.h"
 #include "board/main.h"
 #include "board/plate.h"
 #include "persistence/pref_keys.h"
 #include "platform/engine.h"
-#include "screens/game_menu_controller.h"
 
 namespace twofold {
 
@@ -97,9 +95,7 @@ void Main::GameOverProcess() {
   HighscoreSaver();
   // The score is in the table now; the next visit starts a new game.
   if (BoardResume* keeper = resume.get()) keeper->forgetGame();
-  // The game also runs without its menu (a bare board scene): then there is no panel to show.
-  if (GameMenuController* menu = GameMenuController::instance(engine()))
-    if (menu->gameOverPanel) menu->gameOverPanel->setActive(true);
+  if (showGameOverPanel) showGameOverPanel(true);
   if (BoardWatcher* w = watcher.get()) w->gameOver(Score, newBest);
   startRoutine(ShowInterstitial(1.0f));
 }
@@ -108,7 +104,7 @@ void Main::ShowInterstitialWithDelay(float seconds) { startRoutine(ShowInterstit
 
 Routine Main::ShowInterstitial(float seconds) {
   co_await waitSeconds(seconds);
-  if (AdsController* ads = AdsController::_instance.get()) ads->ShowInterstitial();
+  if (showInterstitialAd) showInterstitialAd();
 }
 
 void Main::TryRemoveRandomTiles(int count) {
@@ -126,8 +122,7 @@ void Main::GameOverReturn() {
   isDeathChecked = false;
   engine().prefs().setInt(PrefKey::CurrentScore, Score);
   setLabel(ScoreTextInGameEnd, "Your score: " + std::to_string(Score));
-  if (GameMenuController* menu = GameMenuController::instance(engine()))
-    if (menu->gameOverPanel) menu->gameOverPanel->setActive(false);
+  if (showGameOverPanel) showGameOverPanel(false);
   if (BoardWatcher* w = watcher.get()) w->continued();
   // The continued game, with the numbers the reward took away, is the one to come back to.
   if (BoardResume* keeper = resume.get()) keeper->storeGame();

@@ -16,6 +16,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/keyboard_navigator.h"
 #include "platform/ui/widgets.h"
+#include "scenes/game_links.h"
 #include "scenes/player_widgets.h"
 #include "scenes/scene_list.h"
 #include "screens/arrow_pad.h"
@@ -305,6 +306,7 @@ void buildGameScene(Engine& engine) {
   main.tileSize = kTileSize;
   main.outLinePercent = kOutline;
   main.backgroundBuffer = (static_cast<float>(n) + 0.5f) / static_cast<float>(n);
+  linkGameScene(engine, main, &menu);
 }
 
 }  // namespace twofold

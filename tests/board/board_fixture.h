@@ -12,6 +12,7 @@
 #include "platform/render/renderers.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/widgets.h"
+#include "scenes/game_links.h"
 #include "screens/game_menu_controller.h"
 #include "support/headless.h"
 
@@ -65,9 +66,10 @@ inline void buildBoardScene(Engine& e, const BoardOptions& o) {
   GameObject& panel = w.createObject("GameOverPanel", &canvas);
   GameObject& finalScore = addText("Final", panel);
   panel.setActive(false);
+  GameMenuController* menu = nullptr;
   if (o.withMenu) {
-    auto& menu = canvas.addComponent<GameMenuController>();
-    menu.gameOverPanel = &panel;
+    menu = &canvas.addComponent<GameMenuController>();
+    menu->gameOverPanel = &panel;
   }
 
   auto numbers = std::make_shared<std::vector<SpriteRef>>();
@@ -105,6 +107,7 @@ inline void buildBoardScene(Engine& e, const BoardOptions& o) {
   main.tileSize = o.tileSize;
   main.showBackgroundTiles = o.showBackgroundTiles;
   main.backgroundBuffer = 1.2f;
+  linkGameScene(e, main, menu);
 }
 
 inline std::unique_ptr<testing::Headless> makeBoard(const BoardOptions& o = {}, testing::Headless::Options ho = {}) {

@@ -9,21 +9,37 @@
 
 // The arrows of the house, read from the sources themselves so they cannot slip unnoticed:
 // app -> scenes -> game folders -> platform/* -> platform/core, and SDL only in platform/sdl
-// and the web entry.
+// and the web entry. The game folders have an order of their own (kGameTiers).
 
 namespace twofold {
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::vector<std::string> kGameFolders = {"access",  "board", "input",     "persistence", "skins",
-                                               "screens", "ads",   "gridboard", "decoration"};
+// The game folders, lowest first. A folder includes only folders of the tiers below its own:
+// never one beside it, never one above. Where a lower folder has something to tell a higher
+// one (the board's game over reaching the in-game menu and the interstitial, a watched
+// advertisement reaching the continue), the scene joins them with a callback.
+//   persistence  the stored values and their keys, under everything
+//   board, ads, decoration  the main board, the ad controller, the sprite mover: each needs
+//                only stored values, and none knows the others
+//   gridboard    the grid board, which reports to the main board's watcher interface
+//   access, input  the board in words and the swipe readers, which read and drive the boards
+//   screens      the menus, panels and labels that show all of the above
+//   skins        the skin chooser, which lays its choice over the screens' buttons
+const std::vector<std::vector<std::string>> kGameTiers = {
+    {"persistence"}, {"board", "ads", "decoration"}, {"gridboard"}, {"access", "input"}, {"screens"}, {"skins"},
+};
 
-bool isGameFolder(const std::string& top) {
-  for (const auto& folder : kGameFolders)
-    if (top == folder) return true;
-  return false;
+// The tier of a game folder; -1 for anything else.
+int tierOf(const std::string& top) {
+  for (size_t t = 0; t < kGameTiers.size(); ++t)
+    for (const auto& folder : kGameTiers[t])
+      if (top == folder) return static_cast<int>(t);
+  return -1;
 }
+
+bool isGameFolder(const std::string& top) { return tierOf(top) >= 0; }
 
 std::string topOf(const std::string& path) { return path.substr(0, path.find('/')); }
 
@@ -41,6 +57,9 @@ std::string brokenRule(const std::string& file, const std::string& target) {
   if (under(file, "platform/render/") && (under(target, "platform/ui/") || target == "platform/engine.h"))
     return "render includes neither ui nor the engine";
   if (isGameFolder(from) && (to == "scenes" || to == "app")) return "game folders include no scene or app";
+  if (isGameFolder(from) && isGameFolder(to) && from != to && tierOf(to) >= tierOf(from))
+    return "a game folder includes only game folders below it: " + from +
+           (tierOf(to) == tierOf(from) ? " stands beside " : " stands below ") + to;
   if (from == "scenes" && to == "app") return "scenes include no app";
   return {};
 }
@@ -69,6 +88,9 @@ std::vector<Finding> layeringViolations(const fs::path& root) {
     std::string file = fs::relative(path, root / "src").generic_string();
     if (under(file, "../")) file = fs::relative(path, root).generic_string();
     const bool maySeeSdl = under(file, "platform/sdl/") || file == "web/main_web.cpp";
+    const std::string top = topOf(file);
+    if (!under(file, "web/") && top != "platform" && top != "scenes" && top != "app" && !isGameFolder(top))
+      out.push_back({file, 0, "every folder of src/ has its place in the order (kGameTiers)"});
     std::ifstream in(path);
     std::string text;
     for (int line = 1; std::getline(in, text); ++line) {
@@ -87,7 +109,8 @@ std::vector<Finding> layeringViolations(const fs::path& root) {
 
 std::string describe(const std::vector<Finding>& findings) {
   std::string s;
-  for (const auto& f : findings) s += "  " + f.file + ":" + std::to_string(f.line) + ": " + f.rule + "\n";
+  for (const auto& f : findings)
+    s += "  " + f.file + (f.line > 0 ? ":" + std::to_string(f.line) : std::string()) + ": " + f.rule + "\n";
   return s;
 }
 
@@ -104,6 +127,7 @@ TEST(Layering, EachRuleFiresOnItsOwnBreakAndOnlyThere) {
     const char* file;
     const char* line;
     const char* rule;  // nullptr: allowed
+    int at = 2;        // the line named; 0 for the file as a whole
   } cases[] = {
       {"src/platform/pool/pool.cpp", "#include \"board/main.h\"", "platform includes no game folder"},
       {"src/platform/ui/ui.cpp", "#include \"scenes/scene_list.h\"", "platform includes no game folder"},
@@ -122,6 +146,23 @@ TEST(Layering, EachRuleFiresOnItsOwnBreakAndOnlyThere) {
       {"web/main_web.cpp", "#include \"platform/sdl/sdl_backend.h\"", nullptr},
       {"src/board/main.cpp", "// a note on the SDL_Init order", nullptr},
       {"src/scenes/game.cpp", "#include \"gridboard/grid_manager.h\"", nullptr},
+      // The order of the game folders: upward and sideways fire, downward keeps quiet.
+      {"src/board/main_spawn.cpp", "#include \"screens/game_menu_controller.h\"", "board stands below screens"},
+      {"src/board/main_spawn.cpp", "#include \"ads/ads_controller.h\"", "board stands beside ads"},
+      {"src/ads/ads_controller.cpp", "#include \"screens/game_menu_controller.h\"", "ads stands below screens"},
+      {"src/persistence/save_manager.cpp", "#include \"board/main.h\"", "persistence stands below board"},
+      {"src/board/main.h", "#include \"gridboard/tile.h\"", "board stands below gridboard"},
+      {"src/gridboard/grid_manager.h", "#include \"input/swipe_detector.h\"", "gridboard stands below input"},
+      {"src/input/touch_manager.cpp", "#include \"access/words.h\"", "input stands beside access"},
+      {"src/screens/arrow_pad.cpp", "#include \"skins/skin_handler.h\"", "screens stands below skins"},
+      {"src/decoration/mover.cpp", "#include \"board/plate.h\"", "decoration stands beside board"},
+      {"src/screens/game_menu_controller.cpp", "#include \"ads/ads_controller.h\"", nullptr},
+      {"src/skins/skin_handler.cpp", "#include \"screens/game_controller.h\"", nullptr},
+      {"src/gridboard/grid_manager.h", "#include \"board/board_watcher.h\"", nullptr},
+      {"src/access/grid_words.cpp", "#include \"gridboard/tile.h\"", nullptr},
+      {"src/board/main.cpp", "#include \"board/plate.h\"", nullptr},
+      {"src/board/main.cpp", "#include \"persistence/pref_keys.h\"", nullptr},
+      {"src/tools/helper.cpp", "int helper();", "every folder of src/ has its place", 0},
   };
   const fs::path root = fs::temp_directory_path() / ("twofold-layering-" + std::to_string(::getpid()));
   for (const Case& c : cases) {
@@ -134,7 +175,7 @@ TEST(Layering, EachRuleFiresOnItsOwnBreakAndOnlyThere) {
       continue;
     }
     ASSERT_EQ(findings.size(), 1u) << c.file << ": " << c.line << "\n" << describe(findings);
-    EXPECT_EQ(findings[0].line, 2) << c.file;
+    EXPECT_EQ(findings[0].line, c.at) << c.file;
     EXPECT_NE(findings[0].rule.find(c.rule), std::string::npos) << c.file << ": " << findings[0].rule;
   }
   fs::remove_all(root);
