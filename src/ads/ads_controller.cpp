@@ -6,6 +6,8 @@ namespace twofold {
 
 Ref<AdsController> AdsController::_instance;
 
+AdsController* AdsController::instance(Engine& engine) { return findInstance(engine, _instance); }
+
 AdsController::AdsController()
     : gameId("4172093"),
       AppTestId("ca-app-pub-3940256099942544~3347511713"),
@@ -26,11 +28,7 @@ void AdsController::awake() {
 }
 
 void AdsController::InitInstance() {
-  if (_instance && _instance.get() != this) {
-    world().destroy(gameObject());
-    return;
-  }
-  _instance = this;
+  if (!claimInstance(engine(), _instance, *this)) world().destroy(gameObject());
 }
 
 void AdsController::InitAds() {

@@ -9,6 +9,7 @@
 
 namespace twofold {
 
+class Engine;
 class Text;
 
 // Talks to the advertising SDK: banner, interstitial after a game over, rewarded continue.
@@ -25,9 +26,6 @@ class AdsController : public Component, public AdsListener {
   std::string gameId;
 
  public:
-  // The single live controller; empty when none was created (the game started without the menu).
-  static Ref<AdsController> _instance;
-
   // Set by the scene.
   std::string AppId;
   std::string BannerId;
@@ -47,6 +45,9 @@ class AdsController : public Component, public AdsListener {
   std::function<void()> onAdWatched;
 
   AdsController();
+
+  // The engine's live controller; null when none was created (the game started without the menu).
+  static AdsController* instance(Engine& engine);
 
   bool isRewardLoaded() const;
   void ShowInterstitial();
@@ -73,6 +74,9 @@ class AdsController : public Component, public AdsListener {
 
   bool _adsInited = false;
   bool fullScreenAdsShowing = false;
+
+  // Behind `instance`; read only through the engine (tests run two games side by side).
+  static Ref<AdsController> _instance;
 };
 
 }  // namespace twofold

@@ -7,7 +7,9 @@
 
 namespace twofold {
 
-std::filesystem::path Utility::PATH;
+void Utility::SetPath(Engine& engine, std::filesystem::path path) { engine.service<State>().PATH = std::move(path); }
+
+const std::filesystem::path& Utility::Path(Engine& engine) { return engine.service<State>().PATH; }
 
 namespace {
 
@@ -27,6 +29,7 @@ bool readLines(Engine& engine, const std::filesystem::path& path, std::vector<st
 }  // namespace
 
 std::vector<std::string> Utility::GetLines(Engine& engine, const std::string& id) {
+  const std::filesystem::path& PATH = Path(engine);
   std::vector<std::string> lines, out;
   if (!readLines(engine, PATH, lines)) return out;
   const std::string header = "[" + id + "]";
@@ -43,6 +46,7 @@ std::vector<std::string> Utility::GetLines(Engine& engine, const std::string& id
 }
 
 bool Utility::SetLine(Engine& engine, const std::string& id, const std::string& value) {
+  const std::filesystem::path& PATH = Path(engine);
   std::vector<std::string> lines;
   if (!readLines(engine, PATH, lines)) {
     if (PATH.empty()) return false;

@@ -18,13 +18,18 @@ class Utility {
   // "[tile]" section with `value`. False, with a log line, when nothing could be written.
   static bool SetLine(Engine& engine, const std::string& id, const std::string& value);
 
-  // The file in use; empty until set, and then every call reports that there is none.
-  static void SetPath(std::filesystem::path path) { PATH = std::move(path); }
-  static const std::filesystem::path& Path() { return PATH; }
+  // The engine's file; empty until set, and then every call reports that there is none. Kept
+  // with the engine, so two games side by side each have their own.
+  static void SetPath(Engine& engine, std::filesystem::path path);
+  static const std::filesystem::path& Path(Engine& engine);
+
+  struct State {
+    explicit State(Engine&) {}
+    std::filesystem::path PATH;
+  };
 
  private:
   static std::string ConvertObjectToString(const std::string* obj) { return obj ? *obj : std::string(); }
-  static std::filesystem::path PATH;
 };
 
 }  // namespace twofold

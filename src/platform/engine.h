@@ -148,4 +148,15 @@ T* findInstance(Engine& engine, Ref<T>& cache) {
   return cache.get();
 }
 
+// For a component that makes itself the single instance of its class when it arrives and
+// removes later copies: true when `self` now is its engine's instance, false when another
+// live one of the same engine was there first. Another engine's instance never counts.
+template <class T>
+bool claimInstance(Engine& engine, Ref<T>& cache, T& self) {
+  T* live = findInstance(engine, cache);
+  if (live && live != &self) return false;
+  cache = &self;
+  return true;
+}
+
 }  // namespace twofold

@@ -16,11 +16,11 @@ void linkGameScene(Engine& engine, Main& main, GameMenuController* menu) {
   // The controller is looked up when the advertisement is due: it lives in the Menu and is
   // missing when the game started without it.
   main.showInterstitialAd = [&engine] {
-    if (AdsController* ads = AdsController::_instance.get()) ads->ShowInterstitial();
+    if (AdsController* ads = AdsController::instance(engine)) ads->ShowInterstitial();
   };
   // The controller outlives this scene; once the scene is gone the reference reads empty.
   if (!menu) return;
-  if (AdsController* ads = AdsController::_instance.get())
+  if (AdsController* ads = AdsController::instance(engine))
     ads->onAdWatched = [menuRef] {
       if (GameMenuController* m = menuRef.get()) m->ContinueGameRewarded();
     };

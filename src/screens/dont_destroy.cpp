@@ -12,11 +12,7 @@ Ref<MainMusicDontDestroy> MainMusicDontDestroy::instance;
 
 void MainMusicDontDestroy::start() {
   world().dontDestroyOnLoad(gameObject());
-  if (instance && instance.get() != this) {
-    world().destroy(gameObject());
-    return;
-  }
-  instance = this;
+  if (!claimInstance(engine(), instance, *this)) world().destroy(gameObject());
 }
 
 }  // namespace twofold

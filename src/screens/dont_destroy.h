@@ -20,8 +20,11 @@ class keepAlive : public Component {
 // reloaded scene remove themselves.
 class MainMusicDontDestroy : public DontDestroy {
  public:
-  static Ref<MainMusicDontDestroy> instance;
   void start() override;
+
+ private:
+  // The surviving music object, read only through the engine (tests run two games side by side).
+  static Ref<MainMusicDontDestroy> instance;
 };
 
 }  // namespace twofold

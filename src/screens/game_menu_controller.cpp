@@ -33,7 +33,7 @@ void GameMenuController::InitButtons() {
 
 void GameMenuController::CheckRewardButton() {
   // Without an ad controller (the game started without the menu) no reward can ever come.
-  AdsController* ads = AdsController::_instance.get();
+  AdsController* ads = AdsController::instance(engine());
   if (rewardButtonPanel) rewardButtonPanel->interactable = ads && ads->isRewardLoaded();
 }
 
@@ -57,7 +57,7 @@ void GameMenuController::OpenGameScene() {
 }
 
 void GameMenuController::ReturnGameForReward() {
-  if (AdsController* ads = AdsController::_instance.get()) ads->ShowReward();
+  if (AdsController* ads = AdsController::instance(engine())) ads->ShowReward();
 }
 
 void GameMenuController::ContinueGameRewarded() {

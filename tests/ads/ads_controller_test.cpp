@@ -24,7 +24,7 @@ struct Menu {
     h.loadScene("Menu", [](Engine& e) { addAdsController(e); });
   }
   Advertising& sdk() { return h.engine().service<Advertising>(); }
-  AdsController& ads() { return *AdsController::_instance; }
+  AdsController& ads() { return *AdsController::instance(h.engine()); }
   int requests(const std::string& r) {
     const auto& all = sdk().requests();
     return static_cast<int>(std::count(all.begin(), all.end(), r));
@@ -39,7 +39,7 @@ struct Menu {
 TEST(AdsController, InitialisesTheSdkWithTheScenesIdentifiersAndTestMode) {
   {
     Menu m;
-    ASSERT_TRUE(AdsController::_instance);
+    ASSERT_TRUE(AdsController::instance(m.h.engine()));
     EXPECT_TRUE(m.ads().gameObject().persistent());
     EXPECT_EQ(m.sdk().requests(), std::vector<std::string>{"initialize " + m.ads().AppId + " test"});
   }
@@ -136,7 +136,7 @@ TEST(AdsController, ASecondControllerInAReloadedMenuRemovesItselfAndIsNeverCalle
   m.h.engine().loadScene("Menu");
   m.h.step();  // the reload: a second controller registers and initialises, then goes
   EXPECT_EQ(m.requestsStartingWith("initialize "), 2);
-  EXPECT_EQ(AdsController::_instance.get(), first);
+  EXPECT_EQ(AdsController::instance(m.h.engine()), first);
   m.h.step();
   auto all = m.h.world().findObjectsOfType<AdsController>();
   ASSERT_EQ(all.size(), 1u);
@@ -145,6 +145,28 @@ TEST(AdsController, ASecondControllerInAReloadedMenuRemovesItselfAndIsNeverCalle
   m.h.advance(1.0f);  // the banner gets ready only now: one controller answers
   EXPECT_EQ(m.requestsStartingWith("showBanner"), 1);
   EXPECT_EQ(m.requestsStartingWith("setBannerPosition"), 1);
+}
+
+// Two games side by side each keep their own controller: one game's controller is no reason
+// for the other's to go, and a reload in the first still drops its copy.
+TEST(AdsController, TwoGamesSideBySideEachKeepTheirOwnController) {
+  Menu first, second;
+  first.h.advance(0.6f);
+  second.h.advance(0.6f);
+  for (Menu* m : {&first, &second}) {
+    auto all = m->h.world().findObjectsOfType<AdsController>();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(AdsController::instance(m->h.engine()), all[0]);
+    EXPECT_TRUE(m->sdk().bannerVisible()) << "each game's controller answers its own SDK";
+  }
+  AdsController* kept = &first.ads();
+  first.h.engine().loadScene("Menu");
+  first.h.steps(2);
+  auto all = first.h.world().findObjectsOfType<AdsController>();
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(all[0], kept);
+  EXPECT_EQ(AdsController::instance(first.h.engine()), kept);
+  EXPECT_EQ(AdsController::instance(second.h.engine()), &second.ads());
 }
 
 TEST(AdsController, LiveModeGetsNoAdvertisements) {
@@ -156,7 +178,7 @@ TEST(AdsController, LiveModeGetsNoAdvertisements) {
   h.advance(1.0f);
   EXPECT_EQ(h.engine().service<Advertising>().requests().front().substr(0, 11), "initialize ");
   EXPECT_NE(h.engine().service<Advertising>().requests().front().find(" live"), std::string::npos);
-  EXPECT_FALSE(AdsController::_instance->isRewardLoaded());
+  EXPECT_FALSE(AdsController::instance(h.engine())->isRewardLoaded());
   EXPECT_FALSE(h.engine().service<Advertising>().bannerVisible());
 }
 

@@ -78,7 +78,7 @@ TEST(AdsGame, ARewardWatchedToTheEndContinuesTheGameOnce) {
 
   // The interstitial comes a second later; skipping it gives nothing.
   g.h.advance(1.1f);
-  ASSERT_EQ(g.sdk().showingPlacement(), AdsController::_instance->InterstitialId);
+  ASSERT_EQ(g.sdk().showingPlacement(), AdsController::instance(g.h.engine())->InterstitialId);
   ASSERT_TRUE(g.h.click("TestAdClose"));
   g.h.steps(2);
   EXPECT_TRUE(g.panelShown());
@@ -86,7 +86,7 @@ TEST(AdsGame, ARewardWatchedToTheEndContinuesTheGameOnce) {
   EXPECT_EQ(board_test::countNumbers(g.main()), full);
 
   ASSERT_TRUE(g.h.click("RewardButton"));
-  ASSERT_EQ(g.sdk().showingPlacement(), AdsController::_instance->RewardId);
+  ASSERT_EQ(g.sdk().showingPlacement(), AdsController::instance(g.h.engine())->RewardId);
   g.watch();
   int left = board_test::countNumbers(g.main());
   EXPECT_GE(left, full - 4);
@@ -105,11 +105,27 @@ TEST(AdsGame, AnInterstitialWatchedToTheEndAlsoContinues) {
   AdGame g;
   g.gameOver(50);
   g.h.advance(1.1f);
-  ASSERT_EQ(g.sdk().showingPlacement(), AdsController::_instance->InterstitialId);
+  ASSERT_EQ(g.sdk().showingPlacement(), AdsController::instance(g.h.engine())->InterstitialId);
   g.watch();
   EXPECT_FALSE(g.panelShown());
   EXPECT_LT(board_test::countNumbers(g.main()), 16);
   EXPECT_EQ(g.main().getScore(), 50);
+}
+
+// The game over of one game asks its own controller: the interstitial shows in that game's SDK,
+// and the reward continues that game alone.
+TEST(AdsGame, TwoGamesSideBySideEachShowTheirOwnAdvertisements) {
+  AdGame first, second;
+  second.gameOver(70);
+  second.h.advance(1.1f);
+  first.h.advance(1.1f);
+  EXPECT_FALSE(first.sdk().isShowing());
+  ASSERT_EQ(second.sdk().showingPlacement(), AdsController::instance(second.h.engine())->InterstitialId);
+  second.watch();
+  EXPECT_FALSE(second.panelShown());
+  EXPECT_LT(board_test::countNumbers(second.main()), 16);
+  EXPECT_TRUE(first.main().gamePlayed);
+  EXPECT_FALSE(first.panelShown());
 }
 
 TEST(AdsGame, AFailedRewardKeepsThePanelAndLogsOneWarning) {
@@ -127,7 +143,7 @@ TEST(AdsGame, NoKeyOrSwipeReachesTheBoardWhileAnAdvertisementIsUp) {
   AdGame g;
   board_test::setBoard(g.main(), {{2, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 4}});
   auto before = g.numbers();
-  AdsController::_instance->ShowInterstitial();
+  AdsController::instance(g.h.engine())->ShowInterstitial();
   g.h.step();
   ASSERT_TRUE(g.sdk().isShowing());
   for (Key k : {Key::Left, Key::Right, Key::Up, Key::Down}) g.h.pressKey(k);

@@ -41,7 +41,7 @@ void playToGameOver(Headless& h, std::mt19937& pick) {
 TEST(AdsScene, ARewardedContinuePlaysOnAndBothGameOversReachTheHighScoreTable) {
   auto h = fromMenu(17);
   Advertising& sdk = h->engine().service<Advertising>();
-  ASSERT_TRUE(AdsController::_instance) << "the Menu holds the ad controller";
+  ASSERT_TRUE(AdsController::instance(h->engine())) << "the Menu holds the ad controller";
   EXPECT_TRUE(sdk.bannerVisible());
   GameMenuController* menu = GameMenuController::instance(h->engine());
   ASSERT_TRUE(menu->rewardButtonPanel->interactable);
@@ -60,7 +60,7 @@ TEST(AdsScene, ARewardedContinuePlaysOnAndBothGameOversReachTheHighScoreTable) {
   h->step();
   EXPECT_TRUE(menu->gameOverPanel->activeSelf());
   ASSERT_TRUE(h->click("RewardButton"));
-  ASSERT_EQ(sdk.showingPlacement(), AdsController::_instance->RewardId);
+  ASSERT_EQ(sdk.showingPlacement(), AdsController::instance(h->engine())->RewardId);
   h->advance(sdk.settings().adLength + 0.1f);
   ASSERT_TRUE(h->click("TestAdClose"));
   h->step();

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   twofold::Engine::Options options;
   options.echoLog = false;
   twofold::Engine engine(options);
-  twofold::Utility::SetPath(file);
+  twofold::Utility::SetPath(engine, file);
   std::string id = size > 0 ? std::string(1, static_cast<char>('a' + data[0] % 26)) : "tile";
   twofold::Utility::GetLines(engine, id);
   twofold::Utility::SetLine(engine, id, "42");

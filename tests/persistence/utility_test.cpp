@@ -23,10 +23,10 @@ struct LineStore : ::testing::Test {
     fs::remove_all(dir);
     fs::create_directories(dir);
     file = dir / "tiles.txt";
-    Utility::SetPath(file);
+    Utility::SetPath(h.engine(), file);
   }
   void TearDown() override {
-    Utility::SetPath({});
+    Utility::SetPath(h.engine(), {});
     fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
     fs::remove_all(dir);
   }
@@ -62,6 +62,20 @@ TEST_F(LineStore, SectionsReadAndRewritten) {
   EXPECT_EQ(h.log().warnings(), 0);
 }
 
+// The file belongs to its engine: a second game setting its own leaves the first one's alone.
+TEST_F(LineStore, TwoGamesSideBySideEachKeepTheirOwnFile) {
+  write("[tile]\n2\n");
+  Headless other;
+  const fs::path otherFile = dir / "other.txt";
+  std::ofstream(otherFile, std::ios::binary) << "[tile]\n8\n";
+  Utility::SetPath(other.engine(), otherFile);
+  EXPECT_EQ(Utility::GetLines(h.engine(), "tile"), Lines{"2"});
+  EXPECT_EQ(Utility::GetLines(other.engine(), "tile"), Lines{"8"});
+  EXPECT_TRUE(Utility::SetLine(other.engine(), "tile", "16"));
+  EXPECT_EQ(read(), "[tile]\n2\n");
+  EXPECT_EQ(Utility::Path(h.engine()), file);
+}
+
 TEST_F(LineStore, AMissingFileReadsEmptyAndIsCreatedWithATileSection) {
   EXPECT_EQ(Utility::GetLines(h.engine(), "tile"), Lines{});
   EXPECT_TRUE(h.log().contains("cannot read"));
@@ -71,22 +85,22 @@ TEST_F(LineStore, AMissingFileReadsEmptyAndIsCreatedWithATileSection) {
 }
 
 TEST_F(LineStore, UnusablePathsAreReportedAndNothingIsHarmed) {
-  Utility::SetPath({});
+  Utility::SetPath(h.engine(), {});
   EXPECT_EQ(Utility::GetLines(h.engine(), "tile"), Lines{});
   EXPECT_FALSE(Utility::SetLine(h.engine(), "tile", "2"));
   EXPECT_TRUE(h.log().contains("no file is set"));
 
-  Utility::SetPath(dir);  // a folder
+  Utility::SetPath(h.engine(), dir);  // a folder
   EXPECT_FALSE(Utility::SetLine(h.engine(), "tile", "2"));
   EXPECT_TRUE(fs::is_directory(dir));
 
-  Utility::SetPath(dir / "missing" / "deeper.txt");  // no such folder
+  Utility::SetPath(h.engine(), dir / "missing" / "deeper.txt");  // no such folder
   EXPECT_FALSE(Utility::SetLine(h.engine(), "tile", "2"));
   EXPECT_TRUE(h.log().contains("cannot write"));
 
   if (::geteuid() != 0) {
     // Exists but cannot be read: kept as it is, not replaced by a fresh section.
-    Utility::SetPath(file);
+    Utility::SetPath(h.engine(), file);
     write("[tile]\n2\n");
     fs::permissions(file, fs::perms::owner_write, fs::perm_options::replace);
     EXPECT_FALSE(Utility::SetLine(h.engine(), "tile", "4"));

@@ -263,28 +263,49 @@ TEST(MainStarter, TheNextVisitShowsTheLastCount) {
 
 // --- persistent objects ---
 
+void musicScene(Engine& e) {
+  GameObject& go = e.world().createObject("MainMusicDontDestroy");
+  auto& source = go.addComponent<AudioSource>();
+  source.clip = e.resources().loadClip("Sounds/music");
+  source.loop = true;
+  source.playOnAwake = true;
+  go.addComponent<MainMusicDontDestroy>();
+}
+
 TEST(MainMusicDontDestroy, TheSecondMusicObjectRemovesItselfAndTheFirstPlaysOn) {
   Headless h;
-  auto scene = [](Engine& e) {
-    GameObject& go = e.world().createObject("MainMusicDontDestroy");
-    auto& source = go.addComponent<AudioSource>();
-    source.clip = e.resources().loadClip("Sounds/music");
-    source.loop = true;
-    source.playOnAwake = true;
-    go.addComponent<MainMusicDontDestroy>();
-  };
-  h.loadScene("Menu", scene);
+  h.loadScene("Menu", musicScene);
   h.step();
-  Ref<MainMusicDontDestroy> first = MainMusicDontDestroy::instance;
+  Ref<MainMusicDontDestroy> first = h.world().findObjectOfType<MainMusicDontDestroy>();
   ASSERT_TRUE(first);
   Ref<AudioSource> firstSource = first->getComponent<AudioSource>();
   EXPECT_TRUE(firstSource->isPlaying());
-  h.loadScene("Menu", scene);
+  h.loadScene("Menu", musicScene);
   h.steps(2);
-  EXPECT_EQ(MainMusicDontDestroy::instance, first);
-  EXPECT_EQ(h.world().findObjectsOfType<MainMusicDontDestroy>().size(), 1u);
+  ASSERT_EQ(h.world().findObjectsOfType<MainMusicDontDestroy>().size(), 1u);
+  EXPECT_EQ(h.world().findObjectOfType<MainMusicDontDestroy>(), first.get());
   EXPECT_TRUE(firstSource->isPlaying());
   EXPECT_EQ(firstSource->playCount(), 1);
+}
+
+// Each game keeps its own music: one game's music object is no reason for another's to go,
+// and a reload in the first game still drops its copy after the second game registered.
+TEST(MainMusicDontDestroy, TwoGamesSideBySideEachKeepTheirOwnMusic) {
+  Headless first, second;
+  first.loadScene("Menu", musicScene);
+  first.step();
+  second.loadScene("Menu", musicScene);
+  second.steps(2);
+  for (Headless* h : {&first, &second}) {
+    auto all = h->world().findObjectsOfType<MainMusicDontDestroy>();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_TRUE(all[0]->getComponent<AudioSource>()->isPlaying());
+  }
+  Ref<MainMusicDontDestroy> kept = first.world().findObjectOfType<MainMusicDontDestroy>();
+  first.loadScene("Menu", musicScene);
+  first.steps(2);
+  ASSERT_EQ(first.world().findObjectsOfType<MainMusicDontDestroy>().size(), 1u);
+  EXPECT_EQ(first.world().findObjectOfType<MainMusicDontDestroy>(), kept.get());
 }
 
 TEST(DontDestroy, BothKindsKeepTheirObjectAndAddACopyPerLoad) {
