@@ -10,7 +10,7 @@ namespace twofold {
 void TouchManager::update() {
   Input& in = engine().input();
   if (in.getKeyDown(Key::Escape)) engine().quit();
-  if (in.getKeyDown(Key::Menu)) engine().loadScene(0);
+  if (in.getKeyDown(Key::Menu)) engine().loadScene("Menu");
   if (in.touchCount() != 1) return;
 
   const Touch& touch = in.getTouch(0);

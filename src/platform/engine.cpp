@@ -59,14 +59,6 @@ void Engine::loadScene(const std::string& name) {
   pendingScene_ = index;
 }
 
-void Engine::loadScene(int buildIndex) {
-  if (!scenes_.at(buildIndex)) {
-    log_.warning("No scene at build position " + std::to_string(buildIndex));
-    return;
-  }
-  pendingScene_ = buildIndex;
-}
-
 bool Engine::loadSceneNow(const std::string& name) {
   int index = scenes_.indexOf(name);
   if (index < 0) {

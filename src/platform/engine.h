@@ -50,13 +50,14 @@ class Engine {
   SceneCatalog& scenes() { return scenes_; }
   const std::filesystem::path& dataDir() const { return dataDir_; }
 
-  // Scene loads asked for during a frame happen at its end; unknown names are logged.
+  // Scene loads asked for during a frame happen at its end; unknown names are logged. By name
+  // only: a number would tie the caller to the order of the scene list (and a 0 would pass for
+  // a null name).
   void loadScene(const std::string& name);
-  void loadScene(int buildIndex);
+  void loadScene(int) = delete;
   // Loads at once; for starting the game and for tests, outside a frame.
   bool loadSceneNow(const std::string& name);
   const std::string& activeScene() const { return activeScene_; }
-  int activeSceneIndex() const { return scenes_.indexOf(activeScene_); }
   bool sceneLoadPending() const { return pendingScene_ >= 0; }
 
   // The text field on screen that typing goes to, for a platform that raises its own keyboard

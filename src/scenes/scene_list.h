@@ -10,7 +10,8 @@ void buildGameScene(Engine& engine);
 void buildOptionsScene(Engine& engine);
 void buildMainScene(Engine& engine);
 
-// The build's scene list: 0 "Menu", 1 "Game", then "OptionsScene" and "MainScene".
+// The build's scene list: "Menu", "Game", "OptionsScene" and "MainScene". Scenes are loaded
+// by name, so nothing depends on their order here.
 void registerScenes(Engine& engine);
 
 }  // namespace twofold

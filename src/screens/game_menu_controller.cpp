@@ -47,13 +47,13 @@ void GameMenuController::InGameBackBtnPressed() {
   BoardWords::sayMenu(engine(), false);
 }
 
-void GameMenuController::OpenMenu() { engine().loadScene(0); }
+void GameMenuController::OpenMenu() { engine().loadScene("Menu"); }
 
 void GameMenuController::OpenGameScene() {
   // Restart means a new game: the one in progress is not brought back.
   BoardResume::forgetStoredGame(engine());
   engine().resources().unloadUnused();
-  engine().loadScene(1);
+  engine().loadScene("Game");
 }
 
 void GameMenuController::ReturnGameForReward() {

@@ -130,7 +130,7 @@ TEST(BoardKeys, LeftAndRightInOneFrameMakeTwoMovesInThatOrder) {
   EXPECT_FALSE(m.plateAt(3, 1)->empty);
 }
 
-TEST(BoardKeys, EscapeQuitsAndMenuGoesToTheFirstScene) {
+TEST(BoardKeys, EscapeQuitsAndMenuGoesToTheMenu) {
   auto h = makeBoard();
   mainOf(*h).gamePlayed = false;  // also after game over
   h->pressKey(Key::Escape);
@@ -138,8 +138,16 @@ TEST(BoardKeys, EscapeQuitsAndMenuGoesToTheFirstScene) {
 
   auto g = makeBoard();
   g->pressKey(Key::Menu);
-  EXPECT_EQ(g->engine().activeSceneIndex(), 0);
+  EXPECT_EQ(g->engine().activeScene(), "Menu");
   EXPECT_NE(g->world().find("MenuMarker"), nullptr);
+
+  // By name, not by its place in the scene list.
+  testing::Headless other;
+  other.engine().scenes().add("Elsewhere", [](Engine& e) { e.world().createObject("ElsewhereMarker"); });
+  other.engine().scenes().add("Menu", [](Engine& e) { e.world().createObject("MenuMarker"); });
+  other.loadScene("Board", [](Engine& e) { board_test::buildBoardScene(e, {}); });
+  other.pressKey(Key::Menu);
+  EXPECT_EQ(other.engine().activeScene(), "Menu");
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ TEST(GameMenuController, MenuPanelOpensClosesAndLeaves) {
 
   ASSERT_TRUE(h->click("MenuButton"));
   ASSERT_TRUE(h->click("MainMenuButton"));
-  EXPECT_EQ(h->engine().activeSceneIndex(), 0);
+  EXPECT_EQ(h->engine().activeScene(), "Menu");
 }
 
 TEST(GameMenuController, ContinueDuringPlayAndTheHiddenNotice) {
