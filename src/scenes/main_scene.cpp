@@ -11,13 +11,16 @@
 // world unit is about a screen pixel, and far behind the main camera, which never sees it.
 //
 // UI (canvas 1080 x 1920, y up): the title, score badge and buttons above the board, the
-// new-game button and a hint below it (in landscape the title, score and new game stand in a
-// column left of the board; the round buttons keep their corners); a how-to card with
-// `TilesController` as its picture of the tiles; a diagnostics strip (toggled beside the score)
-// in the title's place, carrying `SwipeController`, `SwipeDetector` and `SwipeDetector2` beside
-// the board's own diagnostic words; the game-over card.
+// new-game button and a hint below it; a how-to card with `TilesController` as its picture of
+// the tiles; a diagnostics strip (toggled beside the score) in the title's place, carrying
+// `SwipeController`, `SwipeDetector` and `SwipeDetector2` beside the board's own diagnostic
+// words; the game-over card. In landscape the round buttons, title, score and new game stand
+// in a column left of the board, drawn larger (a phone on its side is only 1920 canvas units
+// high, about 375 pixels), and the how-to card lays its picture beside its lines.
 // `Utility` (the line store) is not a component and nothing in a scene calls it.
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "access/grid_words.h"
@@ -40,6 +43,7 @@
 #include "platform/ui/widgets.h"
 #include "scenes/scene_list.h"
 #include "screens/landscape.h"
+#include "screens/options_layout.h"
 #include "screens/panel_switch.h"
 #include "screens/ui_kit.h"
 #include "skins/skin_art.h"
@@ -54,6 +58,121 @@ constexpr float kTileCollider = 0.9f;
 constexpr float kWallFace = 2.25f;
 constexpr float kWallThickness = 1.0f;
 constexpr float kBoardPicture = 4.95f;  // world units across the board picture
+
+// Landscape: the column left of the board, in canvas units before its zoom (see GridColumn).
+constexpr float kColumnWidth = 680.0f;
+constexpr float kColumnMiddle = 345.0f;
+constexpr float kColumnMaxZoom = 2.0f;  // the column is 850 high at one: twice fills the window
+// Below its top row of round buttons (160 high) the column's rest spans 172 to 850 from the
+// top; it is centred in the height the row leaves.
+constexpr float kRowHigh = 160.0f;
+constexpr float kRestTop = 172.0f, kRestBottom = 850.0f;
+// The smallest type (the diagnostics' captions, 28 drawn 1.125 times larger) and the smallest
+// button (the round ones, 140) in the column, and what a phone needs of them in pixels.
+constexpr float kColumnSmallestType = 31.5f;
+constexpr float kColumnSmallestButton = 140.0f;
+constexpr float kReadablePixels = 12.5f;
+constexpr float kThumbPixels = 48.0f;
+
+// The round buttons, title, score and new game in a column left of the board in landscape,
+// drawn larger: as large as the board's room lets it (a wide phone or desktop window), and
+// never smaller than a phone's eye and thumb need (a short window), up to twice. The board
+// takes what is right of the column. Each entry stands at `at` (from the window's top-left)
+// and is drawn `zoom` times the column's zoom; `size`, and `sizes` for what lies under it,
+// give landscape sizes of their own; all but the top row are centred in the height the row
+// leaves. Portrait keeps what was authored.
+class GridColumn : public Component {
+ public:
+  struct Entry {
+    Ref<GameObject> root;
+    glm::vec2 at{0.0f};
+    float zoom = 1.0f;
+    glm::vec2 size{0.0f};
+    std::vector<std::pair<Ref<GameObject>, glm::vec2>> sizes;
+    bool topRow = false;
+  };
+  std::vector<Entry> entries;
+  Ref<BoardView> view;
+
+  Entry& add(GameObject& root, glm::vec2 at, float zoom = 1.0f, glm::vec2 size = glm::vec2(0.0f)) {
+    entries.push_back({&root, at, zoom, size, {}, at.y > -kRowHigh});
+    return entries.back();
+  }
+
+  void awake() override {
+    for (size_t n = 0; n < entries.size(); ++n) {
+      std::vector<GameObject*> todo{entries[n].root.get()};
+      while (!todo.empty()) {
+        GameObject* go = todo.back();
+        todo.pop_back();
+        if (!go) continue;
+        Authored a;
+        a.go = go;
+        a.entry = n;
+        a.root = go == entries[n].root.get();
+        a.position = glm::vec2(go->transform().localPosition());
+        if (auto* rt = go->getComponent<RectTransform>()) {
+          a.anchor = rt->anchor;
+          a.size = rt->size;
+        }
+        if (auto* t = go->getComponent<Text>()) a.fontSize = t->fontSize;
+        authored_.push_back(a);
+        for (Transform* child : go->transform().children()) todo.push_back(&child->gameObject());
+      }
+    }
+    update();
+  }
+
+  void update() override {
+    Input& in = engine().input();
+    float k = 0.0f;  // portrait
+    if (isLandscape(in.screenWidth(), in.screenHeight())) {
+      const CanvasFrame f = CanvasFrame::forScreen(in.screenWidth(), in.screenHeight());
+      const float readable =
+          std::max(kReadablePixels / (kColumnSmallestType * f.scale), kThumbPixels / (kColumnSmallestButton * f.scale));
+      const BoardView* board = view.get();
+      const float boardRoom = board ? board->fill * f.size.y * board->margin : 0.0f;
+      const float room = (f.size.x - boardRoom) / kColumnWidth;
+      k = std::clamp(std::max(room, readable), 1.0f, kColumnMaxZoom);
+    }
+    if (k == applied_) return;
+    applied_ = k;
+    if (BoardView* board = view.get()) board->reserveLeft = k > 0.0f ? kColumnWidth * k : 0.0f;
+    const float high = CanvasFrame::forScreen(in.screenWidth(), in.screenHeight()).size.y;
+    const float rest = (-kRowHigh * k - high) * 0.5f + (kRestTop + kRestBottom) * 0.5f * k;
+    for (const Authored& a : authored_) {
+      GameObject* go = a.go.get();
+      if (!go) continue;
+      const Entry& e = entries[a.entry];
+      const float z = k > 0.0f ? k * e.zoom : 1.0f;
+      glm::vec2 size = a.size;
+      if (k > 0.0f) {
+        if (a.root && e.size != glm::vec2(0.0f)) size = e.size;
+        for (const auto& [who, landscape] : e.sizes)
+          if (who.get() == go) size = landscape;
+      }
+      glm::vec2 p = k == 0.0f ? a.position : a.root ? e.at * k : a.position * z;
+      if (k > 0.0f && a.root && !e.topRow) p.y += rest;
+      go->transform().setLocalPosition({p, go->transform().localPosition().z});
+      if (auto* rt = go->getComponent<RectTransform>()) {
+        rt->size = size * z;
+        rt->anchor = k > 0.0f && a.root ? glm::vec2(0.0f, 1.0f) : a.anchor;
+      }
+      if (auto* t = go->getComponent<Text>()) t->fontSize = a.fontSize * z;
+    }
+  }
+
+ private:
+  struct Authored {
+    Ref<GameObject> go;
+    size_t entry = 0;
+    bool root = false;
+    glm::vec2 anchor{0.5f}, position{0.0f}, size{0.0f};
+    float fontSize = 0.0f;
+  };
+  std::vector<Authored> authored_;
+  float applied_ = -1.0f;  // the zoom last applied, 0 for portrait
+};
 
 GameObject& worldSprite(World& w, const std::string& name, SpriteRef sprite, glm::vec3 at, float scale, int order) {
   GameObject& go = w.createObject(name);
@@ -74,16 +193,15 @@ GameObject& wall(World& w, const std::string& name, glm::vec2 center, glm::vec2 
 }
 
 // The board's camera, and the backdrop drifting behind it on a camera of its own.
-void buildCameras(Engine& e) {
+BoardView& buildCameras(Engine& e) {
   World& w = e.world();
   GameObject& cameraObject = w.createObject("Main Camera");
   cameraObject.transform().setPosition({0.0f, 0.3f, -10.0f});
   cameraObject.addComponent<Camera>().orthographicSize = 4.9f;  // the board spans 90 percent of a portrait screen
   auto& view = cameraObject.addComponent<BoardView>();
   view.span = kBoardPicture;
-  view.fill = 0.9f;  // the play area inside the walls then fills 82 percent of the height
-  view.reserveLeft = kLandscapeColumn;
-  view.reserveBottom = kBannerRoom;
+  view.fill = 0.9f;                  // the play area inside the walls then fills 82 percent of the height
+  view.reserveBottom = kBannerRoom;  // the room of the column at its left is set by GridColumn
 
   GameObject& backdropCamera = w.createObject("BackdropCamera");
   backdropCamera.transform().setPosition({0.0f, 0.0f, -1000.0f});
@@ -100,6 +218,7 @@ void buildCameras(Engine& e) {
   auto& cover = background.addComponent<CoverView>();
   cover.camera = &backdrop;
   cover.margin = 1.12f;
+  return view;
 }
 
 // The board picture, its cells, the four walls and the empty-cell stand-in.
@@ -148,22 +267,27 @@ std::vector<TemplateRef> tileTemplates(const SkinArt& skin) {
 }
 
 // Title, score and new game, above and below the board (in the column in landscape).
-GameObject& buildHud(Engine& e, GameObject& canvas, GridManager& grid) {
+GameObject& buildHud(Engine& e, GameObject& canvas, GridColumn& column, GridManager& grid) {
   Resources& res = e.resources();
-  roundButton(e, "BackToMenuButton", canvas, {0.0f, 1.0f}, {120.0f, -130.0f}, 140.0f, "UI/icon_back",
-              [&e] { e.loadScene("Menu"); });
+  Button& back = roundButton(e, "BackToMenuButton", canvas, {0.0f, 1.0f}, {120.0f, -130.0f}, 140.0f, "UI/icon_back",
+                             [&e] { e.loadScene("Menu"); });
+  column.add(back.gameObject(), {90.0f, -90.0f});
+  // In landscape the title's slot is as high as the diagnostics strip that takes its place.
   Text& title =
       label(e, "GridTitle", canvas, {0.5f, 1.0f}, {0.0f, -130.0f}, {600.0f, 110.0f}, "Grid board", 76.0f, kInk);
-  inLandscapeColumn(title.gameObject(), {kLandscapeColumn * 0.5f + 40.0f, -300.0f});
+  column.add(title.gameObject(), {kColumnMiddle, -285.0f});
 
   GameObject& badge = element(e, "ScoreBadge", canvas, {0.5f, 1.0f}, {0.0f, -330.0f}, {480.0f, 170.0f});
   image(badge, res.loadSprite("UI/button"), kBadge, false);
-  inLandscapeColumn(badge, {kLandscapeColumn * 0.5f + 40.0f, -500.0f});
+  GridColumn::Entry& score = column.add(badge, {kColumnMiddle, -500.0f});
   label(e, "ScoreCaption", badge, {0.5f, 1.0f}, {0.0f, -40.0f}, {400.0f, 50.0f}, "SCORE", 36.0f, kQuiet);
   grid.scoreText = &label(e, "ScoreText", badge, {0.5f, 0.5f}, {0.0f, -18.0f}, {420.0f, 100.0f}, "0", 78.0f, kWhite);
+  // Drawn larger, the number's box would reach into the caption's line: it keeps to its own.
+  score.sizes.emplace_back(&grid.scoreText->gameObject(), glm::vec2(420.0f, 76.0f));
 
   GameObject& bottom = element(e, "BottomBar", canvas, {0.5f, 0.0f}, {0.0f, 285.0f}, {1080.0f, 420.0f});
-  inLandscapeColumn(bottom, {kLandscapeColumn * 0.5f + 40.0f, -800.0f});
+  // Only as wide as the hint in landscape: the bar's own width would reach over the board.
+  column.add(bottom, {kColumnMiddle, -720.0f}, 1.0f, {640.0f, 420.0f});
   button(e, "NewGameButton", bottom, {0.5f, 0.5f}, {0.0f, 40.0f}, {560.0f, 150.0f}, "New game", kAccent, kWhite,
          "UI/icon_restart", listenerTo(grid, &GridManager::Reset));
   label(e, "HintText", bottom, {0.5f, 0.5f}, {0.0f, -100.0f}, {640.0f, 60.0f},
@@ -174,10 +298,11 @@ GameObject& buildHud(Engine& e, GameObject& canvas, GridManager& grid) {
 
 // Diagnostics: what each swipe reader saw, in the title's place. The strip lets the pointer
 // through to the board; the button beside the score shows and hides it.
-void buildDiagnostics(Engine& e, GameObject& canvas, GridManager& grid, GameObject& title) {
+void buildDiagnostics(Engine& e, GameObject& canvas, GridColumn& column, GridManager& grid, GameObject& title) {
   GameObject& diag = element(e, "Diagnostics", canvas, {0.5f, 1.0f}, {0.0f, -150.0f}, {640.0f, 200.0f});
   image(diag, e.resources().loadSprite("UI/button"), kStrip, false);
-  inLandscapeColumn(diag, {kLandscapeColumn * 0.5f + 40.0f, -300.0f});
+  // Its small type needs a little more zoom than the column's; it is trimmed to its rows' width.
+  column.add(diag, {kColumnMiddle, -285.0f}, 1.125f, {580.0f, 200.0f});
   auto row = [&](const std::string& name, float y, const std::string& caption) -> GameObject& {
     Text& c =
         label(e, name + "Caption", diag, {0.5f, 0.5f}, {-130.0f, y}, {300.0f, 50.0f}, caption, 28.0f, kQuiet, false);
@@ -201,16 +326,22 @@ void buildDiagnostics(Engine& e, GameObject& canvas, GridManager& grid, GameObje
   toggle.panel = &diag;
   toggle.replaced.emplace_back(&title);
   // Under the how-to button at the right; in landscape beside it at the column's top, since a
-  // squarish window leaves no room right of the board.
+  // squarish window leaves no room right of the board, and as large as the other round buttons.
   Button& info = roundButton(e, "DiagnosticsButton", canvas, {1.0f, 1.0f}, {-120.0f, -330.0f}, 110.0f, "UI/icon_info",
                              listenerTo(toggle, &PanelSwitch::Toggle));
-  inLandscapeColumn(info.gameObject(), {kLandscapeColumn - 90.0f, -130.0f});
+  auto& large = column.add(info.gameObject(), {kColumnWidth - 80.0f, -90.0f}, 1.0f, {140.0f, 140.0f});
+  if (Transform* icon = info.transform().find("DiagnosticsButtonIcon"))
+    large.sizes.emplace_back(&icon->gameObject(), glm::vec2(140.0f * 0.53f));
 }
 
 // How to play, with the fixed tile board as its picture of the tiles. The board rests while the
 // card is up, so a swipe over the card moves nothing.
-void buildHowTo(Engine& e, GameObject& canvas, GridManager& grid, const SpriteRef& boardArt, const SpriteRef& cellArt,
-                const SkinArt& skin) {
+void buildHowTo(Engine& e, GameObject& canvas, GridColumn& column, GridManager& grid, const SpriteRef& boardArt,
+                const SpriteRef& cellArt, const SkinArt& skin) {
+  // The button first, so the card's dimmer lies over it: in landscape the card reaches the
+  // column's top row.
+  Button& help = roundButton(e, "HowToButton", canvas, {1.0f, 1.0f}, {-120.0f, -130.0f}, 140.0f, "UI/icon_help", {});
+  column.add(help.gameObject(), {kColumnWidth - 240.0f, -90.0f});
   GameObject* howTo = nullptr;
   GameObject& card = overlay(e, "HowToPanel", canvas, "How to play", {900.0f, 1240.0f}, howTo);
   const bool touch = e.service<SystemAccess>().touchFirst;
@@ -246,9 +377,7 @@ void buildHowTo(Engine& e, GameObject& canvas, GridManager& grid, const SpriteRe
   button(e, "HowToCloseButton", card, {0.5f, 0.0f}, {0.0f, 120.0f}, {480.0f, 140.0f}, "Got it", kAccent, kWhite, "",
          listenerTo(cardSwitch, &PanelSwitch::Hide));
   howTo->setActive(false);
-  Button& help = roundButton(e, "HowToButton", canvas, {1.0f, 1.0f}, {-120.0f, -130.0f}, 140.0f, "UI/icon_help",
-                             listenerTo(cardSwitch, &PanelSwitch::Show));
-  inLandscapeColumn(help.gameObject(), {kLandscapeColumn - 250.0f, -130.0f});
+  help.onClick.bindPersistent(listenerTo(cardSwitch, &PanelSwitch::Show));
 }
 
 // Game over: the board shows it; a new game or the menu from here.
@@ -263,12 +392,36 @@ void buildGameOver(Engine& e, GameObject& canvas, GridManager& grid) {
   grid.gameOverPanel = over;
 }
 
+// Landscape: the how-to's picture of the tiles at the left of a wide card, its lines and "Got
+// it" at the right; the game-over card as it is. Both are zoomed to the window's height above
+// the banner.
+void layCardsForLandscape(GameObject& canvas) {
+  auto& layout = canvas.addComponent<OptionsLayout>();
+  layout.margin = 60.0f;
+  layout.bottomRoom = kBannerRoom;
+  layout.cardsClearBanner = true;
+  auto child = [](GameObject& under, const std::string& path) -> GameObject* {
+    Transform* t = under.transform().find(path);
+    return t ? &t->gameObject() : nullptr;
+  };
+  if (GameObject* card = child(canvas, "HowToPanel/HowToPanelCard")) {
+    layout.cards.emplace_back(card);
+    layout.inLandscape(*card, {0.0f, 0.0f}, {1560.0f, 840.0f});
+    if (GameObject* mini = child(*card, "HowToBoard")) layout.inLandscape(*mini, {-450.0f, -50.0f});
+    for (int i = 0; i < 5; ++i)
+      if (GameObject* line = child(*card, "HowToLine" + std::to_string(i + 1)))
+        layout.inLandscape(*line, {310.0f, 160.0f - 64.0f * static_cast<float>(i)}, {860.0f, 64.0f});
+    if (GameObject* close = child(*card, "HowToCloseButton")) layout.inLandscape(*close, {310.0f, -250.0f});
+  }
+  if (GameObject* card = child(canvas, "GridGameOverPanel/GridGameOverPanelCard")) layout.cards.emplace_back(card);
+}
+
 }  // namespace
 
 void buildMainScene(Engine& engine) {
   World& w = engine.world();
   Resources& res = engine.resources();
-  buildCameras(engine);
+  BoardView& view = buildCameras(engine);
   // The grid board always wears the first skin, or whatever complete art stands in for it.
   const SkinArt skin = loadSkinArt(engine, 0);
   SpriteRef boardArt = res.loadSprite("Boards/Skin_0/board_4");
@@ -280,6 +433,8 @@ void buildMainScene(Engine& engine) {
   canvas.setTag("Canvas");
   canvas.addComponent<Canvas>();
   canvas.addComponent<KeyboardNavigator>().useArrows = false;  // the arrows move the board
+  auto& column = canvas.addComponent<GridColumn>();
+  column.view = &view;
 
   GameObject& manager = w.createObject("GridManager");
   auto& grid = manager.addComponent<GridManager>();
@@ -290,10 +445,11 @@ void buildMainScene(Engine& engine) {
   manager.addComponent<GridResume>();
   grid.watcher = &manager.addComponent<GridWords>();
 
-  GameObject& title = buildHud(engine, canvas, grid);
-  buildDiagnostics(engine, canvas, grid, title);
-  buildHowTo(engine, canvas, grid, boardArt, cellArt, skin);
+  GameObject& title = buildHud(engine, canvas, column, grid);
+  buildDiagnostics(engine, canvas, column, grid, title);
+  buildHowTo(engine, canvas, column, grid, boardArt, cellArt, skin);
   buildGameOver(engine, canvas, grid);
+  layCardsForLandscape(canvas);
 }
 
 }  // namespace twofold

@@ -49,7 +49,8 @@ void buildHowTo(Engine& e, GameObject& canvas, mainMenuBtnHandler& handler) {
   handler.howToCanvas = panel;
 }
 
-// The skin in use: its button a pale green, its dark words as readable as on white.
+// The skin in use: its button a pale green, its dark words as readable as on white, and a gold
+// "In use" tab at its right end, so the colour is not all that tells it.
 const glm::vec4 kInUse{0.80f, 0.92f, 0.84f, 1.0f};
 
 void buildSkinChooser(Engine& e, GameObject& canvas, mainMenuBtnHandler& handler) {
@@ -69,12 +70,20 @@ void buildSkinChooser(Engine& e, GameObject& canvas, mainMenuBtnHandler& handler
         element(e, "SkinPreview" + std::to_string(n), go, {0.0f, 0.5f}, {100.0f, 4.0f}, {120.0f, 120.0f});
     image(preview, e.resources().loadSprite("Boards/Skin_" + std::to_string(n - 1) + "/board_4"), kWhite, false)
         .preserveAspect = true;
+    // The name just right of the preview, leaving the right end to the tab.
     Text& name =
-        label(e, "SkinLabel" + std::to_string(n), go, {0.5f, 0.5f}, {60.0f, 4.0f}, {480.0f, 110.0f}, "", 58.0f, kInk);
+        label(e, "SkinLabel" + std::to_string(n), go, {0.5f, 0.5f}, {-5.0f, 4.0f}, {340.0f, 110.0f}, "", 58.0f, kInk);
+    name.align = TextAlign::Left;
     name.gameObject().addComponent<textSkinInList>();
+    GameObject& mark = element(e, "InUseMark" + std::to_string(n), go, {1.0f, 0.5f}, {-105.0f, 4.0f}, {170.0f, 64.0f});
+    image(mark, e.resources().loadSprite("UI/button"), kGold, false);
+    label(e, "InUseMark" + std::to_string(n) + "Text", mark, {0.5f, 0.5f}, {0.0f, 2.0f}, {160.0f, 56.0f}, "In use",
+          38.0f, kInk);
+    mark.setActive(false);
     auto& chooser = go.addComponent<SkinChsBtnHandler>();
     chooser.usualTint = kWhite;
     chooser.inUseTint = kInUse;
+    chooser.inUseMark = &mark;
     go.setActive(false);
   }
   dictionary.ButtonsSkinsParent = &parent;

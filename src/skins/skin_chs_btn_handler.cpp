@@ -4,6 +4,7 @@
 #include "persistence/decimal.h"
 #include "persistence/pref_keys.h"
 #include "platform/engine.h"
+#include "platform/ui/spoken_name.h"
 #include "platform/ui/widgets.h"
 #include "screens/game_controller.h"
 
@@ -56,9 +57,10 @@ void SkinChsBtnHandler::update() {
   Text* label = named ? named->getComponent<Text>() : nullptr;
   bool was = loading_;
   loading_ = stillArriving();
+  std::string name;
   if (label) {
     const std::string mark = "\u2026";
-    std::string name = label->text;
+    name = label->text;
     if (name.size() >= mark.size() && name.compare(name.size() - mark.size(), mark.size(), mark) == 0)
       name.resize(name.size() - mark.size());
     label->text = loading_ && !name.empty() ? name + mark : name;
@@ -75,6 +77,12 @@ void SkinChsBtnHandler::update() {
     if (loading_) tint.a *= 0.6f;
     image->color = tint;
   }
+  if (GameObject* mark = inUseMark.get(); mark && mark->activeSelf() != inUse) mark->setActive(inUse);
+  // What the tint, the mark and the dots show, for the ear: the name alone, then its state.
+  auto* spoken = getComponent<SpokenName>();
+  if (!spoken) spoken = &gameObject().addComponent<SpokenName>();
+  spoken->text = name;
+  spoken->state = inUse && loading_ ? "chosen, loading" : inUse ? "chosen" : loading_ ? "loading" : "";
   if (was && !loading_ && pending_) {
     pending_ = false;
     choose();

@@ -3,17 +3,20 @@
 #include <string>
 
 #include "platform/core/component.h"
+#include "platform/core/object.h"
 
 namespace twofold {
 
 // On a skin button named with its 1-based skin number: choosing it stores the skin and starts
 // the game. A skin whose pictures are still on their way (the browser fetches the other skins
 // after the Menu is up) shows as loading; chosen then, it is applied once its pictures are in.
-// The skin in use is marked by its tint.
+// The skin in use is marked by its tint and by `inUseMark` (shown on its button only), and its
+// spoken name says "chosen"; one still on its way says "loading".
 class SkinChsBtnHandler : public Component {
  public:
   glm::vec4 usualTint{1.0f};
   glm::vec4 inUseTint{1.0f};
+  Ref<GameObject> inUseMark;
 
   void awake() override;
   void update() override;

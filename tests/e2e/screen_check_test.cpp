@@ -27,13 +27,11 @@ const char* kSkinNames[] = {"Sandstone", "Nightfall", "Seafoam", "Bubblegum", "C
 
 struct Screen {
   const char* name;
-  std::vector<const char*> clicks;  // from the Menu, 20 frames apart
+  std::vector<const char*> clicks;  // from the Menu, 25 frames apart; "key K" presses K instead
   const char* set = "";             // more --set options
   bool gameOver = false;            // plays random keys on the small board until the panel is up
   bool fingerSized = false;         // every control it shows is at least 44 by 44 pixels
-  // Laid out for a phone on its side: there too every control is 44 by 44 and every line of
-  // text 12 pixels high at the least. The grid board is not yet.
-  bool sideways = true;
+  bool gridOver = false;            // the grid board shows its game-over card
 };
 
 const Screen kScreens[] = {
@@ -53,13 +51,20 @@ const Screen kScreens[] = {
     {"GameArrowsBig", {"PlayClassicBtn"}, "--set ArrowButtons=1 --set GameSize=2"},
     {"GameArrowsMenu", {"PlayClassicBtn", "MenuButton"}, "--set ArrowButtons=1"},
     {"GameOver", {"PlayClassicBtn"}, "", true},
-    {"Grid", {"OptionsBtn", "StartGridBtn"}, "", false, false, false},
-    {"GridHowTo", {"OptionsBtn", "StartGridBtn", "HowToButton"}, "", false, false, false},
-    {"GridDiagnostics", {"OptionsBtn", "StartGridBtn", "DiagnosticsButton"}, "", false, false, false},
+    {"Grid", {"OptionsBtn", "StartGridBtn"}},
+    {"GridHowTo", {"OptionsBtn", "StartGridBtn", "HowToButton"}},
+    {"GridDiagnostics", {"OptionsBtn", "StartGridBtn", "DiagnosticsButton"}},
+    // A stored board with one move left, and no move after it.
+    {"GridGameOver",
+     {"OptionsBtn", "StartGridBtn", "key Right"},
+     "--set 'GridBoardGame=1 100 2 4 2 4 4 2 4 2 8 4 2 4 16 8 16 0'",
+     false,
+     false,
+     true},
     // A touch device's how-tos have words of their own.
     {"MenuHowToTouch", {"HowToBtn"}, "--touch"},
     {"OptionsHowToTouch", {"OptionsBtn", "OptionsHowToBtn"}, "--touch", false, true},
-    {"GridHowToTouch", {"OptionsBtn", "StartGridBtn", "HowToButton"}, "--touch", false, false, false},
+    {"GridHowToTouch", {"OptionsBtn", "StartGridBtn", "HowToButton"}, "--touch"},
 };
 
 struct Rect {
@@ -97,7 +102,6 @@ bool within(const std::string& path, const std::string& ancestor) {
 class ScreenCheck : public BinaryTest, public ::testing::WithParamInterface<Screen> {
  protected:
   bool fingerSized_ = false;
-  bool sideways_ = true;
   // The frame at which random play on the small board shows the game-over panel; 0 if never.
   long findGameOver(const std::string& keys) {
     fs::path script = write("find.txt", keys), trace = dir_ / "find.jsonl";
@@ -131,7 +135,9 @@ class ScreenCheck : public BinaryTest, public ::testing::WithParamInterface<Scre
       // A control a finger can hit: 44 by 44 at the least (an arrow button on any screen, every
       // control of a screen that promises it).
       const bool arrow = path.find("ArrowButtons/") != std::string::npos;
-      const bool sideways = sideways_ && phoneOnItsSide(shape);
+      // A phone on its side: there too every control is 44 by 44 and every line of text 12
+      // pixels high at the least.
+      const bool sideways = phoneOnItsSide(shape);
       if (e.contains("button") && !hidden && (fingerSized_ || arrow || sideways)) {
         EXPECT_GE(r.w, 44.0f) << path << " is too narrow for a finger";
         EXPECT_GE(r.h, 44.0f) << path << " is too low for a finger";
@@ -218,11 +224,11 @@ class ScreenCheck : public BinaryTest, public ::testing::WithParamInterface<Scre
 TEST_P(ScreenCheck, EveryButtonReachableEveryLabelReadableAtEveryShapeAndSkin) {
   const Screen& screen = GetParam();
   fingerSized_ = screen.fingerSized;
-  sideways_ = screen.sideways;
   std::string script;
   long frame = 30;
   for (const char* c : screen.clicks) {
-    script += std::to_string(frame) + " click " + c + "\n";
+    const std::string step = c;
+    script += std::to_string(frame) + (step.rfind("key ", 0) == 0 ? " " : " click ") + step + "\n";
     frame += 25;
   }
   if (screen.gameOver) {
@@ -238,7 +244,6 @@ TEST_P(ScreenCheck, EveryButtonReachableEveryLabelReadableAtEveryShapeAndSkin) {
   fs::path scriptFile = write("script.txt", script);
   for (const Shape& shape : kShapes)
     for (int skin = 0; skin < 5; ++skin) {
-      if (!screen.sideways && shape.w == 667) continue;  // the grid board: not yet laid out for it
       const std::string where = std::string(screen.name) + " at " + std::to_string(shape.w) + "x" +
                                 std::to_string(shape.h) + ", skin " + kSkinNames[skin];
       fs::path png = dir_ / "shot.png", dump = dir_ / "dump.json";
@@ -253,6 +258,7 @@ TEST_P(ScreenCheck, EveryButtonReachableEveryLabelReadableAtEveryShapeAndSkin) {
       Picture pic(png);
       ASSERT_NE(pic.s, nullptr) << IMG_GetError();
       if (screen.gameOver) ASSERT_TRUE(d.value("gameOver", false)) << where;
+      if (screen.gridOver) ASSERT_EQ(d["grid"].value("state", ""), "GameOver") << where;
       check(d, pic, shape, where);
       if (::testing::Test::HasFailure() && std::getenv("TWOFOLD_KEEP_E2E"))
         fs::copy_file(png, dir_ / (where + ".png"), fs::copy_options::overwrite_existing);

@@ -6,6 +6,7 @@
 #include "gridboard/tiles_controller.h"
 #include "input/swipe_detector.h"
 #include "platform/render/renderers.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/widgets.h"
 #include "support/headless.h"
 
@@ -152,6 +153,48 @@ TEST(MainScene, TheBackdropDriftsOutOfTheBoardCamerasSight) {
   auto* board = h.world().find("Main Camera")->getComponent<Camera>();
   EXPECT_LT(board->worldToScreen(bg->transform().position(), 1080, 1920).z, 0.0f);
   EXPECT_GT(board->worldToScreen(glm::vec3(0.0f), 1080, 1920).z, 0.0f);
+}
+
+// In landscape the column left of the board is drawn as large as a short window needs and the
+// board's room allows, and portrait gets back what was authored.
+TEST(MainScene, TheLandscapeColumnSizesToTheWindowAndPortraitGetsItsLayoutBack) {
+  Headless h(gameScenes());
+  h.input().setScreenSize(390, 844);
+  ASSERT_TRUE(h.loadScene("MainScene"));
+  h.step();
+  Text* caption = h.world().find("ScoreCaption")->getComponent<Text>();
+  GameObject* hint = h.world().find("HintText");
+  auto* newGame = h.world().find("NewGameButton")->getComponent<RectTransform>();
+  const float authoredFont = caption->fontSize;
+  const glm::vec2 authoredSize = newGame->size;
+  struct Shape {
+    int w, h;
+  };
+  float phoneFont = 0.0f;
+  for (Shape s : {Shape{667, 375}, Shape{1180, 820}, Shape{390, 844}}) {
+    SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+    h.input().setScreenSize(s.w, s.h);
+    h.steps(2);
+    const CanvasFrame frame = CanvasFrame::forScreen(s.w, s.h);
+    if (s.w < s.h) {
+      EXPECT_EQ(caption->fontSize, authoredFont);
+      EXPECT_EQ(newGame->size, authoredSize);
+      continue;
+    }
+    const Json board = dumpGridBoards(h.engine())["rect"];  // pixels: x, y, width, height
+    EXPECT_GE(board[3].get<float>(), 0.8f * static_cast<float>(s.h)) << "the board keeps its share of the height";
+    const UiRect words = rectOf(*hint, frame);
+    EXPECT_LT((words.min.x + words.size.x) * frame.scale, board[0].get<float>()) << "the column is clear of the board";
+    EXPECT_GE(caption->fontSize * frame.scale, 12.0f) << "the smallest type is readable";
+    EXPECT_GE(newGame->size.y * frame.scale, 44.0f);
+    if (s.h < 400) {
+      phoneFont = caption->fontSize;
+    } else {
+      // A tablet on its side needs less zoom to read and has less room beside the board.
+      EXPECT_GT(caption->fontSize, authoredFont);
+      EXPECT_LT(caption->fontSize, phoneFont);
+    }
+  }
 }
 
 }  // namespace

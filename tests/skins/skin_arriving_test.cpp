@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/ui/spoken_name.h"
 #include "platform/ui/widgets.h"
 #include "skins/skin_chs_btn_handler.h"
 #include "support/headless.h"
@@ -57,8 +58,27 @@ TEST(SkinArriving, ASkinStillOnItsWayShowsAsLoadingAndChosenThenIsAppliedOnceItI
   EXPECT_TRUE(nightfall->loading());
   EXPECT_EQ(labelOf(h, "2")->text, "Nightfall\u2026");
   EXPECT_EQ(labelOf(h, "3")->text, "Seafoam") << "a skin that is in shows its name alone";
-  // The skin in use (the default) is marked by its tint; the others are not.
+  // The skin in use (the default) is marked by its tint, by its tab and in its spoken name; the
+  // others are not, and the one on its way says so.
   EXPECT_NE(h.world().find("1")->getComponent<Image>()->color, h.world().find("3")->getComponent<Image>()->color);
+  auto spoken = [&](const char* button) { return spokenName(*h.world().find(button)->getComponent<Button>()); };
+  auto marked = [&](const char* button) {
+    Transform* mark = h.world().find(button)->transform().find(std::string("InUseMark") + button);
+    return mark && mark->gameObject().activeInHierarchy();
+  };
+  EXPECT_TRUE(marked("1"));
+  EXPECT_FALSE(marked("3"));
+  EXPECT_EQ(spoken("1"), "Sandstone, chosen");
+  EXPECT_EQ(spoken("2"), "Nightfall, loading");
+  EXPECT_EQ(spoken("3"), "Seafoam");
+  EXPECT_EQ(focusSentence(*h.world().find("1")->getComponent<Button>(), 1, 6), "Sandstone, chosen, button, 1 of 6");
+  // Another skin in use moves the mark.
+  h.prefs().setInt("currentSkin", 2);
+  h.step();
+  EXPECT_FALSE(marked("1"));
+  EXPECT_TRUE(marked("3"));
+  EXPECT_EQ(spoken("1"), "Sandstone");
+  EXPECT_EQ(spoken("3"), "Seafoam, chosen");
 
   ASSERT_TRUE(h.click("2"));
   h.step();
