@@ -38,9 +38,9 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/keyboard_navigator.h"
 #include "platform/ui/widgets.h"
+#include "scenes/panel_switch.h"
 #include "scenes/scene_list.h"
 #include "screens/landscape.h"
-#include "screens/panel_switch.h"
 #include "screens/ui_kit.h"
 #include "skins/skin_art.h"
 

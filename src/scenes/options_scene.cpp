@@ -6,12 +6,12 @@
 #include "platform/ui/spoken_name.h"
 #include "scenes/player_widgets.h"
 #include "scenes/scene_list.h"
+#include "scenes/slide_panel_guard.h"
 #include "screens/access_switches.h"
 #include "screens/landscape.h"
 #include "screens/main_starter.h"
 #include "screens/options_handler.h"
 #include "screens/options_layout.h"
-#include "screens/slide_panel_guard.h"
 #include "screens/tile_count_check.h"
 #include "screens/ui_kit.h"
 
