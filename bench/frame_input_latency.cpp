@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/automation/session.h"
+#include "platform/run/session.h"
 #include "platform/sdl/sdl_backend.h"
 #include "scenes/scene_list.h"
 

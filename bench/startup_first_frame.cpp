@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "board/board_dump.h"
-#include "platform/automation/session.h"
+#include "platform/run/session.h"
 #include "scenes/scene_list.h"
 #if TWOFOLD_HAVE_SDL
 #include "platform/sdl/sdl_backend.h"

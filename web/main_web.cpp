@@ -15,7 +15,7 @@
 #include "persistence/pref_keys.h"
 #include "platform/access/system_access.h"
 #include "platform/automation/command_line.h"
-#include "platform/automation/session.h"
+#include "platform/run/session.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/storage/json.h"
 #include "platform/ui/pointer.h"

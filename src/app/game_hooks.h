@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/automation/session.h"
+#include "platform/run/session.h"
 
 namespace twofold {
 

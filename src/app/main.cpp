@@ -6,7 +6,7 @@
 #include "platform/access/desktop_motion.h"
 #include "platform/access/system_access.h"
 #include "platform/automation/command_line.h"
-#include "platform/automation/session.h"
+#include "platform/run/session.h"
 #include "platform/storage/files.h"
 #include "platform/storage/resources.h"
 

@@ -2,19 +2,21 @@
 // overlays, the size and mode buttons, the music and the ad controller.
 #include <string>
 
+#include "input/input_rules.h"
 #include "platform/access/system_access.h"
 #include "platform/engine.h"
 #include "platform/render/renderers.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/keyboard_navigator.h"
 #include "scenes/ads_content.h"
+#include "scenes/menu_layout.h"
+#include "scenes/scene_input.h"
 #include "scenes/scene_list.h"
+#include "scenes/storage_notice.h"
 #include "screens/dont_destroy.h"
 #include "screens/game_controller.h"
 #include "screens/highscore_filler.h"
 #include "screens/main_menu_btn_handler.h"
-#include "screens/menu_layout.h"
-#include "screens/storage_notice.h"
 #include "screens/ui_kit.h"
 #include "screens/waiting_game_marks.h"
 #include "skins/skin_chs_btn_handler.h"
@@ -187,6 +189,9 @@ void buildMenuScene(Engine& engine) {
   GameObject& canvas = w.createObject("MenuCanvas");
   canvas.addComponent<Canvas>();
   auto& handler = canvas.addComponent<mainMenuBtnHandler>();
+  // The Menu's input: back/escape quits; Tab, the arrows, Return and Space walk and press its
+  // buttons (the keyboard navigator).
+  quitOnBack(engine, canvas.addComponent<InputRules>());
   canvas.addComponent<KeyboardNavigator>();
   skinBackdrop(engine, canvas);
   const glm::vec4 ink = backdropInk(storedSkin(engine));

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/automation/backend.h"
+#include "platform/run/backend.h"
 
 struct SDL_Renderer;
 struct SDL_Window;

@@ -1,4 +1,4 @@
-#include "screens/slide_panel_guard.h"
+#include "scenes/slide_panel_guard.h"
 
 namespace twofold {
 

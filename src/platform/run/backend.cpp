@@ -1,4 +1,4 @@
-#include "platform/automation/backend.h"
+#include "platform/run/backend.h"
 
 #include "platform/audio/audio.h"
 

@@ -1,4 +1,4 @@
-#include "screens/menu_layout.h"
+#include "scenes/menu_layout.h"
 
 #include <string>
 #include <vector>

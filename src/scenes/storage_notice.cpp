@@ -1,4 +1,4 @@
-#include "screens/storage_notice.h"
+#include "scenes/storage_notice.h"
 
 #include "platform/core/game_object.h"
 

@@ -13,7 +13,7 @@
 
 #include "board/board_fixture.h"
 #include "platform/audio/audio.h"
-#include "platform/automation/session.h"
+#include "platform/run/session.h"
 #include "scenes/scene_list.h"
 
 namespace twofold {

@@ -1,4 +1,4 @@
-#include "screens/text_badge.h"
+#include "scenes/text_badge.h"
 
 #include "platform/core/game_object.h"
 #include "platform/ui/widgets.h"

@@ -5,10 +5,10 @@
 #include <optional>
 #include <string>
 
-#include "platform/automation/backend.h"
 #include "platform/automation/command_line.h"
 #include "platform/automation/script.h"
 #include "platform/engine.h"
+#include "platform/run/backend.h"
 #include "platform/storage/json.h"
 
 namespace twofold {

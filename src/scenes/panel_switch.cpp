@@ -1,4 +1,4 @@
-#include "screens/panel_switch.h"
+#include "scenes/panel_switch.h"
 
 namespace twofold {
 

@@ -1,4 +1,4 @@
-#include "platform/automation/session.h"
+#include "platform/run/session.h"
 
 #include <unistd.h>
 
