@@ -20,15 +20,16 @@ namespace fs = std::filesystem;
 // never one beside it, never one above. Where a lower folder has something to tell a higher
 // one (the board's game over reaching the in-game menu and the interstitial, a watched
 // advertisement reaching the continue), the scene joins them with a callback.
-//   persistence  the stored values and their keys, under everything
+//   persistence, input  the stored values and their keys; the swipe readers and the input
+//                rules a scene writes (they know no board), under everything
 //   board, ads, decoration  the main board, the ad controller, the sprite mover: each needs
 //                only stored values, and none knows the others
 //   gridboard    the grid board, which reports to the main board's watcher interface
-//   access, input  the board in words and the swipe readers, which read and drive the boards
+//   access       the board in words, which reads both boards
 //   screens      the menus, panels and labels that show all of the above
 //   skins        the skin chooser, which lays its choice over the screens' buttons
 const std::vector<std::vector<std::string>> kGameTiers = {
-    {"persistence"}, {"board", "ads", "decoration"}, {"gridboard"}, {"access", "input"}, {"screens"}, {"skins"},
+    {"persistence", "input"}, {"board", "ads", "decoration"}, {"gridboard"}, {"access"}, {"screens"}, {"skins"},
 };
 
 // The tier of a game folder; -1 for anything else.
@@ -152,8 +153,9 @@ TEST(Layering, EachRuleFiresOnItsOwnBreakAndOnlyThere) {
       {"src/ads/ads_controller.cpp", "#include \"screens/game_menu_controller.h\"", "ads stands below screens"},
       {"src/persistence/save_manager.cpp", "#include \"board/main.h\"", "persistence stands below board"},
       {"src/board/main.h", "#include \"gridboard/tile.h\"", "board stands below gridboard"},
-      {"src/gridboard/grid_manager.h", "#include \"input/swipe_detector.h\"", "gridboard stands below input"},
-      {"src/input/touch_manager.cpp", "#include \"access/words.h\"", "input stands beside access"},
+      {"src/input/touch_manager.cpp", "#include \"board/main.h\"", "input stands below board"},
+      {"src/input/touch_manager.cpp", "#include \"persistence/pref_keys.h\"", "input stands beside persistence"},
+      {"src/gridboard/grid_manager.h", "#include \"input/input_rules.h\"", nullptr},
       {"src/screens/arrow_pad.cpp", "#include \"skins/skin_handler.h\"", "screens stands below skins"},
       {"src/decoration/mover.cpp", "#include \"board/plate.h\"", "decoration stands beside board"},
       {"src/screens/game_menu_controller.cpp", "#include \"ads/ads_controller.h\"", nullptr},
