@@ -55,6 +55,9 @@ class Engine {
   void loadScene(int buildIndex);
   // Loads at once; for starting the game and for tests, outside a frame.
   bool loadSceneNow(const std::string& name);
+  // The game's first scene: at once when it needs only the files there from the start (or
+  // nothing is on its way), else as soon as the files named in Soon.txt are in.
+  bool loadStartScene(const std::string& name, bool firstFilesOnly);
   const std::string& activeScene() const { return activeScene_; }
   int activeSceneIndex() const { return scenes_.indexOf(activeScene_); }
   bool sceneLoadPending() const { return pendingScene_ >= 0; }
@@ -127,6 +130,7 @@ class Engine {
   std::filesystem::path dataDir_;
   std::string activeScene_;
   int pendingScene_ = -1;
+  bool soonWaiting_ = false;  // the pending scene waits for files on their way
   bool quitRequested_ = false;
   TextEntry textEntry_;
   bool appShown_ = true;
