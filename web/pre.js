@@ -21,7 +21,7 @@
   // Hidden means asleep: the game hears of it now (no animation frame comes while hidden to
   // carry the notice), and the audio context stops, so neither sound nor mixing goes on.
   function audioContext() {
-    return Module.SDL2 && Module.SDL2.audioContext;
+    return Module.twofoldAudio && Module.twofoldAudio.ctx;
   }
   document.addEventListener('visibilitychange', function () {
     var visible = document.visibilityState !== 'hidden';
