@@ -426,6 +426,29 @@ test('a still board runs no frames while its music plays on (figures: main-threa
   console.log(`browser main-thread busy time per second:\n  ${lines.join('\n  ')}`);
 });
 
+test('a browser that cannot decode Ogg Vorbis still plays the music, decoded by the game', async () => {
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 } });
+  await context.addInitScript(heardScript);
+  // As a browser without Vorbis in its decoder answers: a rejected promise and the error callback.
+  await context.addInitScript(() => {
+    window.refused = 0;
+    BaseAudioContext.prototype.decodeAudioData = function (data, ok, fail) {
+      ++window.refused;
+      const error = new DOMException('Unable to decode audio data', 'EncodingError');
+      if (fail) setTimeout(() => fail(error), 0);
+      return Promise.reject(error);
+    };
+  });
+  const page = await open(context, '?seed=3');
+  await until(page, 'the Menu', (s) => s.scene === 'Menu');
+  await page.mouse.click(5, 5);
+  await page.waitForFunction(() => window.twofoldHeard(), null, { timeout: 15000 });
+  assert.ok(await page.evaluate(() => window.refused) >= 1, 'the browser was asked first');
+  assert.equal(await page.evaluate(() => window.twofoldLoops()), 1);
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
 // ---- a phone on a slow line ----
 
 // Opens `url` in a fresh context on a line of 562 ms latency and 180 kB/s with the CPU slowed
