@@ -129,7 +129,16 @@ void Engine::step(float realDeltaTime) {
   prefs_.endFrame();
   // A scene change waits for the files it may open at once that are still on their way.
   if (pendingScene_ >= 0) {
-    soonWaiting_ = resources_.soonArriving();
+    soonWaiting_ = !soonGivenUp_ && resources_.soonArriving();
+    soonWaited_ = soonWaiting_ ? soonWaited_ + realDeltaTime : 0.0;
+    if (soonWaiting_ && soonWaited_ > kSoonPatience) {
+      // A part that never comes must not keep the player on this screen: the scene comes up
+      // without it, its missing pictures drawn plain.
+      log_.warning("Files on their way (Soon.txt) still not in after " + std::to_string(int(kSoonPatience)) +
+                   " s; going on without them");
+      soonGivenUp_ = true;
+      soonWaiting_ = false;
+    }
     if (!soonWaiting_) applySceneLoad(pendingScene_);
   }
 }

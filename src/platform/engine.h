@@ -131,6 +131,9 @@ class Engine {
   std::string activeScene_;
   int pendingScene_ = -1;
   bool soonWaiting_ = false;  // the pending scene waits for files on their way
+  double soonWaited_ = 0.0;   // seconds it has waited
+  bool soonGivenUp_ = false;  // they did not come in time: no scene waits for them again
+  static constexpr double kSoonPatience = 20.0;
   bool quitRequested_ = false;
   TextEntry textEntry_;
   bool appShown_ = true;

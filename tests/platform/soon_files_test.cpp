@@ -52,6 +52,20 @@ TEST_F(SoonFiles, ASceneChangeWaitsUntilEveryListedFileIsInAndTheLoopLooksAgainS
   EXPECT_FALSE(h_.engine().sceneLoadPending());
 }
 
+TEST_F(SoonFiles, FilesThatNeverComeHoldTheSceneChangeTwentySecondsAndNoSceneAfterIt) {
+  ASSERT_TRUE(h_.engine().loadStartScene("First", true));
+  h_.engine().loadScene("Next");
+  h_.advance(19.5f);
+  EXPECT_EQ(h_.engine().activeScene(), "First");
+  EXPECT_EQ(h_.log().warnings(), 0);
+  h_.advance(1.0f);
+  EXPECT_EQ(h_.engine().activeScene(), "Next");
+  EXPECT_EQ(h_.log().warnings(), 1);
+  h_.engine().loadScene("First");
+  h_.step();
+  EXPECT_EQ(h_.engine().activeScene(), "First") << "given up once, no scene waits again";
+}
+
 TEST_F(SoonFiles, AStartInAnotherSceneComesUpOnceTheFilesAreInAndWithoutThemAtOnce) {
   ASSERT_TRUE(h_.engine().loadStartScene("Next", false));
   EXPECT_EQ(h_.engine().activeScene(), "");
