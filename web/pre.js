@@ -26,10 +26,9 @@
   document.addEventListener('visibilitychange', function () {
     var visible = document.visibilityState !== 'hidden';
     var context = audioContext();
-    if (context) {
-      var change = visible ? context.resume() : context.suspend();
-      if (change && change.catch) change.catch(function () {});
-    }
+    if (context && !visible) context.suspend().catch(function () {});
+    // Shown again, the game resumes its sound itself (only once the page may play it).
+    if (context && visible) Module.twofoldAudio.resume();
     if (Module.calledRun && Module._twofold_set_visible) Module._twofold_set_visible(visible ? 1 : 0);
   });
   Module.twofoldAudioState = function () {

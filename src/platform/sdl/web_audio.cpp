@@ -35,9 +35,16 @@ EM_JS(int, web_audio_open, (), {
   }
   a.out = a.ctx.createGain();
   a.out.connect(a.ctx.destination);
-  // A browser lets sound start only from a touch, a click or a key: each of them asks again.
+  // A browser lets sound start only once the page was touched, clicked or typed on (or when it
+  // lets pages play at once, and the context ran): asking before that is refused with a warning.
+  a.ctx.onstatechange = function() {
+    if (a.ctx.state === "running") a.ran = true;
+  };
+  a.allowed = function() {
+    return a.ran || !navigator.userActivation || navigator.userActivation.hasBeenActive;
+  };
   a.resume = function() {
-    if (!a.closed && !a.paused && a.ctx.state === "suspended") a.ctx.resume().catch(function() {});
+    if (!a.closed && !a.paused && a.ctx.state === "suspended" && a.allowed()) a.ctx.resume().catch(function() {});
   };
   ["pointerdown", "pointerup", "touchend", "keydown", "click"].forEach(function(type) {
     document.addEventListener(type, a.resume, true);
@@ -76,7 +83,6 @@ EM_JS(int, web_audio_open, (), {
     waiting.forEach(function(p) { a.start(id, p); });
   };
   Module.twofoldAudio = a;
-  a.resume();
   return 1;
 });
 
