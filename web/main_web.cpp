@@ -291,6 +291,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void twofold_set_visible(int visible) {
   frame();
 }
 
+// The C++ runtime names an uncaught exception's type with its demangler, 40 kB of code on every
+// page; the mangled name tells a developer as much, and a player sees neither.
+extern "C" char* __cxa_demangle(const char*, char*, size_t*, int* status) {
+  if (status) *status = -2;
+  return nullptr;
+}
+
 int main(int argc, char** argv) {
   using namespace twofold;
   std::vector<std::string> args(argv + 1, argv + argc);

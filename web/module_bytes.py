@@ -2,7 +2,7 @@
 """Where the browser's first download goes: the module's code by library and the first data's
 bytes by folder, from a finished `scripts/web` build.
 
-    web/module_bytes.py [build-web]
+    web/module_bytes.py [build-web] [--top N]   (--top: also the N largest functions of each library)
 
 The module is linked once more into a scratch folder with --emit-symbol-map (the build's own
 module is left alone), so every function's body in the code section gets its name; names are
@@ -77,7 +77,13 @@ def relink_with_names(build, scratch):
 
 
 def main():
-    build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build-web")
+    args = sys.argv[1:]
+    top = 0
+    if "--top" in args:
+        at = args.index("--top")
+        top = int(args[at + 1])
+        del args[at:at + 2]
+    build = os.path.abspath(args[0] if args else "build-web")
     with tempfile.TemporaryDirectory() as scratch:
         wasm, symbols = relink_with_names(build, scratch)
         names = {}
@@ -103,8 +109,10 @@ def main():
     total = sum(by.values())
     print(f"code: {total} bytes of function bodies in {len(bodies)} functions, by library:")
     for library, size in by.most_common():
-        top = ", ".join(n.split("(")[0][:40] for _, n in sorted(largest[library], reverse=True)[:3])
-        print(f"  {library:32s} {size:8d} {100 * size / total:5.1f} %  {count[library]:5d} functions  ({top})")
+        names_ = ", ".join(n.split("(")[0][:40] for _, n in sorted(largest[library], reverse=True)[:3])
+        print(f"  {library:32s} {size:8d} {100 * size / total:5.1f} %  {count[library]:5d} functions  ({names_})")
+        for fsize, fname in sorted(largest[library], reverse=True)[:top]:
+            print(f"      {fsize:8d}  {fname[:100]}")
 
     first = os.path.join(build, "data", "first")
     if os.path.isdir(first):

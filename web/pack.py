@@ -2,9 +2,11 @@
 """The browser build's data and files, in two steps.
 
   pack.py split RESOURCES DATA   what the Menu needs into DATA/first (preloaded with the page),
-                                 the sounds into DATA/sounds and the other skins' packs into
-                                 DATA/later (both fetched once the first frame is up), and the
-                                 list of what comes after into DATA/first/Arriving.txt
+                                 what a game opens at once into DATA/soon, the sounds into
+                                 DATA/sounds and the other skins' packs into DATA/later (all
+                                 three fetched once the first frame is up, in that order), the
+                                 list of what comes after into DATA/first/Arriving.txt and what
+                                 a scene change waits for into DATA/first/Soon.txt
   pack.py site BUILD             packs DATA/sounds and DATA/later, then writes BUILD/site/: every
                                  file named by a hash of its content (so a browser never pairs an
                                  old file with a new one), index.html pointing at them, files.json
@@ -27,11 +29,15 @@ LATER = re.compile(r"^(Skin_[1-9][0-9]*/image_[0-9]+\.[a-z]+|Boards/Skin_[1-9][0
                    r"|Boards/board_[0-9]+\.[a-z]+|Tiles/tile_([2-9]|[0-9]{2,3}|[1-4][0-9]{3})\.[a-z]+)$")
 
 
+# What the Menu does not show but a game opens at once: skin 0's pieces, its bigger boards and
+# the number tiles left. Fetched first after the first frame; a scene change waits for them.
+SOON = re.compile(r"^(Skin_0/|Boards/Skin_0/board_[68]\.|Tiles/)")
+
 # Nothing is heard before the first touch (a phone's browser keeps sound off until then), and a
 # sound still on its way is held back by the game, not missed: a loop starts once it is in.
 SOUNDS = re.compile(r"^Sounds/")
 # What comes after the first frame, in the order it is fetched: the sounds first, being wanted first.
-AFTER = ("sounds", "later")
+AFTER = ("soon", "sounds", "later")
 
 
 def split(resources, data):
@@ -39,21 +45,27 @@ def split(resources, data):
         shutil.rmtree(os.path.join(data, part), ignore_errors=True)
         os.makedirs(os.path.join(data, part))
     arriving = []
+    soon = []
     # In name order: the packager takes files in the order the folder lists them, which follows
     # the order they were made in on some file systems.
     for folder, dirs, names in os.walk(resources):
         dirs.sort()
         for name in sorted(names):
             rel = os.path.relpath(os.path.join(folder, name), resources).replace(os.sep, "/")
-            part = "sounds" if SOUNDS.match(rel) else "later" if LATER.match(rel) else "first"
+            part = ("sounds" if SOUNDS.match(rel) else "later" if LATER.match(rel) else
+                    "soon" if SOON.match(rel) else "first")
             if part != "first":
                 arriving.append(rel)
+            if part == "soon":
+                soon.append(rel)
             out = os.path.join(data, part, rel)
             os.makedirs(os.path.dirname(out), exist_ok=True)
             shutil.copy2(os.path.join(folder, name), out)
     # The game's resources read this to tell a file still coming from a missing one.
     with open(os.path.join(data, "first", "Arriving.txt"), "w") as f:
         f.write("".join(rel + "\n" for rel in sorted(arriving)))
+    with open(os.path.join(data, "first", "Soon.txt"), "w") as f:
+        f.write("".join(rel + "\n" for rel in sorted(soon)))
     fonts = os.path.join(data, "first", "Fonts")
     for name in os.listdir(fonts) if os.path.isdir(fonts) else []:
         if name.endswith(".ttf"):

@@ -55,6 +55,22 @@ def compress(path):
     subprocess.run(["brotli", "-q", "11", "-f", "-o", str(path) + ".br", str(path)], check=True)
 
 
+# The page's script without its comments and spaces (Emscripten's own minifier, which the
+# module's script went through too): a third less to send before the first frame.
+MINIFIER = pathlib.Path("/usr/share/emscripten/tools/acorn-optimizer.js")
+
+
+def copy_page_file(name, to):
+    if name.endswith(".js") and MINIFIER.is_file():
+        done = subprocess.run(["node", str(MINIFIER), str(WEB / name), "minifyWhitespace"], capture_output=True,
+                              env=dict(os.environ, NODE_PATH="/usr/share/nodejs"))
+        if done.returncode == 0 and done.stdout:
+            to.write_bytes(done.stdout)
+            return
+        print(f"web: cannot minify {name}; sent as written", file=sys.stderr)
+    shutil.copyfile(WEB / name, to)
+
+
 def name_by_content(site):
     """In a site whose files are named by their content (pack.py), the page's own files are too,
     and sent compressed like the rest. The worker and its list keep their names: a browser finds
@@ -93,11 +109,11 @@ def refer(path, renamed):
 def main():
     site = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ROOT / "build-web").resolve()
     for name in PAGE_FILES:
-        shutil.copyfile(WEB / name, site / name)
+        copy_page_file(name, site / name)
     # A page beside the game built on the same shell (a benchmark floor) needs its files too.
     for folder in sorted(p for p in site.iterdir() if p.is_dir() and (p / f"{p.name}.html").is_file()):
         for name in ("shell.js", "shell.css"):
-            shutil.copyfile(WEB / name, folder / name)
+            copy_page_file(name, folder / name)
     icons = site / "icons"
     if icons.exists():
         shutil.rmtree(icons)

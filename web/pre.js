@@ -21,15 +21,14 @@
   // Hidden means asleep: the game hears of it now (no animation frame comes while hidden to
   // carry the notice), and the audio context stops, so neither sound nor mixing goes on.
   function audioContext() {
-    return Module.SDL2 && Module.SDL2.audioContext;
+    return Module.twofoldAudio && Module.twofoldAudio.ctx;
   }
   document.addEventListener('visibilitychange', function () {
     var visible = document.visibilityState !== 'hidden';
     var context = audioContext();
-    if (context) {
-      var change = visible ? context.resume() : context.suspend();
-      if (change && change.catch) change.catch(function () {});
-    }
+    if (context && !visible) context.suspend().catch(function () {});
+    // Shown again, the game resumes its sound itself (only once the page may play it).
+    if (context && visible) Module.twofoldAudio.resume();
     if (Module.calledRun && Module._twofold_set_visible) Module._twofold_set_visible(visible ? 1 : 0);
   });
   Module.twofoldAudioState = function () {

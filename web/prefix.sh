@@ -9,8 +9,10 @@ set -euo pipefail
 prefix="${1:?usage: web/prefix.sh PREFIX}"
 cache="$(dirname "$prefix")"
 src="$cache/web-src"
+# Each prefix builds in a folder of its own: two prefixes (an old recipe and a new) never share one.
+work="$cache/web-build-$(basename "$prefix")"
 jobs="$(nproc 2>/dev/null || echo 2)"
-mkdir -p "$prefix/include" "$prefix/lib" "$src"
+mkdir -p "$prefix/include" "$prefix/lib" "$src" "$work"
 rm -f "$prefix/.unfetchable"
 export NODE_PATH=/usr/share/nodejs
 export EM_CACHE="${EM_CACHE:-$cache/emscripten-cache}"
@@ -103,7 +105,7 @@ ecmake() {
 # zlib: compiled straight from its sources; its CMake wants the Windows resource file that
 # Debian's source strips, and a static library needs none of that machinery.
 build_zlib() {
-  local dir="$1" b="$src/build-zlib"
+  local dir="$1" b="$work/build-zlib"
   rm -rf "$b" && mkdir -p "$b"
   local objs=()
   for f in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite inflate infback inftrees inffast trees uncompr zutil; do
@@ -123,17 +125,20 @@ FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )
 FT_USE_MODULE( FT_Module_Class, sfnt_module_class )
 FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )
 MODULES
-  ecmake "$1" "$src/build-freetype" -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
+  ecmake "$1" "$work/build-freetype" -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
     -DFT_DISABLE_BROTLI=ON -DFT_REQUIRE_ZLIB=ON -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include"
 }
 
+# No YUV surfaces or textures and no run-length-encoded colour keys: the game makes neither,
+# and their converters and blitters were a tenth of SDL's code in the module.
 build_libsdl2() {
-  ecmake "$1" "$src/build-sdl2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF
+  ecmake "$1" "$work/build-sdl2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF \
+    -DCMAKE_C_FLAGS="-DSDL_HAVE_YUV=0 -DSDL_HAVE_RLE=0"
 }
 
 # The game's pictures are all WebP; PNG stays for a hand-made skin pack.
 build_libsdl2_image() {
-  ecmake "$1" "$src/build-sdl2-image" -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF \
+  ecmake "$1" "$work/build-sdl2-image" -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF \
     -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=ON \
     -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF \
     -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_TGA=OFF \
@@ -141,13 +146,13 @@ build_libsdl2_image() {
 }
 
 build_libwebp() {
-  ecmake "$1" "$src/build-libwebp" -DWEBP_BUILD_ANIM_UTILS=OFF -DWEBP_BUILD_CWEBP=OFF -DWEBP_BUILD_DWEBP=OFF \
+  ecmake "$1" "$work/build-libwebp" -DWEBP_BUILD_ANIM_UTILS=OFF -DWEBP_BUILD_CWEBP=OFF -DWEBP_BUILD_DWEBP=OFF \
     -DWEBP_BUILD_GIF2WEBP=OFF -DWEBP_BUILD_IMG2WEBP=OFF -DWEBP_BUILD_VWEBP=OFF -DWEBP_BUILD_WEBPINFO=OFF \
     -DWEBP_BUILD_WEBPMUX=OFF -DWEBP_BUILD_EXTRAS=OFF -DWEBP_ENABLE_SIMD=OFF -DWEBP_USE_THREAD=OFF
 }
 
 build_libsdl2_ttf() {
-  ecmake "$1" "$src/build-sdl2-ttf" -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF \
+  ecmake "$1" "$work/build-sdl2-ttf" -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF \
     -DSDL2_DIR="$prefix/lib/cmake/SDL2" -DFREETYPE_LIBRARY="$prefix/lib/libfreetype.a" \
     -DFREETYPE_INCLUDE_DIRS="$prefix/include/freetype2"
 }
@@ -155,7 +160,7 @@ build_libsdl2_ttf() {
 # stb_vorbis, the decoder of the game's one sound format (Ogg Vorbis), from its single file; the
 # game reads its sounds into memory itself, so the decoder's own file reading is left out.
 build_libstb() {
-  local dir="$1" b="$src/build-stb"
+  local dir="$1" b="$work/build-stb"
   rm -rf "$b" && mkdir -p "$b"
   emcc -Os -DSTB_VORBIS_NO_STDIO -x c -c "$dir/stb_vorbis.c" -o "$b/stb_vorbis.o"
   emar rcs "$prefix/lib/libstb_vorbis.a" "$b/stb_vorbis.o"
@@ -167,10 +172,12 @@ build_libstb() {
 # keys read and written by plain statements, so most of SQLite's features are left out to keep
 # the download small; the parser is generated with the same omissions, as they require.
 build_sqlite3() {
-  local dir="$1" b="$src/build-sqlite3"
+  local dir="$1" b="$work/build-sqlite3"
   local omit=(DEPRECATED SHARED_CACHE PROGRESS_CALLBACK JSON UTF16 COMPLETE DECLTYPE GET_TABLE TCL_VARIABLE
     LOAD_EXTENSION WINDOWFUNC VIRTUALTABLE ANALYZE DATETIME_FUNCS EXPLAIN FOREIGN_KEY INCRBLOB REINDEX
-    GENERATED_COLUMNS AUTHORIZATION TRACE DESERIALIZE TRIGGER VIEW)
+    GENERATED_COLUMNS AUTHORIZATION TRACE DESERIALIZE TRIGGER VIEW AUTOINCREMENT AUTOMATIC_INDEX
+    BETWEEN_OPTIMIZATION CAST CHECK COMPOUND_SELECT CTE INTEGRITY_CHECK LIKE_OPTIMIZATION OR_OPTIMIZATION
+    UPSERT XFER_OPT)
   # One page, one connection: exclusive locking keeps the WAL index in memory, so SQLite never
   # needs shared memory, which the browser does not have.
   local flags=(-DSQLITE_THREADSAFE=0 -DSQLITE_DEFAULT_LOCKING_MODE=1 -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_DQS=0
@@ -186,7 +193,7 @@ build_sqlite3() {
 }
 
 build_box2d() {
-  ecmake "$1" "$src/build-box2d" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
+  ecmake "$1" "$work/build-box2d" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
 }
 
 # Builds one library unless its stamp says it is current.

@@ -2,7 +2,8 @@
 
 #include <charconv>
 #include <limits>
-#include <sstream>
+
+#include "platform/core/words.h"
 
 namespace twofold {
 
@@ -38,9 +39,9 @@ std::string SavedGame::toText() const {
 }
 
 std::optional<SavedGame> SavedGame::fromText(const std::string& text, int side, int largest, std::string& why) {
-  std::istringstream in(text);
+  WordReader in(text);
   long long layout = 0, storedSide = 0, score = 0;
-  if (!(in >> layout >> storedSide >> score)) {
+  if (!(in.read(layout) && in.read(storedSide) && in.read(score))) {
     why = "no header";
     return std::nullopt;
   }
@@ -61,7 +62,7 @@ std::optional<SavedGame> SavedGame::fromText(const std::string& text, int side, 
   game.score = static_cast<int>(score);
   const size_t cells = static_cast<size_t>(side) * static_cast<size_t>(side);
   game.numbers.reserve(cells);
-  for (long long v = 0; game.numbers.size() < cells && in >> v;) {
+  for (long long v = 0; game.numbers.size() < cells && in.read(v);) {
     if (v != 0 && !isTileNumber(v, largest)) {
       why = "cell " + std::to_string(game.numbers.size()) + " holds " + std::to_string(v);
       return std::nullopt;
@@ -69,7 +70,7 @@ std::optional<SavedGame> SavedGame::fromText(const std::string& text, int side, 
     game.numbers.push_back(static_cast<int>(v));
   }
   std::string rest;
-  if (game.numbers.size() != cells || (in >> rest)) {
+  if (game.numbers.size() != cells || in.read(rest)) {
     why = "not " + std::to_string(cells) + " cells";
     return std::nullopt;
   }

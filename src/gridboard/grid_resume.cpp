@@ -2,11 +2,11 @@
 
 #include <cmath>
 #include <limits>
-#include <sstream>
 
 #include "gridboard/grid_manager.h"
 #include "gridboard/tile.h"
 #include "persistence/pref_keys.h"
+#include "platform/core/words.h"
 #include "platform/engine.h"
 
 namespace twofold {
@@ -18,24 +18,24 @@ std::string SavedGrid::toText() const {
 }
 
 std::optional<SavedGrid> SavedGrid::fromText(const std::string& text, int largest, std::string& why) {
-  std::istringstream in(text);
+  WordReader in(text);
   long long layout = 0, points = 0;
-  if (!(in >> layout) || layout != 1) return why = "not a layout this game knows", std::nullopt;
-  if (!(in >> points) || points < 0 || points > std::numeric_limits<int>::max())
+  if (!in.read(layout) || layout != 1) return why = "not a layout this game knows", std::nullopt;
+  if (!in.read(points) || points < 0 || points > std::numeric_limits<int>::max())
     return why = "no usable score", std::nullopt;
   SavedGrid game;
   game.points = static_cast<int>(points);
   int tiles = 0;
   for (int& cell : game.cells) {
     long long v = 0;
-    if (!(in >> v)) return why = "fewer than 16 cells", std::nullopt;
+    if (!in.read(v)) return why = "fewer than 16 cells", std::nullopt;
     const bool power = v >= 2 && v <= largest && (v & (v - 1)) == 0;
     if (v != 0 && !power) return why = "a cell of " + std::to_string(v), std::nullopt;
     cell = static_cast<int>(v);
     tiles += v != 0;
   }
   std::string rest;
-  if (in >> rest) return why = "more than 16 cells", std::nullopt;
+  if (in.read(rest)) return why = "more than 16 cells", std::nullopt;
   if (tiles == 0) return why = "no tile", std::nullopt;
   return game;
 }

@@ -69,6 +69,14 @@ bool Engine::loadSceneNow(const std::string& name) {
   return true;
 }
 
+bool Engine::loadStartScene(const std::string& name, bool firstFilesOnly) {
+  if (firstFilesOnly || !resources_.soonArriving()) return loadSceneNow(name);
+  // Nothing shows until its files are in; the scene comes up as they arrive.
+  soonWaiting_ = true;
+  loadScene(name);
+  return pendingScene_ >= 0;
+}
+
 void Engine::applySceneLoad(int index) {
   pendingScene_ = -1;
   const SceneCatalog::Entry* entry = scenes_.at(index);
@@ -111,11 +119,26 @@ void Engine::step(float realDeltaTime) {
   runHooks(endOfFrame_);
   // Whatever the frame wrote reaches disk as one transaction.
   prefs_.endFrame();
-  if (pendingScene_ >= 0) applySceneLoad(pendingScene_);
+  // A scene change waits for the files it may open at once that are still on their way.
+  if (pendingScene_ >= 0) {
+    soonWaiting_ = !soonGivenUp_ && resources_.soonArriving();
+    soonWaited_ = soonWaiting_ ? soonWaited_ + realDeltaTime : 0.0;
+    if (soonWaiting_ && soonWaited_ > kSoonPatience) {
+      // A part that never comes must not keep the player on this screen: the scene comes up
+      // without it, its missing pictures drawn plain.
+      log_.warning("Files on their way (Soon.txt) still not in after " + std::to_string(int(kSoonPatience)) +
+                   " s; going on without them");
+      soonGivenUp_ = true;
+      soonWaiting_ = false;
+    }
+    if (!soonWaiting_) applySceneLoad(pendingScene_);
+  }
 }
 
 double Engine::secondsUntilDue() const {
-  if (pendingScene_ >= 0 || pendingShown_ >= 0 || quitRequested_) return 0.0;
+  if (pendingShown_ >= 0 || quitRequested_) return 0.0;
+  // A scene waiting for its files is looked at again every few frames.
+  if (pendingScene_ >= 0) return soonWaiting_ ? 0.05 : 0.0;
   const Time& t = world_->time();
   double game = world_->secondsUntilDue();
   double due = game == 0.0 ? 0.0 : t.timeScale > 0.0f ? game / t.timeScale : std::numeric_limits<double>::infinity();

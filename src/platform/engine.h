@@ -57,6 +57,9 @@ class Engine {
   void loadScene(int) = delete;
   // Loads at once; for starting the game and for tests, outside a frame.
   bool loadSceneNow(const std::string& name);
+  // The game's first scene: at once when it needs only the files there from the start (or
+  // nothing is on its way), else as soon as the files named in Soon.txt are in.
+  bool loadStartScene(const std::string& name, bool firstFilesOnly);
   const std::string& activeScene() const { return activeScene_; }
   bool sceneLoadPending() const { return pendingScene_ >= 0; }
 
@@ -128,6 +131,10 @@ class Engine {
   std::filesystem::path dataDir_;
   std::string activeScene_;
   int pendingScene_ = -1;
+  bool soonWaiting_ = false;  // the pending scene waits for files on their way
+  double soonWaited_ = 0.0;   // seconds it has waited
+  bool soonGivenUp_ = false;  // they did not come in time: no scene waits for them again
+  static constexpr double kSoonPatience = 20.0;
   bool quitRequested_ = false;
   TextEntry textEntry_;
   bool appShown_ = true;

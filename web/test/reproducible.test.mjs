@@ -45,7 +45,7 @@ test('two builds of the site from the same tree are byte-identical, the data pac
     }
     assert.deepEqual(differ, [], 'files that differ between the two builds');
     // The packager's identifiers are no longer random: each loader names its package by its hash.
-    for (const name of names.filter((n) => /^(index|sounds|later)\.[0-9a-f]{12}\.js$/.test(n))) {
+    for (const name of names.filter((n) => /^(index|soon|sounds|later)\.[0-9a-f]{12}\.js$/.test(n))) {
       const text = await readFile(path.join(a, 'site', name), 'utf8');
       assert.match(text, /"package_uuid": ?"[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}"/, name);
     }

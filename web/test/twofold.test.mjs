@@ -165,10 +165,11 @@ test('a 4x4 game on a phone follows the rules by touch swipes and by keys', asyn
   context.touch = true;
   const page = await open(context, '?seed=7');
   await until(page, 'the Menu', (s) => s.scene === 'Menu');
-  const audio = () => page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
+  const audio = () => page.evaluate(() => Module.twofoldAudioState());
   // Headless Chromium lets pages play sound at once, so hold it back the way a phone's
   // browser does; the first touch must start it.
-  await page.evaluate(() => Module.SDL2.audioContext.suspend());
+  await page.waitForFunction(() => Module.twofoldAudio, null, { timeout: 10000 });
+  await page.evaluate(() => Module.twofoldAudio.ctx.suspend());
   assert.equal(await audio(), 'suspended');
   let d = await startClassic4(page);
   assert.equal(await audio(), 'running', 'sound starts at the first touch');
@@ -334,6 +335,24 @@ test('a hidden tab hears of it at once, suspends its audio context and runs no f
   await context.close();
 });
 
+// Whether anything is heard now: an analyser listens to what the game sends out (the gain node
+// every sound goes through), and hears a sample away from silence.
+function heardScript() {
+  window.twofoldHeard = () => {
+    const a = window.Module && Module.twofoldAudio;
+    if (!a || a.ctx.state !== 'running') return false;
+    if (!a.listener) {
+      a.listener = a.ctx.createAnalyser();
+      a.out.connect(a.listener);
+    }
+    const wave = new Float32Array(a.listener.fftSize);
+    a.listener.getFloatTimeDomainData(wave);
+    return wave.some((v) => Math.abs(v) > 1e-3);
+  };
+  // The sources playing in a loop: the music.
+  window.twofoldLoops = () => [...Module.twofoldAudio.sources.values()].flat().filter((s) => s.loop).length;
+}
+
 // Main-thread busy time per second (the browser's own task accounting) over `ms` of a page.
 async function busyPerSecond(page, ms, slowdown = 1) {
   const cdp = await page.context().newCDPSession(page);
@@ -348,11 +367,16 @@ async function busyPerSecond(page, ms, slowdown = 1) {
   return (1000 * busy) / wall;
 }
 
-test('a still board runs no frames (figures: main-thread busy time beside a bare page clearing a canvas)', async () => {
+test('a still board runs no frames while its music plays on (figures: main-thread busy time beside a bare page clearing a canvas)', async () => {
   const slowdowns = [1, 4];
   let context = await browser.newContext({ viewport: { width: 390, height: 844 } });
-  const page = await open(context, '?scene=Game&seed=3');
-  await until(page, 'a 4x4 board', (s) => s.scene === 'Game' && count(s.board.cells) >= 1);
+  await context.addInitScript(heardScript);
+  // The music starts on the Menu and plays on into the game; a click lets the page sound.
+  const page = await open(context, '?seed=3');
+  await until(page, 'the Menu', (s) => s.scene === 'Menu');
+  await page.mouse.click(5, 5);
+  await page.waitForFunction(() => window.twofoldHeard(), null, { timeout: 15000 });
+  await startClassic4(page);
   await page.waitForTimeout(1500);  // the first number's bounce settles
   const game = [];
   for (const slowdown of slowdowns) {
@@ -360,6 +384,10 @@ test('a still board runs no frames (figures: main-thread busy time beside a bare
     game.push(await busyPerSecond(page, 4000, slowdown));
     assert.equal((await dump(page)).frame, frame, 'a still board runs no frames at all');
   }
+  // Eight seconds without a frame, and the music still plays: the browser loops it by itself.
+  assert.equal(await page.evaluate(() => Module.twofoldAudioState()), 'running');
+  assert.equal(await page.evaluate(() => window.twofoldLoops()), 1, 'one music loop');
+  await page.waitForFunction(() => window.twofoldHeard(), null, { timeout: 2000 });
   assert.deepEqual(page.errors, []);
   await context.close();
 
@@ -374,8 +402,51 @@ test('a still board runs no frames (figures: main-thread busy time beside a bare
   const floor = [];
   for (const slowdown of slowdowns) floor.push(await busyPerSecond(bare, 4000, slowdown));
   await context.close();
-  const lines = slowdowns.map((x, i) => `${x}x CPU slowdown: still 4x4 board ${game[i].toFixed(1)} ms/s, bare page ${floor[i].toFixed(1)} ms/s, ratio ${(game[i] / Math.max(floor[i], 0.1)).toFixed(2)}`);
+  // The floor for the music: a page that draws nothing and loops two seconds of sound.
+  context = await browser.newContext({ viewport: { width: 390, height: 844 } });
+  const looping = await context.newPage();
+  await looping.setContent(`<script>
+    const ctx = new AudioContext();
+    const buffer = ctx.createBuffer(2, 88200, 44100);
+    for (let c = 0; c < 2; ++c) buffer.getChannelData(c).forEach((_, i, a) => { a[i] = 0.1 * Math.sin(i / 20); });
+    const node = ctx.createBufferSource();
+    node.buffer = buffer;
+    node.loop = true;
+    node.connect(ctx.destination);
+    node.start();
+    ctx.resume();
+  </script>`);
+  await looping.mouse.click(5, 5);
+  await looping.waitForTimeout(500);
+  const music = [];
+  for (const slowdown of slowdowns) music.push(await busyPerSecond(looping, 4000, slowdown));
+  await context.close();
+  const lines = slowdowns.map((x, i) => `${x}x CPU slowdown: still 4x4 board with its music ${game[i].toFixed(1)} ms/s (goal at most 1), ` +
+    `a page only looping a sound ${music[i].toFixed(1)} ms/s, ratio ${(game[i] / Math.max(music[i], 0.1)).toFixed(2)}; bare page clearing a canvas every frame ${floor[i].toFixed(1)} ms/s`);
   console.log(`browser main-thread busy time per second:\n  ${lines.join('\n  ')}`);
+});
+
+test('a browser that cannot decode Ogg Vorbis still plays the music, decoded by the game', async () => {
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 } });
+  await context.addInitScript(heardScript);
+  // As a browser without Vorbis in its decoder answers: a rejected promise and the error callback.
+  await context.addInitScript(() => {
+    window.refused = 0;
+    BaseAudioContext.prototype.decodeAudioData = function (data, ok, fail) {
+      ++window.refused;
+      const error = new DOMException('Unable to decode audio data', 'EncodingError');
+      if (fail) setTimeout(() => fail(error), 0);
+      return Promise.reject(error);
+    };
+  });
+  const page = await open(context, '?seed=3');
+  await until(page, 'the Menu', (s) => s.scene === 'Menu');
+  await page.mouse.click(5, 5);
+  await page.waitForFunction(() => window.twofoldHeard(), null, { timeout: 15000 });
+  assert.ok(await page.evaluate(() => window.refused) >= 1, 'the browser was asked first');
+  assert.equal(await page.evaluate(() => window.twofoldLoops()), 1);
+  assert.deepEqual(page.errors, []);
+  await context.close();
 });
 
 // ---- a phone on a slow line ----
@@ -390,23 +461,7 @@ async function slowLine(url, settled, onFirstFrame = async () => {}) {
   page.on('pageerror', (e) => page.errors.push(String(e)));
   // Whatever the game warns of (a sound or picture it found missing or could not load).
   page.on('console', (m) => { if (/^(warning: |error: |twofold: )/.test(m.text())) page.errors.push(m.text()); });
-  // Whether anything was heard: the page's sound goes out through a script processor, whose
-  // every filled buffer is looked at once the game's own handler has filled it.
-  await page.addInitScript(() => {
-    window.twofoldHeard = 0;
-    const make = AudioContext.prototype.createScriptProcessor;
-    AudioContext.prototype.createScriptProcessor = function (...args) {
-      const node = make.apply(this, args);
-      let handler = null;
-      Object.defineProperty(node, 'onaudioprocess', { get: () => handler, set: (f) => { handler = f; } });
-      node.addEventListener('audioprocess', (e) => {
-        if (handler) handler.call(node, e);
-        const out = e.outputBuffer.getChannelData(0);
-        if (out.some((v) => Math.abs(v) > 1e-3)) ++window.twofoldHeard;
-      });
-      return node;
-    };
-  });
+  await page.addInitScript(heardScript);
   const cdp = await context.newCDPSession(page);
   await cdp.send('Network.enable');
   await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 562, downloadThroughput: 180 * 1000, uploadThroughput: 84 * 1000 });
@@ -442,7 +497,7 @@ test('on a slow phone line the Menu comes up first and the sounds and other skin
   const d = await until(game.page, 'the Menu', (s) => s.scene === 'Menu');
   assert.ok(Object.keys(d.buttons).some((k) => k.endsWith('PlayClassicBtn')));
   // The music the Menu asked for on its first frame waited for its file, and plays now it is in.
-  await game.page.waitForFunction(() => window.twofoldHeard > 0, null, { timeout: 15000 });
+  await game.page.waitForFunction(() => window.twofoldHeard(), null, { timeout: 15000 });
   // The page named every other file by its content, which may then be kept for good.
   for (const r of game.list) {
     const hashedName = /\.[0-9a-f]{12}\./.test(r.file);
@@ -455,7 +510,8 @@ test('on a slow phone line the Menu comes up first and the sounds and other skin
   assert.ok(!encodings.includes('none'), `every file compressed: ${encodings}`);
   assert.ok(game.list.some((r) => r.file.startsWith('/later.') && !r.before), 'the other skins came after the first frame');
   assert.ok(game.list.some((r) => r.file.startsWith('/sounds.') && !r.before), 'the sounds came after the first frame');
-  assert.ok(!game.list.some((r) => /^\/(later|sounds)\./.test(r.file) && r.before), 'nothing of theirs before it');
+  assert.ok(game.list.some((r) => r.file.startsWith('/soon.') && !r.before), 'a game\u2019s own pictures came after the first frame');
+  assert.ok(!game.list.some((r) => /^\/(soon|later|sounds)\./.test(r.file) && r.before), 'nothing of theirs before it');
   assert.deepEqual(game.page.errors, []);
   await game.context.close();
 
@@ -465,6 +521,28 @@ test('on a slow phone line the Menu comes up first and the sounds and other skin
   console.log(`web: slow line (562 ms, 180 kB/s, CPU 4x), sent as ${encodings.join('/')}: first frame game ${game.ms.toFixed(0)} ms, floor ${floor.ms.toFixed(0)} ms, ratio ${(game.ms / floor.ms).toFixed(2)}x (goal: game within 8000 ms)`);
   console.log(`web: transferred before the first frame: game ${kb(game.before)}, floor ${kb(floor.before)}, ratio ${(game.before / floor.before).toFixed(2)}x (goal: game at most 1200 kB); in all: game ${kb(game.all)} (goal at most 2000 kB)`);
   console.log(`web: files: ${game.list.map((r) => `${r.file} ${r.bytes}${r.before ? '' : ' (after)'}`).join(', ')}`);
+});
+
+test('on a slow phone line, Play pressed the moment the Menu is up waits for the game\u2019s pictures and shows them whole', async () => {
+  const soonIn = () => FS.analyzePath('/resources/Skin_0/image_13.webp').exists;
+  let early, pressedAt;
+  const play = async (page) => {
+    early = await page.evaluate(soonIn);
+    page.context().touch = true;
+    await tap(page, 'SmallBtn');
+    await tap(page, 'PlayClassicBtn');
+    pressedAt = Date.now();
+  };
+  const game = await slowLine('/', () => typeof FS !== 'undefined' && FS.analyzePath('/resources/Sounds/music.ogg').exists, play);
+  assert.equal(early, false, 'skin 0\u2019s pieces were still on their way at the first frame');
+  const d = await until(game.page, 'the 4x4 game', (s) => s.scene === 'Game' && s.board && count(s.board.cells) >= 1, 30000);
+  const upAfter = Date.now() - pressedAt;
+  assert.equal(d.board.size, 4);
+  await game.page.waitForTimeout(300);
+  // No picture was found missing on the way (each would be a warning).
+  assert.deepEqual(game.page.errors, []);
+  console.log(`web: slow line, Play at the first frame: the game up within ${upAfter} ms of the press (as seen by polling the page)`);
+  await game.context.close();
 });
 
 test('a tap on the grid board\u2019s field on a phone focuses a numeric text box, and typed digits reach the field', async () => {

@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <sstream>
 
+#include "platform/core/words.h"
 #include "platform/engine.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/widgets.h"
@@ -82,8 +82,8 @@ ScriptParse parseScript(const std::string& text) {
   ScriptParse r;
   // Editors on some systems start a UTF-8 file with a byte-order mark.
   static const std::string kBom = "\xEF\xBB\xBF";
-  std::istringstream in(text.compare(0, kBom.size(), kBom) == 0 ? text.substr(kBom.size()) : text);
-  std::string raw;
+  const std::vector<std::string> lines =
+      splitLines(text.compare(0, kBom.size(), kBom) == 0 ? std::string_view(text).substr(kBom.size()) : text);
   int lineNo = 0;
   auto fail = [&](const std::string& why) {
     r.ok = false;
@@ -91,19 +91,19 @@ ScriptParse parseScript(const std::string& text) {
     r.events.clear();
     return r;
   };
-  while (std::getline(in, raw)) {
+  for (const std::string& raw : lines) {
     ++lineNo;
     std::string line = trim(raw.substr(0, raw.find('#')));
     if (line.empty()) continue;
-    std::istringstream words(line);
+    WordReader words(line);
     std::string frameText, verb;
-    words >> frameText >> verb;
+    if (words.read(frameText)) words.read(verb);
     ScriptEvent e;
     e.line = lineNo;
     if (!toWhole(frameText, 1, kMaxFrame, e.frame))
       return fail("'" + frameText + "' is not a frame number (1 or more)");
     std::vector<std::string> rest;
-    for (std::string w; words >> w;) rest.push_back(w);
+    for (std::string w; words.read(w);) rest.push_back(w);
     auto wantArgs = [&](size_t n) { return rest.size() == n; };
     if (verb == "key") {
       e.kind = ScriptEvent::Kind::Key;

@@ -141,7 +141,8 @@ bool Session::start() {
   in.setScreenSize(size.x, size.y);
   // On desktop a mouse drag plays like a finger; headless input comes only from the script.
   in.setMouseAsTouch(!options_.headless);
-  engine_->loadSceneNow(scene);
+  // The first scene the browser shows needs only the files it fetched first.
+  engine_->loadStartScene(scene, scene == hooks_.defaultScene);
   return true;
 }
 

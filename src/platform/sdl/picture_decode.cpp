@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
+#include <cstdio>
 #include <optional>
 #include <utility>
 
@@ -69,8 +69,11 @@ bool isWebp(const std::string& b) {
 
 bool isWebpFile(const std::string& path) {
   char head[12] = {};
-  std::ifstream in(path, std::ios::binary);
-  return in.read(head, sizeof head) && std::equal(head, head + 4, "RIFF") && std::equal(head + 8, head + 12, "WEBP");
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (!in) return false;
+  bool whole = std::fread(head, 1, sizeof head, in) == sizeof head;
+  std::fclose(in);
+  return whole && std::equal(head, head + 4, "RIFF") && std::equal(head + 8, head + 12, "WEBP");
 }
 
 // libwebp straight into a surface in the renderer's four-byte format. An opaque picture shown

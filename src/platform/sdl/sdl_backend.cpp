@@ -11,7 +11,11 @@
 #include <utility>
 
 #include "platform/engine.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/sdl/web_audio.h"
+#else
 #include "platform/sdl/sdl_audio.h"
+#endif
 #include "platform/sdl/sdl_renderer.h"
 
 #if TWOFOLD_WINDOW_ICON
@@ -170,7 +174,7 @@ bool SdlBackend::initialise(std::string& error) {
   painter_ = std::make_unique<SdlRenderer>(renderer_, options_.fontFile);
   readRefreshRate();
   // Opened after the first frame is presented (see present), so the frame never waits for it.
-  audio_ = std::make_unique<SdlAudio>();
+  audio_ = std::make_unique<Speakers>();
   return true;
 }
 

@@ -13,7 +13,14 @@ union SDL_Event;
 
 namespace twofold {
 
+// The browser plays through Web Audio, off the page's thread; the desktop through SDL's device.
+#ifdef __EMSCRIPTEN__
+class WebAudio;
+using Speakers = WebAudio;
+#else
 class SdlAudio;
+using Speakers = SdlAudio;
+#endif
 class SdlRenderer;
 
 // The real platform: an SDL window with its renderer, the event pump, sound and SDL2_ttf text.
@@ -60,7 +67,7 @@ class SdlBackend : public Backend {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<SdlRenderer> painter_;
-  std::unique_ptr<SdlAudio> audio_;
+  std::unique_ptr<Speakers> audio_;
   std::map<long long, int> fingers_;
   int nextFinger_ = 1;
   bool shown_ = true;

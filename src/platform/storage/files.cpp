@@ -6,11 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <system_error>
+
+#include "platform/core/words.h"
 
 namespace twofold::files {
 
@@ -24,13 +25,15 @@ bool readAllText(const std::filesystem::path& file, std::string& out) {
   out.clear();
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) return false;
-  std::ifstream in(file, std::ios::binary);
+  std::FILE* in = std::fopen(file.c_str(), "rb");
   if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return false;
-  out = ss.str();
-  return true;
+  char chunk[16384];
+  size_t got = 0;
+  while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0) out.append(chunk, got);
+  bool failed = std::ferror(in) != 0;
+  std::fclose(in);
+  if (failed) out.clear();
+  return !failed;
 }
 
 namespace {
@@ -196,12 +199,9 @@ bool readAllLines(const std::filesystem::path& file, std::vector<std::string>& o
   out.clear();
   std::string text;
   if (!readAllText(file, text)) return false;
-  std::string line;
-  std::istringstream ss(text);
-  while (std::getline(ss, line)) {
+  out = splitLines(text);
+  for (std::string& line : out)
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    out.push_back(line);
-  }
   return true;
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <fstream>
+#include <cstdio>
 #include <vector>
 
 namespace twofold {
@@ -62,14 +62,18 @@ bool pngIsWhole(const std::vector<unsigned char>& bytes, std::string& why) {
 
 bool pictureIsWhole(const std::filesystem::path& file, std::string& why) {
   // One read of the whole file: byte by byte through a stream iterator cost more than decoding.
-  std::ifstream in(file, std::ios::binary | std::ios::ate);
-  std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
-  std::vector<unsigned char> bytes(size > 0 ? static_cast<size_t>(size) : 0);
-  if (!bytes.empty()) {
-    in.seekg(0);
-    in.read(reinterpret_cast<char*>(bytes.data()), size);
+  std::vector<unsigned char> bytes;
+  bool read = true;  // a file that will not open reads as empty, and is then no picture
+  if (std::FILE* in = std::fopen(file.c_str(), "rb")) {
+    long size = std::fseek(in, 0, SEEK_END) == 0 ? std::ftell(in) : -1;
+    read = size >= 0 && std::fseek(in, 0, SEEK_SET) == 0;
+    if (read) {
+      bytes.resize(static_cast<size_t>(size));
+      read = std::fread(bytes.data(), 1, bytes.size(), in) == bytes.size();
+    }
+    std::fclose(in);
   }
-  if (in.bad() || in.gcount() != size) {
+  if (!read) {
     why = "it cannot be read";
     return false;
   }

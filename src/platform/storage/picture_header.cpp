@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
 
 namespace twofold {
 
@@ -43,25 +43,25 @@ std::optional<PictureSize> webp(Bytes h, size_t n) {
 }
 
 // Walks the JPEG segments up to the frame header, which carries the size.
-std::optional<PictureSize> jpeg(std::ifstream& in) {
-  in.clear();
-  in.seekg(2);
+std::optional<PictureSize> jpeg(std::FILE* in) {
+  auto read = [in](unsigned char* to, size_t n) { return std::fread(to, 1, n, in) == n; };
+  if (std::fseek(in, 2, SEEK_SET) != 0) return std::nullopt;
   for (int segments = 0; segments < 256; ++segments) {
     unsigned char m[4];
-    if (!in.read(reinterpret_cast<char*>(m), 2) || m[0] != 0xff) return std::nullopt;
+    if (!read(m, 2) || m[0] != 0xff) return std::nullopt;
     while (m[1] == 0xff)  // fill bytes
-      if (!in.read(reinterpret_cast<char*>(m + 1), 1)) return std::nullopt;
+      if (!read(m + 1, 1)) return std::nullopt;
     if (m[1] == 0xd8 || (m[1] >= 0xd0 && m[1] <= 0xd7) || m[1] == 0x01) continue;  // no length
-    if (!in.read(reinterpret_cast<char*>(m + 2), 2)) return std::nullopt;
+    if (!read(m + 2, 2)) return std::nullopt;
     uint32_t length = (uint32_t(m[2]) << 8) | m[3];
     if (length < 2) return std::nullopt;
     bool frame = m[1] >= 0xc0 && m[1] <= 0xcf && m[1] != 0xc4 && m[1] != 0xc8 && m[1] != 0xcc;
     if (frame) {
       unsigned char f[5];
-      if (length < 7 || !in.read(reinterpret_cast<char*>(f), 5)) return std::nullopt;
+      if (length < 7 || !read(f, 5)) return std::nullopt;
       return sized((uint32_t(f[3]) << 8) | f[4], (uint32_t(f[1]) << 8) | f[2]);
     }
-    in.seekg(length - 2, std::ios::cur);
+    if (std::fseek(in, static_cast<long>(length) - 2, SEEK_CUR) != 0) return std::nullopt;
   }
   return std::nullopt;
 }
@@ -69,14 +69,15 @@ std::optional<PictureSize> jpeg(std::ifstream& in) {
 }  // namespace
 
 std::optional<PictureSize> readPictureSize(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
+  std::FILE* in = std::fopen(file.c_str(), "rb");
+  if (!in) return std::nullopt;
   unsigned char h[32] = {};
-  in.read(reinterpret_cast<char*>(h), sizeof h);
-  size_t n = static_cast<size_t>(in.gcount());
-  if (auto s = png(h, n)) return s;
-  if (auto s = webp(h, n)) return s;
-  if (n >= 3 && h[0] == 0xff && h[1] == 0xd8 && h[2] == 0xff) return jpeg(in);
-  return std::nullopt;
+  size_t n = std::fread(h, 1, sizeof h, in);
+  std::optional<PictureSize> s = png(h, n);
+  if (!s) s = webp(h, n);
+  if (!s && n >= 3 && h[0] == 0xff && h[1] == 0xd8 && h[2] == 0xff) s = jpeg(in);
+  std::fclose(in);
+  return s;
 }
 
 }  // namespace twofold

@@ -17,6 +17,8 @@ const std::initializer_list<const char*> kSoundExtensions = {".ogg", ".wav"};
 // The files that come after the start, one a line with its extension (the browser fetches
 // them once the first frame is up).
 constexpr const char* kArrivingList = "Arriving.txt";
+// Of those, what a scene change waits for.
+constexpr const char* kSoonList = "Soon.txt";
 }  // namespace
 
 Resources::Resources(Log& log, std::filesystem::path root) : log_(log), root_(std::move(root)) {}
@@ -28,6 +30,7 @@ void Resources::setRoot(std::filesystem::path root) {
   clips_.clear();
   reported_.clear();
   arriving_.reset();
+  soon_.reset();
 }
 
 bool Resources::arriving(const std::string& file) {
@@ -48,6 +51,20 @@ bool Resources::stillArriving(const std::string& prefix) {
     if (!std::filesystem::exists(root_ / *it, ec)) return true;
   }
   return false;
+}
+
+bool Resources::soonArriving() {
+  if (!soon_) {
+    soon_.emplace();
+    std::vector<std::string> lines;
+    if (files::readAllLines(root_ / kSoonList, lines))
+      for (std::string& line : lines)
+        if (!line.empty()) soon_->push_back(std::move(line));
+  }
+  // Once a file is seen it is not looked for again.
+  std::error_code ec;
+  while (!soon_->empty() && std::filesystem::exists(root_ / soon_->back(), ec)) soon_->pop_back();
+  return !soon_->empty();
 }
 
 std::optional<std::filesystem::path> Resources::resolve(const std::string& path,

@@ -4,6 +4,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/audio/audio.h"
 #include "platform/render/sprite.h"
@@ -38,6 +39,10 @@ class Resources {
   // Whether a file named in Arriving.txt under `prefix` (a folder like "Skin_2/") is still not
   // there: a skin whose pictures are on their way.
   bool stillArriving(const std::string& prefix);
+  // Whether a file named in the root's Soon.txt is not there yet: what the first scene does not
+  // show but the next one may open at once (the browser fetches it right after the first frame).
+  // A scene change waits for it.
+  bool soonArriving();
   // A file below the root with its extension, for fonts and the like.
   std::filesystem::path file(const std::string& relative) const { return root_ / relative; }
 
@@ -64,6 +69,7 @@ class Resources {
   std::map<std::string, AudioClipRef> clips_;
   std::map<std::string, bool> reported_;
   std::optional<std::set<std::string>> arriving_;  // read from Arriving.txt when first asked
+  std::optional<std::vector<std::string>> soon_;   // read from Soon.txt; emptied as it arrives
 };
 
 }  // namespace twofold
