@@ -31,6 +31,8 @@ std::unique_ptr<Backend> makeBackend(const AppOptions& o, const std::filesystem:
   so.height = o.height;
   so.fitDisplay = !o.sizeGiven;
   so.fontFile = Resources::locate(o.resources, binary) / "Fonts" / "Manrope-ExtraBold.ttf";
+  // A build tree keeps its CJK fonts, cut from the catalogues, beside the binary.
+  so.fontFolders = {binary.parent_path() / "fonts"};
   return std::make_unique<SdlBackend>(so);
 #else
   (void)binary;

@@ -167,7 +167,7 @@ bool SdlBackend::initialise(std::string& error) {
     return false;
   }
   setWindowIcon(window_);
-  painter_ = std::make_unique<SdlRenderer>(renderer_, options_.fontFile);
+  painter_ = std::make_unique<SdlRenderer>(renderer_, options_.fontFile, options_.fontFolders);
   readRefreshRate();
   // Opened after the first frame is presented (see present), so the frame never waits for it.
   audio_ = std::make_unique<SdlAudio>();
@@ -366,7 +366,7 @@ double SdlBackend::seconds() {
 
 bool SdlBackend::saveScreenshot(const DrawList& list, glm::ivec2 size, const std::filesystem::path& file,
                                 std::string& error) {
-  return saveDrawListPng(list, size.x, size.y, options_.fontFile, file, error);
+  return saveDrawListPng(list, size.x, size.y, options_.fontFile, file, error, options_.fontFolders);
 }
 
 }  // namespace twofold

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/automation/backend.h"
 
@@ -26,6 +27,8 @@ class SdlBackend : public Backend {
     int height = 960;
     bool fitDisplay = false;  // shrink the window, keeping its shape, to the display's usable area
     std::filesystem::path fontFile;
+    // More places for the faces that fill in letters the game's face lacks (the build's CJK cuts).
+    std::vector<std::filesystem::path> fontFolders;
     std::string title = "Twofold";
   };
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/render/draw_list.h"
+#include "platform/render/line_breaks.h"
 #include "platform/render/sprite.h"
 #include "platform/sdl/picture_decode.h"
 #include "platform/storage/files.h"
@@ -58,8 +59,9 @@ std::pair<int, int> shownSize(const DrawItem& item) {
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::filesystem::path fontFile)
-    : renderer_(renderer), fontFile_(std::move(fontFile)) {
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::filesystem::path fontFile,
+                         std::vector<std::filesystem::path> fontFolders)
+    : renderer_(renderer), fontFile_(std::move(fontFile)), fontFolders_(std::move(fontFolders)) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   // Pictures are decoded in the texture format the renderer prefers of the two libwebp writes.
   SDL_RendererInfo info{};
@@ -76,6 +78,7 @@ SdlRenderer::~SdlRenderer() {
     if (p.texture) SDL_DestroyTexture(p.texture);
   for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
   for (auto& [size, f] : fonts_) TTF_CloseFont(f);
+  for (auto& [key, f] : fallbackFonts_) TTF_CloseFont(f);
   if (layer_.texture) SDL_DestroyTexture(layer_.texture);
 }
 
@@ -172,6 +175,8 @@ TTF_Font* SdlRenderer::font(int pixels) {
   if (fonts_.size() >= kMaxFonts) {
     for (auto& [size, f] : fonts_) TTF_CloseFont(f);
     fonts_.clear();
+    for (auto& [key, f] : fallbackFonts_) TTF_CloseFont(f);
+    fallbackFonts_.clear();
   }
   // Every size reads the face from one copy in memory: opened from the file, FreeType's small
   // reads and seeks each became a system call, thousands of them before the first frame.
@@ -196,91 +201,122 @@ namespace {
 // The biggest text picture made: far more than any screen shows; lines beyond it are left out.
 constexpr int kMaxTextPixels = 8192;
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+// The faces one text is drawn with: the game's own, and, in the order they are preferred, those
+// that fill in the letters it lacks (none when it has them all).
+struct Faces {
+  TTF_Font* primary = nullptr;
+  std::vector<TTF_Font*> fallbacks;
+};
 
-// The width of text[from, to) as SDL_ttf lays it out on one line.
-int widthOf(TTF_Font* f, const std::string& text, size_t from, size_t to) {
-  if (to <= from) return 0;
+struct Run {
+  size_t from, to;
+  TTF_Font* font;
+};
+
+TTF_Font* faceFor(const Faces& faces, char32_t c) {
+  if (faces.fallbacks.empty() || TTF_GlyphIsProvided32(faces.primary, c)) return faces.primary;
+  for (TTF_Font* f : faces.fallbacks)
+    if (TTF_GlyphIsProvided32(f, c)) return f;
+  return faces.primary;
+}
+
+// text[from, to) cut where the face changes. Blanks stay with the run before them, so words in
+// one script are one run, and a run is drawn as SDL_ttf lays out one line (the only place that
+// would need to know the direction of the writing).
+std::vector<Run> runsOf(const Faces& faces, const std::string& text, size_t from, size_t to) {
+  std::vector<Run> runs;
+  const std::string_view part(text.data(), to);
+  for (size_t at = from; at < to;) {
+    const size_t here = at;
+    const char32_t c = nextCodePoint(part, at);
+    TTF_Font* f = !runs.empty() && isBreakingSpace(c) ? runs.back().font : faceFor(faces, c);
+    if (!runs.empty() && runs.back().font == f)
+      runs.back().to = at;
+    else
+      runs.push_back({here, at, f});
+  }
+  return runs;
+}
+
+int sizeOf(TTF_Font* f, const std::string& text, size_t from, size_t to) {
   const std::string piece = text.substr(from, to - from);
   int w = 0, h = 0;
   return TTF_SizeUTF8(f, piece.c_str(), &w, &h) == 0 ? w : 0;
 }
 
-size_t nextChar(const std::string& s, size_t i) {
-  ++i;
-  while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
-  return i;
+// The width of text[from, to) on one line, measured run by run as it is drawn.
+int widthOf(const Faces& faces, const std::string& text, size_t from, size_t to) {
+  if (to <= from) return 0;
+  if (faces.fallbacks.empty()) return sizeOf(faces.primary, text, from, to);
+  int w = 0;
+  for (const Run& r : runsOf(faces, text, from, to)) w += sizeOf(r.font, text, r.from, r.to);
+  return w;
 }
 
-// `text` cut into lines no wider than `limit` pixels: as many whole words as fit, or, for a word
-// too wide alone, as many of its characters as fit; explicit line breaks are kept. Each line is
-// measured only over its own length (a few times), so a text costs about its length: SDL_ttf's
-// own wrapping measures the whole rest of the text again for every line, which made a long
-// stored name take seconds to lay out.
-std::vector<std::string> wrapLines(TTF_Font* f, const std::string& text, int limit, size_t maxLines) {
-  std::vector<std::string> lines;
-  // No character is narrower than a pixel, so a piece longer than this many bytes cannot fit
-  // and is not measured at all.
-  const size_t longest = 4 * static_cast<size_t>(limit) + 4;
-  size_t p = 0;
-  while (lines.size() < maxLines) {
-    const size_t newline = text.find('\n', p);
-    const size_t end = newline == std::string::npos ? text.size() : newline;
-    size_t start = p;
-    bool first = true;
-    do {
-      if (!first)
-        while (start < end && isBlank(text[start])) ++start;
-      first = false;
-      size_t lineEnd = start;
-      for (size_t at = start; at < end;) {
-        size_t wordEnd = at;
-        while (wordEnd < end && isBlank(text[wordEnd])) ++wordEnd;
-        while (wordEnd < end && !isBlank(text[wordEnd])) ++wordEnd;
-        if (wordEnd - start > longest || widthOf(f, text, start, wordEnd) > limit) break;
-        lineEnd = at = wordEnd;
-      }
-      if (lineEnd == start && start < end) {
-        // Not one whole word fits: the most of its characters that do, at least one.
-        size_t wordEnd = start;
-        while (wordEnd < end && isBlank(text[wordEnd])) ++wordEnd;
-        while (wordEnd < end && wordEnd - start <= longest && !isBlank(text[wordEnd])) ++wordEnd;
-        std::vector<size_t> cuts;
-        for (size_t c = nextChar(text, start); c <= wordEnd && c <= end; c = nextChar(text, c)) cuts.push_back(c);
-        size_t lo = 0, hi = cuts.size();  // cuts[lo - 1] fits; cuts[hi] does not
-        while (lo < hi) {
-          size_t mid = (lo + hi) / 2;
-          if (widthOf(f, text, start, cuts[mid]) <= limit)
-            lo = mid + 1;
-          else
-            hi = mid;
-        }
-        lineEnd = cuts.empty() ? nextChar(text, start) : cuts[lo == 0 ? 0 : lo - 1];
-      }
-      size_t shown = lineEnd;
-      while (shown > start && isBlank(text[shown - 1])) --shown;
-      lines.push_back(text.substr(start, shown - start));
-      start = lineEnd;
-    } while (start < end && lines.size() < maxLines);
-    if (newline == std::string::npos) break;
-    p = newline + 1;
+// How lines of one text stack: the tallest of the faces it uses sets the spacing.
+struct LineMetrics {
+  int ascent = 0;
+  int height = 0;
+  int skip = 1;
+};
+
+LineMetrics metricsOf(const Faces& faces) {
+  LineMetrics m{TTF_FontAscent(faces.primary), TTF_FontHeight(faces.primary),
+                std::max(1, TTF_FontLineSkip(faces.primary))};
+  if (faces.fallbacks.empty()) return m;
+  int descent = TTF_FontDescent(faces.primary);
+  for (TTF_Font* f : faces.fallbacks) {
+    m.ascent = std::max(m.ascent, TTF_FontAscent(f));
+    descent = std::min(descent, TTF_FontDescent(f));
+    m.skip = std::max(m.skip, TTF_FontLineSkip(f));
   }
-  return lines;
+  m.height = std::max(m.height, m.ascent - descent);
+  return m;
+}
+
+// One line white on clear: as SDL_ttf draws it in one face, else run by run on a shared baseline.
+SDL_Surface* renderLine(const Faces& faces, const std::string& line, const LineMetrics& m) {
+  const SDL_Color white{255, 255, 255, 255};
+  if (faces.fallbacks.empty()) return TTF_RenderUTF8_Blended(faces.primary, line.c_str(), white);
+  std::vector<std::pair<SDL_Surface*, TTF_Font*>> pieces;
+  int width = 0;
+  for (const Run& r : runsOf(faces, line, 0, line.size())) {
+    SDL_Surface* s = TTF_RenderUTF8_Blended(r.font, line.substr(r.from, r.to - r.from).c_str(), white);
+    if (!s) continue;
+    width += s->w;
+    pieces.emplace_back(s, r.font);
+  }
+  SDL_Surface* out = width > 0 ? SDL_CreateRGBSurfaceWithFormat(0, std::min(width, kMaxTextPixels), m.height, 32,
+                                                                SDL_PIXELFORMAT_ARGB8888)
+                               : nullptr;
+  if (out) SDL_FillRect(out, nullptr, SDL_MapRGBA(out->format, 255, 255, 255, 0));
+  int x = 0;
+  for (auto& [s, f] : pieces) {
+    if (out) {
+      SDL_Rect to{x, m.ascent - TTF_FontAscent(f), s->w, s->h};
+      SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
+      SDL_BlitSurface(s, nullptr, out, &to);
+    }
+    x += s->w;
+    SDL_FreeSurface(s);
+  }
+  return out;
 }
 
 // The lines of `text` drawn white on clear, one under the other, each placed by `align`.
-SDL_Surface* renderWrapped(TTF_Font* f, const std::string& text, int wrap, TextAlign align) {
-  const int skip = std::max(1, TTF_FontLineSkip(f));
+SDL_Surface* renderWrapped(const Faces& faces, const std::string& text, int wrap, TextAlign align) {
+  const LineMetrics m = metricsOf(faces);
   std::vector<SDL_Surface*> rendered;
   int width = 0;
-  const size_t maxLines = static_cast<size_t>(std::max(1, kMaxTextPixels / skip));
-  for (const std::string& line : wrapLines(f, text, wrap > 0 ? wrap : kMaxTextPixels, maxLines)) {
-    SDL_Surface* s = line.empty() ? nullptr : TTF_RenderUTF8_Blended(f, line.c_str(), SDL_Color{255, 255, 255, 255});
+  const size_t maxLines = static_cast<size_t>(std::max(1, kMaxTextPixels / m.skip));
+  const auto measure = [&](size_t from, size_t to) { return widthOf(faces, text, from, to); };
+  for (const std::string& line : wrapText(text, wrap > 0 ? wrap : kMaxTextPixels, kMaxTextPixels, maxLines, measure)) {
+    SDL_Surface* s = line.empty() ? nullptr : renderLine(faces, line, m);
     if (s) width = std::max(width, std::min(s->w, kMaxTextPixels));
     rendered.push_back(s);
   }
   SDL_Surface* out = nullptr;
-  const int height = TTF_FontHeight(f) + skip * (static_cast<int>(rendered.size()) - 1);
+  const int height = m.height + m.skip * (static_cast<int>(rendered.size()) - 1);
   if (width > 0) out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (out) {
     SDL_FillRect(out, nullptr, SDL_MapRGBA(out->format, 255, 255, 255, 0));
@@ -288,7 +324,7 @@ SDL_Surface* renderWrapped(TTF_Font* f, const std::string& text, int wrap, TextA
       SDL_Surface* s = rendered[k];
       if (!s) continue;
       const int x = align == TextAlign::Left ? 0 : align == TextAlign::Right ? width - s->w : (width - s->w) / 2;
-      SDL_Rect to{x, static_cast<int>(k) * skip, s->w, s->h};
+      SDL_Rect to{x, static_cast<int>(k) * m.skip, s->w, s->h};
       SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
       SDL_BlitSurface(s, nullptr, out, &to);
     }
@@ -298,10 +334,119 @@ SDL_Surface* renderWrapped(TTF_Font* f, const std::string& text, int wrap, TextA
   return out;
 }
 
+// Which CJK cut a text leans to by its own letters: Hangul is Korean, kana Japanese.
+std::string scriptLanguage(const std::string& text) {
+  bool kana = false;
+  for (size_t at = 0; at < text.size();) {
+    const char32_t c = nextCodePoint(text, at);
+    if ((c >= 0xAC00 && c <= 0xD7A3) || (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3130 && c <= 0x318F)) return "ko";
+    kana |= c >= 0x3040 && c <= 0x30FF;
+  }
+  return kana ? "ja" : "";
+}
+
+// "ja", "ko" or "zh_CN" for a language code in any of its usual spellings, else "".
+std::string cjkOf(const std::string& code) {
+  const std::string two = code.substr(0, 2);
+  return two == "ja" || two == "ko" ? two : two == "zh" ? "zh_CN" : "";
+}
+
 }  // namespace
 
+void SdlRenderer::findFallbacks() {
+  fallbacksFound_ = frame_;
+  std::vector<std::filesystem::path> folders{fontFile_.parent_path()};
+  folders.insert(folders.end(), fontFolders_.begin(), fontFolders_.end());
+  std::vector<Fallback> found;
+  // Han characters are drawn in each language's own shapes: the collection's faces run JP, KR,
+  // SC. A cut made for one language's words comes before the whole collection.
+  const std::pair<const char*, long> languages[] = {{"ja", 0}, {"zh_CN", 2}, {"ko", 1}};
+  std::error_code ec;
+  for (const auto& [language, index] : languages) {
+    for (const auto& folder : folders) {
+      std::filesystem::path cut = folder / (std::string("NotoSansCJK-Bold-") + language + ".otf");
+      if (std::filesystem::is_regular_file(cut, ec)) found.push_back({cut, 0, language, false, {}, false});
+    }
+    for (const auto& folder : folders) {
+      std::filesystem::path whole = folder / "NotoSansCJK-Bold.ttc";
+      if (std::filesystem::is_regular_file(whole, ec)) found.push_back({whole, index, language, true, {}, false});
+    }
+  }
+  if (found.size() == fallbacks_.size()) return;
+  for (auto& [key, f] : fallbackFonts_) TTF_CloseFont(f);
+  fallbackFonts_.clear();
+  fallbacks_ = std::move(found);
+  // Texts drawn before a face arrived (in the browser it may come after the first frame) had
+  // boxes where its letters go.
+  for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
+  texts_.clear();
+}
+
+TTF_Font* SdlRenderer::fallbackFont(size_t which, int pixels) {
+  const auto key = std::make_pair(which, pixels);
+  if (auto it = fallbackFonts_.find(key); it != fallbackFonts_.end()) return it->second;
+  Fallback& fb = fallbacks_[which];
+  if (fb.failed) return nullptr;
+  TTF_Font* f = nullptr;
+  if (fb.whole) {
+    // The whole collection is large: FreeType reads from the file only what it draws.
+    f = TTF_OpenFontIndex(fb.file.string().c_str(), pixels, fb.index);
+  } else {
+    if (fb.bytes.empty()) files::readAllText(fb.file, fb.bytes);
+    SDL_RWops* rw = fb.bytes.empty() ? nullptr : SDL_RWFromConstMem(fb.bytes.data(), static_cast<int>(fb.bytes.size()));
+    f = rw ? TTF_OpenFontIndexRW(rw, 1, pixels, fb.index) : nullptr;
+  }
+  if (!f) {
+    std::fprintf(stderr, "twofold: cannot open font '%s': %s\n", fb.file.string().c_str(), TTF_GetError());
+    fb.failed = true;
+    return nullptr;
+  }
+  TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+  fallbackFonts_[key] = f;
+  return f;
+}
+
+std::vector<TTF_Font*> SdlRenderer::fallbacksFor(const std::string& text, TTF_Font* primary, int pixels) {
+  // Most texts have every letter in the game's face, and then nothing more is looked for.
+  std::vector<char32_t> missing;
+  for (size_t at = 0; at < text.size();) {
+    const char32_t c = nextCodePoint(text, at);
+    if (c >= 0x20 && !TTF_GlyphIsProvided32(primary, c)) missing.push_back(c);
+  }
+  if (missing.empty()) return {};
+  // A face may have come since the last look (the browser fetches the CJK one for its language).
+  if (fallbacks_.empty() && (fallbacksFound_ < 0 || frame_ - fallbacksFound_ >= 60)) findFallbacks();
+  const std::string hint = cjkOf(language_), script = scriptLanguage(text);
+  std::vector<size_t> order(fallbacks_.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  auto rank = [&](size_t i) {
+    const std::string& l = fallbacks_[i].language;
+    return l == script ? 0 : l == hint ? 1 : 2;
+  };
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return rank(a) < rank(b); });
+  // Only the faces some letter is taken from, in that order.
+  std::vector<TTF_Font*> all, used;
+  for (size_t i : order)
+    if (TTF_Font* f = fallbackFont(i, pixels)) all.push_back(f);
+  for (char32_t c : missing) {
+    auto f = std::find_if(all.begin(), all.end(), [&](TTF_Font* face) { return TTF_GlyphIsProvided32(face, c) != 0; });
+    if (f == all.end()) {
+      // Drawn as the game's face draws a letter it lacks: a box.
+      ++missingGlyphs_;
+      if (unprovided_.insert(c).second)
+        std::fprintf(stderr, "twofold: no font has U+%04X, in '%s'\n", static_cast<unsigned>(c), text.c_str());
+    } else if (std::find(used.begin(), used.end(), *f) == used.end()) {
+      used.push_back(*f);
+    }
+  }
+  std::vector<TTF_Font*> ordered;
+  for (TTF_Font* f : all)
+    if (std::find(used.begin(), used.end(), f) != used.end()) ordered.push_back(f);
+  return ordered;
+}
+
 const SdlRenderer::CachedText* SdlRenderer::text(const DrawItem& item, int pixels, int wrap) {
-  TextKey key{item.text, pixels, wrap, static_cast<int>(item.align)};
+  TextKey key{item.text, pixels, wrap, static_cast<int>(item.align), language_};
   auto it = texts_.find(key);
   if (it != texts_.end()) {
     it->second.lastUsed = frame_;
@@ -311,7 +456,8 @@ const SdlRenderer::CachedText* SdlRenderer::text(const DrawItem& item, int pixel
   if (!f) return nullptr;
   // The bundled face is already extra bold; faux bold on top of it only smears the letters.
   TTF_SetFontStyle(f, TTF_STYLE_NORMAL);
-  SDL_Surface* s = renderWrapped(f, item.text, wrap, item.align);
+  Faces faces{f, fallbacksFor(item.text, f, pixels)};
+  SDL_Surface* s = renderWrapped(faces, item.text, wrap, item.align);
   if (!s) return nullptr;
   CachedText ct;
   ct.texture = SDL_CreateTextureFromSurface(renderer_, s);
@@ -606,6 +752,7 @@ size_t SdlRenderer::drawStillTop(const DrawList& list, int height) {
 
 void SdlRenderer::draw(const DrawList& list, int height) {
   ++frame_;
+  language_ = list.language;
   SDL_Color clear = colorOf(list.clearColor);
   if (std::unique_ptr<PictureBatch> batch = decodeAhead(list)) {
     // New texts are rasterised here while the helpers decode; then this thread lends a hand.
@@ -679,7 +826,8 @@ SDL_RWops* pngSink(std::string& out) {
 }  // namespace
 
 bool saveDrawListPng(const DrawList& list, int width, int height, const std::filesystem::path& fontFile,
-                     const std::filesystem::path& file, std::string& error) {
+                     const std::filesystem::path& file, std::string& error,
+                     const std::vector<std::filesystem::path>& fontFolders) {
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!surface) {
     error = SDL_GetError();
@@ -688,7 +836,7 @@ bool saveDrawListPng(const DrawList& list, int width, int height, const std::fil
   bool ok = false;
   if (SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface)) {
     {
-      SdlRenderer painter(r, fontFile);
+      SdlRenderer painter(r, fontFile, fontFolders);
       painter.draw(list, height);
       SDL_RenderPresent(r);
     }

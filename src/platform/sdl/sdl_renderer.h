@@ -35,7 +35,11 @@ struct Texture;
 // layer; a change on top draws everything directly until it has held still for a frame.
 class SdlRenderer {
  public:
-  SdlRenderer(SDL_Renderer* renderer, std::filesystem::path fontFile);
+  // Letters the game's face lacks come from a CJK face found beside it or in `fontFolders`: a
+  // cut for one language's words (NotoSansCJK-Bold-ja.otf, -zh_CN, -ko) or the whole collection
+  // (NotoSansCJK-Bold.ttc), looked for only once a text needs one.
+  SdlRenderer(SDL_Renderer* renderer, std::filesystem::path fontFile,
+              std::vector<std::filesystem::path> fontFolders = {});
   ~SdlRenderer();
   SdlRenderer(const SdlRenderer&) = delete;
   SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -44,6 +48,8 @@ class SdlRenderer {
   void draw(const DrawList& list, int height);
 
   size_t cachedTexts() const { return texts_.size(); }
+  // Letters drawn that no face has (each shows as a box), counted each time a text is laid out.
+  long long missingGlyphs() const { return missingGlyphs_; }
   long long textsRendered() const { return textsRendered_; }
   // Textures made so far, and how many distinct pictures and texts they showed.
   long long texturesCreated() const { return texturesCreated_; }
@@ -59,7 +65,8 @@ class SdlRenderer {
     int height = 0;
     long long lastUsed = 0;
   };
-  using TextKey = std::tuple<std::string, int, int, int>;  // text, pixels, wrap, align
+  // text, pixels, wrap, align, language (it picks the shapes of Han characters)
+  using TextKey = std::tuple<std::string, int, int, int, std::string>;
 
   struct Picture {
     SDL_Texture* texture = nullptr;  // null: could not be loaded (reported once)
@@ -83,6 +90,19 @@ class SdlRenderer {
   std::unique_ptr<PictureBatch> decodeAhead(const DrawList& list);
   SDL_Texture* upload(SDL_Surface* s, bool opaque);
   TTF_Font* font(int pixels);
+  // A face that fills in for the game's own: where it lies, whose shapes it has.
+  struct Fallback {
+    std::filesystem::path file;
+    long index = 0;  // the face within a collection
+    std::string language;
+    bool whole = false;  // the whole collection, read from the file as needed
+    std::string bytes;
+    bool failed = false;
+  };
+  void findFallbacks();
+  TTF_Font* fallbackFont(size_t which, int pixels);
+  // The faces `text` takes its missing letters from, the one they come from first.
+  std::vector<TTF_Font*> fallbacksFor(const std::string& text, TTF_Font* primary, int pixels);
   const CachedText* text(const DrawItem& item, int pixels, int wrap);
   const CachedText* text(const DrawItem& item);  // at the item's size, wrapped to its box
   void drawQuad(const DrawItem& item, int height);
@@ -100,6 +120,13 @@ class SdlRenderer {
   std::string fontBytes_;            // the face, read once; every open size reads from it
   std::map<std::string, Picture> pictures_;
   std::map<int, TTF_Font*> fonts_;
+  std::vector<std::filesystem::path> fontFolders_;
+  std::vector<Fallback> fallbacks_;
+  long long fallbacksFound_ = -1;  // the frame they were last looked for
+  std::map<std::pair<size_t, int>, TTF_Font*> fallbackFonts_;
+  std::string language_;  // of the list being drawn
+  long long missingGlyphs_ = 0;
+  std::set<char32_t> unprovided_;  // reported already
   std::map<TextKey, CachedText> texts_;
   std::map<PixelSize, Shown> shown_;  // largest recent drawn size, by the picture's own size
   long long frame_ = 0;
@@ -137,6 +164,7 @@ class SdlRenderer {
 
 // Draws `list` into a fresh software surface of `width` x `height` and saves it as a PNG.
 bool saveDrawListPng(const DrawList& list, int width, int height, const std::filesystem::path& fontFile,
-                     const std::filesystem::path& file, std::string& error);
+                     const std::filesystem::path& file, std::string& error,
+                     const std::vector<std::filesystem::path>& fontFolders = {});
 
 }  // namespace twofold

@@ -1,0 +1,80 @@
+#!/usr/bin/env python3
+"""Cuts Debian's Noto Sans CJK Bold down to the characters the catalogues use.
+
+  cut_cjk.py COLLECTION PO_DIR OUT_DIR
+
+For each of Japanese, Simplified Chinese and Korean whose catalogue (PO_DIR/<code>.po) is there,
+writes OUT_DIR/NotoSansCJK-Bold-<code>.otf from that language's face of the collection (its own
+shapes of the Han characters), holding every character its translations use that the game's
+own face lacks, and the CJK marks. A cut no longer wanted is removed. The game draws the other
+letters with its own face, so nothing else is kept.
+"""
+import os
+import re
+import subprocess
+import sys
+
+# The collection's faces: Japanese, Korean, Simplified Chinese.
+FACES = {"ja": 0, "ko": 1, "zh_CN": 2}
+# The CJK marks and the long vowel mark, whatever a catalogue uses today.
+ALWAYS = set(range(0x3000, 0x3040)) | {0x30FB, 0x30FC}
+
+
+def unquote(s):
+    out, i = [], 0
+    while i < len(s):
+        if s[i] == "\\" and i + 1 < len(s):
+            out.append({"n": "\n", "t": "\t", '"': '"', "\\": "\\"}.get(s[i + 1], s[i + 1]))
+            i += 2
+        else:
+            out.append(s[i])
+            i += 1
+    return "".join(out)
+
+
+def translations(path):
+    """Every msgstr of a .po file, continuation lines joined."""
+    texts, current = [], None
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            line = line.strip()
+            m = re.match(r'^msgstr(\[\d+\])?\s+"(.*)"$', line)
+            if m:
+                if current is not None:
+                    texts.append(current)
+                current = unquote(m.group(2))
+            elif current is not None and line.startswith('"') and line.endswith('"'):
+                current += unquote(line[1:-1])
+            else:
+                if current is not None:
+                    texts.append(current)
+                current = None
+    if current is not None:
+        texts.append(current)
+    return texts
+
+
+def main():
+    if len(sys.argv) != 4:
+        sys.exit(__doc__)
+    collection, po_dir, out_dir = sys.argv[1:]
+    os.makedirs(out_dir, exist_ok=True)
+    for code, face in FACES.items():
+        po = os.path.join(po_dir, code + ".po")
+        out = os.path.join(out_dir, "NotoSansCJK-Bold-" + code + ".otf")
+        if not os.path.isfile(po):
+            if os.path.exists(out):
+                os.remove(out)
+            continue
+        wanted = set(ALWAYS)
+        for text in translations(po):
+            wanted.update(ord(c) for c in text if ord(c) >= 0x2E80)
+        unicodes = ",".join("U+%04X" % c for c in sorted(wanted))
+        subprocess.run([sys.executable, "-m", "fontTools.subset", collection, "--font-number=%d" % face,
+                        "--unicodes=" + unicodes, "--layout-features=*", "--no-hinting", "--desubroutinize",
+                        "--output-file=" + out + ".cut"], check=True, stderr=subprocess.DEVNULL)
+        os.replace(out + ".cut", out)
+
+
+if __name__ == "__main__":
+    main()
