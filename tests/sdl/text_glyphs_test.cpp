@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -66,7 +67,8 @@ class TextGlyphs : public ::testing::Test {
     SDL_Quit();
   }
 
-  static DrawList label(const std::string& text, const std::string& language, float width = 380.0f) {
+  static DrawList label(const std::string& text, const std::string& language, float width = 380.0f,
+                        float height = 180.0f) {
     DrawList list;
     list.language = language;
     DrawItem t;
@@ -75,8 +77,8 @@ class TextGlyphs : public ::testing::Test {
     t.fontSize = 28.0f;
     t.corners[0] = {10, 10};
     t.corners[1] = {10 + width, 10};
-    t.corners[2] = {10 + width, 190};
-    t.corners[3] = {10, 190};
+    t.corners[2] = {10 + width, 10 + height};
+    t.corners[3] = {10, 10 + height};
     list.items.push_back(t);
     return list;
   }
@@ -86,6 +88,18 @@ class TextGlyphs : public ::testing::Test {
     const long long before = painter.missingGlyphs();
     painter.draw(label(text, language), 200);
     return painter.missingGlyphs() - before;
+  }
+
+  // How many rows of the picture have ink.
+  int inkRows() const {
+    int rows = 0;
+    for (int y = 0; y < target->h; ++y)
+      for (int x = 0; x < target->w; ++x)
+        if ((static_cast<const Uint32*>(target->pixels)[y * target->pitch / 4 + x] & 0xff) > 40) {
+          ++rows;
+          break;
+        }
+    return rows;
   }
 
   std::vector<Uint32> pixels() const {
@@ -134,6 +148,36 @@ TEST_F(TextGlyphs, HanCharactersTakeTheShapesOfTheLanguageShown) {
   EXPECT_NE(pixels(), japanese);
   painter.draw(label("骨直", "ja"), 200);
   EXPECT_EQ(pixels(), japanese);
+}
+
+TEST_F(TextGlyphs, AFontThatArrivesLaterFillsInTextsDrawnWithoutIt) {
+  const fs::path collection = TWOFOLD_CJK_COLLECTION;
+  if (!fs::exists(collection)) GTEST_SKIP() << "no " << collection << " (fonts-noto-cjk)";
+  const fs::path folder = fs::temp_directory_path() / ("twofold-fonts-" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  SdlRenderer painter(sdl, font, {folder});
+  EXPECT_EQ(missing(painter, "新しいゲーム", "ja"), 6);
+  painter.draw(label("新しいゲーム", "ja"), 200);
+  const std::vector<Uint32> boxes = pixels();
+  // As the page's fetch puts the language's font in place.
+  fs::create_symlink(collection, folder / "NotoSansCJK-Bold.ttc");
+  painter.fontsChanged();
+  EXPECT_EQ(missing(painter, "新しいゲーム", "ja"), 0);
+  EXPECT_NE(pixels(), boxes);
+  fs::remove_all(folder);
+}
+
+TEST_F(TextGlyphs, LinesThatRunOutOfTheirBoxAreDrawnSmallerWrappedAgain) {
+  SdlRenderer painter(sdl, font, {});
+  const std::string howTo = "Schiebe jede Zahl an eine Wand; gleiche Zahlen verschmelzen zu ihrer Summe.";
+  painter.draw(label(howTo, "de", 300, 180), 200);
+  const int roomy = inkRows();
+  painter.draw(label(howTo, "de", 300, 70), 200);
+  const int tight = inkRows();
+  EXPECT_GT(roomy, 70);  // at its own size it needs more than 70 rows
+  EXPECT_LE(tight, 72);
+  EXPECT_GT(tight, 35);  // smaller, not gone
 }
 
 TEST_F(TextGlyphs, EveryCatalogueEntryHasItsLettersInTheFontsTheBuildCut) {

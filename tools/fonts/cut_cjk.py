@@ -6,8 +6,10 @@
 For each of Japanese, Simplified Chinese and Korean whose catalogue (PO_DIR/<code>.po) is there,
 writes OUT_DIR/NotoSansCJK-Bold-<code>.otf from that language's face of the collection (its own
 shapes of the Han characters), holding every character its translations use that the game's
-own face lacks, and the CJK marks. A cut no longer wanted is removed. The game draws the other
-letters with its own face, so nothing else is kept.
+own face lacks, and the common CJK marks. A cut no longer wanted is removed. The game draws the
+other letters with its own face, so nothing else is kept: of the layout features only kerning
+(the face is chosen per language already, and the others, vertical and alternate forms, would
+pull in as many glyphs again).
 """
 import os
 import re
@@ -16,8 +18,9 @@ import sys
 
 # The collection's faces: Japanese, Korean, Simplified Chinese.
 FACES = {"ja": 0, "ko": 1, "zh_CN": 2}
-# The CJK marks and the long vowel mark, whatever a catalogue uses today.
-ALWAYS = set(range(0x3000, 0x3040)) | {0x30FB, 0x30FC}
+# The common CJK marks (the ideographic space, comma and full stop, brackets, the wave dash, the
+# middle dot and the long vowel mark), whatever a catalogue uses today.
+ALWAYS = set(range(0x3000, 0x3003 + 1)) | set(range(0x3008, 0x3011 + 1)) | {0x301C, 0x30FB, 0x30FC}
 
 
 def unquote(s):
@@ -71,7 +74,7 @@ def main():
             wanted.update(ord(c) for c in text if ord(c) >= 0x2E80)
         unicodes = ",".join("U+%04X" % c for c in sorted(wanted))
         subprocess.run([sys.executable, "-m", "fontTools.subset", collection, "--font-number=%d" % face,
-                        "--unicodes=" + unicodes, "--layout-features=*", "--no-hinting", "--desubroutinize",
+                        "--unicodes=" + unicodes, "--layout-features=kern", "--no-hinting", "--desubroutinize",
                         "--output-file=" + out + ".cut"], check=True, stderr=subprocess.DEVNULL)
         os.replace(out + ".cut", out)
 

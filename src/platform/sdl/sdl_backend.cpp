@@ -332,6 +332,11 @@ void SdlBackend::present(const DrawList& list) {
   }
 }
 
+void SdlBackend::fontsChanged() {
+  if (painter_) painter_->fontsChanged();
+  redraw_ = true;
+}
+
 bool SdlBackend::takeRedraw() { return std::exchange(redraw_, false); }
 
 void SdlBackend::waitEvents(double seconds) {

@@ -48,6 +48,10 @@ class SdlBackend : public Backend {
   bool saveScreenshot(const DrawList& list, glm::ivec2 size, const std::filesystem::path& file,
                       std::string& error) override;
 
+  // A font file came (the browser's CJK fonts arrive when their language is chosen): texts
+  // are laid out again and the next frame is presented even if the game drew nothing new.
+  void fontsChanged();
+
   // The app was hidden or shown by something other than a window event (a browser tab):
   // input is let go, sound pauses, and the engine hears of it.
   void setShown(Engine& engine, bool shown);

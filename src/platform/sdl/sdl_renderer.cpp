@@ -78,7 +78,7 @@ SdlRenderer::~SdlRenderer() {
     if (p.texture) SDL_DestroyTexture(p.texture);
   for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
   for (auto& [size, f] : fonts_) TTF_CloseFont(f);
-  for (auto& [key, f] : fallbackFonts_) TTF_CloseFont(f);
+  closeFallbacks();
   if (layer_.texture) SDL_DestroyTexture(layer_.texture);
 }
 
@@ -175,8 +175,7 @@ TTF_Font* SdlRenderer::font(int pixels) {
   if (fonts_.size() >= kMaxFonts) {
     for (auto& [size, f] : fonts_) TTF_CloseFont(f);
     fonts_.clear();
-    for (auto& [key, f] : fallbackFonts_) TTF_CloseFont(f);
-    fallbackFonts_.clear();
+    closeFallbacks();
   }
   // Every size reads the face from one copy in memory: opened from the file, FreeType's small
   // reads and seeks each became a system call, thousands of them before the first frame.
@@ -304,7 +303,7 @@ SDL_Surface* renderLine(const Faces& faces, const std::string& line, const LineM
 }
 
 // The lines of `text` drawn white on clear, one under the other, each placed by `align`.
-SDL_Surface* renderWrapped(const Faces& faces, const std::string& text, int wrap, TextAlign align) {
+SDL_Surface* renderWrapped(const Faces& faces, const std::string& text, int wrap, TextAlign align, int& lines) {
   const LineMetrics m = metricsOf(faces);
   std::vector<SDL_Surface*> rendered;
   int width = 0;
@@ -316,7 +315,8 @@ SDL_Surface* renderWrapped(const Faces& faces, const std::string& text, int wrap
     rendered.push_back(s);
   }
   SDL_Surface* out = nullptr;
-  const int height = m.height + m.skip * (static_cast<int>(rendered.size()) - 1);
+  lines = static_cast<int>(rendered.size());
+  const int height = m.height + m.skip * (lines - 1);
   if (width > 0) out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (out) {
     SDL_FillRect(out, nullptr, SDL_MapRGBA(out->format, 255, 255, 255, 0));
@@ -353,28 +353,49 @@ std::string cjkOf(const std::string& code) {
 
 }  // namespace
 
+void SdlRenderer::fontsChanged() {
+  if (!fallbacksLooked_) return;  // nothing was looked for yet
+  findFallbacks();
+}
+
+void SdlRenderer::closeFallbacks() {
+  for (Fallback& fb : fallbacks_) {
+    for (auto& [pixels, f] : fb.sizes) TTF_CloseFont(f);
+    fb.sizes.clear();
+  }
+}
+
 void SdlRenderer::findFallbacks() {
-  fallbacksFound_ = frame_;
+  fallbacksLooked_ = true;
+  fallbacksFor_ = language_;
   std::vector<std::filesystem::path> folders{fontFile_.parent_path()};
   folders.insert(folders.end(), fontFolders_.begin(), fontFolders_.end());
   std::vector<Fallback> found;
+  std::error_code ec;
+  const auto add = [&](const std::filesystem::path& file, long index, const char* language, bool whole) {
+    if (!std::filesystem::is_regular_file(file, ec)) return;
+    found.emplace_back();
+    found.back().file = file;
+    found.back().index = index;
+    found.back().language = language;
+    found.back().whole = whole;
+  };
+  // The game's own face cut for the language in use, where the page fetches what the first
+  // frame of every language need not carry (Cyrillic, in the browser).
+  const std::filesystem::path own = fontFile_.stem().string() + "-" + language_ + fontFile_.extension().string();
+  if (!language_.empty())
+    for (const auto& folder : folders) add(folder / own, 0, "", false);
   // Han characters are drawn in each language's own shapes: the collection's faces run JP, KR,
   // SC. A cut made for one language's words comes before the whole collection.
   const std::pair<const char*, long> languages[] = {{"ja", 0}, {"zh_CN", 2}, {"ko", 1}};
-  std::error_code ec;
   for (const auto& [language, index] : languages) {
-    for (const auto& folder : folders) {
-      std::filesystem::path cut = folder / (std::string("NotoSansCJK-Bold-") + language + ".otf");
-      if (std::filesystem::is_regular_file(cut, ec)) found.push_back({cut, 0, language, false, {}, false});
-    }
-    for (const auto& folder : folders) {
-      std::filesystem::path whole = folder / "NotoSansCJK-Bold.ttc";
-      if (std::filesystem::is_regular_file(whole, ec)) found.push_back({whole, index, language, true, {}, false});
-    }
+    for (const auto& folder : folders)
+      add(folder / (std::string("NotoSansCJK-Bold-") + language + ".otf"), 0, language, false);
+    for (const auto& folder : folders) add(folder / "NotoSansCJK-Bold.ttc", index, language, true);
   }
-  if (found.size() == fallbacks_.size()) return;
-  for (auto& [key, f] : fallbackFonts_) TTF_CloseFont(f);
-  fallbackFonts_.clear();
+  const auto same = [](const Fallback& a, const Fallback& b) { return a.file == b.file && a.index == b.index; };
+  if (std::equal(found.begin(), found.end(), fallbacks_.begin(), fallbacks_.end(), same)) return;
+  closeFallbacks();
   fallbacks_ = std::move(found);
   // Texts drawn before a face arrived (in the browser it may come after the first frame) had
   // boxes where its letters go.
@@ -382,10 +403,9 @@ void SdlRenderer::findFallbacks() {
   texts_.clear();
 }
 
-TTF_Font* SdlRenderer::fallbackFont(size_t which, int pixels) {
-  const auto key = std::make_pair(which, pixels);
-  if (auto it = fallbackFonts_.find(key); it != fallbackFonts_.end()) return it->second;
-  Fallback& fb = fallbacks_[which];
+TTF_Font* SdlRenderer::fallbackFont(Fallback& fb, int pixels) {
+  for (auto& [size, f] : fb.sizes)
+    if (size == pixels) return f;
   if (fb.failed) return nullptr;
   TTF_Font* f = nullptr;
   if (fb.whole) {
@@ -402,7 +422,7 @@ TTF_Font* SdlRenderer::fallbackFont(size_t which, int pixels) {
     return nullptr;
   }
   TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-  fallbackFonts_[key] = f;
+  fb.sizes.emplace_back(pixels, f);
   return f;
 }
 
@@ -414,34 +434,36 @@ std::vector<TTF_Font*> SdlRenderer::fallbacksFor(const std::string& text, TTF_Fo
     if (c >= 0x20 && !TTF_GlyphIsProvided32(primary, c)) missing.push_back(c);
   }
   if (missing.empty()) return {};
-  // A face may have come since the last look (the browser fetches the CJK one for its language).
-  if (fallbacks_.empty() && (fallbacksFound_ < 0 || frame_ - fallbacksFound_ >= 60)) findFallbacks();
+  if (!fallbacksLooked_ || fallbacksFor_ != language_) findFallbacks();
+  // In order: the game's face for the language, the CJK face the text's own letters ask for
+  // (Hangul, kana), the one of the language in use, the rest.
   const std::string hint = cjkOf(language_), script = scriptLanguage(text);
-  std::vector<size_t> order(fallbacks_.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  auto rank = [&](size_t i) {
-    const std::string& l = fallbacks_[i].language;
-    return l == script ? 0 : l == hint ? 1 : 2;
-  };
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return rank(a) < rank(b); });
+  std::vector<TTF_Font*> all;
+  for (int rank = 0; rank < 4; ++rank)
+    for (Fallback& fb : fallbacks_) {
+      const int its = fb.language.empty() ? 0 : fb.language == script ? 1 : fb.language == hint ? 2 : 3;
+      if (its != rank) continue;
+      if (TTF_Font* f = fallbackFont(fb, pixels)) all.push_back(f);
+    }
   // Only the faces some letter is taken from, in that order.
-  std::vector<TTF_Font*> all, used;
-  for (size_t i : order)
-    if (TTF_Font* f = fallbackFont(i, pixels)) all.push_back(f);
+  std::vector<bool> used(all.size(), false);
   for (char32_t c : missing) {
-    auto f = std::find_if(all.begin(), all.end(), [&](TTF_Font* face) { return TTF_GlyphIsProvided32(face, c) != 0; });
-    if (f == all.end()) {
-      // Drawn as the game's face draws a letter it lacks: a box.
-      ++missingGlyphs_;
-      if (unprovided_.insert(c).second)
-        std::fprintf(stderr, "twofold: no font has U+%04X, in '%s'\n", static_cast<unsigned>(c), text.c_str());
-    } else if (std::find(used.begin(), used.end(), *f) == used.end()) {
-      used.push_back(*f);
+    size_t k = 0;
+    while (k < all.size() && !TTF_GlyphIsProvided32(all[k], c)) ++k;
+    if (k < all.size()) {
+      used[k] = true;
+      continue;
+    }
+    // Drawn as the game's face draws a letter it lacks: a box.
+    ++missingGlyphs_;
+    if (std::find(unprovided_.begin(), unprovided_.end(), c) == unprovided_.end()) {
+      unprovided_.push_back(c);
+      std::fprintf(stderr, "twofold: no font has U+%04X, in '%s'\n", static_cast<unsigned>(c), text.c_str());
     }
   }
   std::vector<TTF_Font*> ordered;
-  for (TTF_Font* f : all)
-    if (std::find(used.begin(), used.end(), f) != used.end()) ordered.push_back(f);
+  for (size_t k = 0; k < all.size(); ++k)
+    if (used[k]) ordered.push_back(all[k]);
   return ordered;
 }
 
@@ -457,9 +479,11 @@ const SdlRenderer::CachedText* SdlRenderer::text(const DrawItem& item, int pixel
   // The bundled face is already extra bold; faux bold on top of it only smears the letters.
   TTF_SetFontStyle(f, TTF_STYLE_NORMAL);
   Faces faces{f, fallbacksFor(item.text, f, pixels)};
-  SDL_Surface* s = renderWrapped(faces, item.text, wrap, item.align);
+  int lines = 0;
+  SDL_Surface* s = renderWrapped(faces, item.text, wrap, item.align, lines);
   if (!s) return nullptr;
   CachedText ct;
+  ct.lines = lines;
   ct.texture = SDL_CreateTextureFromSurface(renderer_, s);
   ct.width = s->w;
   ct.height = s->h;
@@ -540,7 +564,40 @@ const SdlRenderer::CachedText* SdlRenderer::text(const DrawItem& item) {
   float x0 = std::min({item.corners[0].x, item.corners[1].x, item.corners[2].x, item.corners[3].x});
   float x1 = std::max({item.corners[0].x, item.corners[1].x, item.corners[2].x, item.corners[3].x});
   // A single line is laid out unbounded and shrunk when drawn.
-  return text(item, pixels, item.singleLine ? 0 : std::max(0, static_cast<int>(x1 - x0)));
+  if (item.singleLine) return text(item, pixels, 0);
+  const int wrap = std::max(0, static_cast<int>(x1 - x0));
+  const CachedText* t = text(item, pixels, wrap);
+  const float y0 = std::min({item.corners[0].y, item.corners[1].y, item.corners[2].y, item.corners[3].y});
+  const float y1 = std::max({item.corners[0].y, item.corners[1].y, item.corners[2].y, item.corners[3].y});
+  const int boxH = static_cast<int>(y1 - y0);
+  if (!t || t->lines < 2 || boxH <= 0 || t->height <= boxH) return t;
+  // Lines that run out of their box (a longer translation): a smaller size, wrapped again. The
+  // size found is kept with the text as laid out at its own size, for as long as the box holds.
+  CachedText& own = texts_.find(TextKey{item.text, pixels, wrap, static_cast<int>(item.align), language_})->second;
+  if (own.fitFor != boxH) {
+    own.fitFor = boxH;
+    own.fitPixels = fitPixels(item, pixels, wrap, boxH);
+  }
+  const CachedText* smaller = text(item, own.fitPixels, wrap);
+  return smaller ? smaller : t;
+}
+
+int SdlRenderer::fitPixels(const DrawItem& item, int pixels, int wrap, int boxH) {
+  // Down to 60 % of the size asked for; smaller is no longer read at a glance.
+  const int least = std::max(4, pixels * 6 / 10);
+  int p = pixels;
+  while (p > least) {
+    p = std::max(least, p - std::max(1, p / 10));
+    TTF_Font* f = font(p);
+    if (!f) break;
+    const Faces faces{f, fallbacksFor(item.text, f, p)};
+    const LineMetrics m = metricsOf(faces);
+    const auto measure = [&](size_t from, size_t to) { return widthOf(faces, item.text, from, to); };
+    const size_t lines =
+        wrapText(item.text, wrap, kMaxTextPixels, static_cast<size_t>(boxH / m.skip) + 2, measure).size();
+    if (m.height + m.skip * (static_cast<int>(lines) - 1) <= boxH) break;
+  }
+  return p;
 }
 
 void SdlRenderer::drawText(const DrawItem& item, int height) {

@@ -35,8 +35,9 @@ struct Texture;
 // layer; a change on top draws everything directly until it has held still for a frame.
 class SdlRenderer {
  public:
-  // Letters the game's face lacks come from a CJK face found beside it or in `fontFolders`: a
-  // cut for one language's words (NotoSansCJK-Bold-ja.otf, -zh_CN, -ko) or the whole collection
+  // Letters the game's face lacks come from faces found beside it or in `fontFolders`: the game's
+  // face cut for the language in use (Manrope-ExtraBold-ru.ttf, in the browser), a CJK cut for one
+  // language's words (NotoSansCJK-Bold-ja.otf, -zh_CN, -ko) or the whole collection
   // (NotoSansCJK-Bold.ttc), looked for only once a text needs one.
   SdlRenderer(SDL_Renderer* renderer, std::filesystem::path fontFile,
               std::vector<std::filesystem::path> fontFolders = {});
@@ -46,6 +47,9 @@ class SdlRenderer {
 
   // Clears and paints `list` at `height` pixels tall (y is flipped: the list is y-up).
   void draw(const DrawList& list, int height);
+  // A font file came or went (the browser fetches a language's CJK font when it is chosen):
+  // the faces are looked for again, and texts drawn without them are laid out anew.
+  void fontsChanged();
 
   size_t cachedTexts() const { return texts_.size(); }
   // Letters drawn that no face has (each shows as a box), counted each time a text is laid out.
@@ -63,7 +67,10 @@ class SdlRenderer {
     SDL_Texture* texture = nullptr;
     int width = 0;
     int height = 0;
+    int lines = 0;
     long long lastUsed = 0;
+    int fitFor = 0;     // the box height `fitPixels` was found for
+    int fitPixels = 0;  // the size at which the lines fit that height
   };
   // text, pixels, wrap, align, language (it picks the shapes of Han characters)
   using TextKey = std::tuple<std::string, int, int, int, std::string>;
@@ -98,13 +105,18 @@ class SdlRenderer {
     bool whole = false;  // the whole collection, read from the file as needed
     std::string bytes;
     bool failed = false;
+    std::vector<std::pair<int, TTF_Font*>> sizes;  // opened, by pixels
   };
   void findFallbacks();
-  TTF_Font* fallbackFont(size_t which, int pixels);
+  void closeFallbacks();
+  TTF_Font* fallbackFont(Fallback& fb, int pixels);
   // The faces `text` takes its missing letters from, the one they come from first.
   std::vector<TTF_Font*> fallbacksFor(const std::string& text, TTF_Font* primary, int pixels);
   const CachedText* text(const DrawItem& item, int pixels, int wrap);
-  const CachedText* text(const DrawItem& item);  // at the item's size, wrapped to its box
+  // At the item's size wrapped to its box; lines too many for the box's height at a smaller size.
+  const CachedText* text(const DrawItem& item);
+  // The size at which the item's lines fit its height (60 % of `pixels` at the least).
+  int fitPixels(const DrawItem& item, int pixels, int wrap, int boxH);
   void drawQuad(const DrawItem& item, int height);
   void drawText(const DrawItem& item, int height);
   void evictIdle();
@@ -122,11 +134,11 @@ class SdlRenderer {
   std::map<int, TTF_Font*> fonts_;
   std::vector<std::filesystem::path> fontFolders_;
   std::vector<Fallback> fallbacks_;
-  long long fallbacksFound_ = -1;  // the frame they were last looked for
-  std::map<std::pair<size_t, int>, TTF_Font*> fallbackFonts_;
-  std::string language_;  // of the list being drawn
+  bool fallbacksLooked_ = false;  // since the fonts last changed
+  std::string fallbacksFor_;      // the language they were looked for in
+  std::string language_;          // of the list being drawn
   long long missingGlyphs_ = 0;
-  std::set<char32_t> unprovided_;  // reported already
+  std::vector<char32_t> unprovided_;  // reported already
   std::map<TextKey, CachedText> texts_;
   std::map<PixelSize, Shown> shown_;  // largest recent drawn size, by the picture's own size
   long long frame_ = 0;
