@@ -197,6 +197,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE void twofold_set_reduced_motion(int reduced) {
   wake();
 }
 
+// A CJK font the page fetched is in the file system: its letters show from the next frame.
+extern "C" EMSCRIPTEN_KEEPALIVE void twofold_fonts_arrived() {
+  using namespace twofold;
+  if (!session) return;
+  backend->fontsChanged();
+  wake();
+}
+
 // For tests: the same JSON as the desktop program's --dump, read from the page.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* twofold_dump() {
   using namespace twofold;

@@ -43,6 +43,83 @@
       if (Module.calledRun && Module._twofold_set_reduced_motion) Module._twofold_set_reduced_motion(e.matches ? 1 : 0);
     });
   }
+  // Letters beyond Latin come in fonts of their own per language, cut to its catalogue (the CJK
+  // ones, Cyrillic); web/pack.py names them in the page. Those of the browser's language are in
+  // before main (as the preloaded data is), so the first frame has its letters; an English page
+  // never asks for one.
+  // The game asks for another when the player picks that language (Module.twofoldFetchFont);
+  // its text shows once the font is in.
+  var fonts = {};
+  try {
+    var meta = document.querySelector('meta[name="twofold-fonts"]');
+    if (meta) fonts = JSON.parse(meta.content);
+  } catch (e) {}
+  var fontsAsked = {};
+  var fontsIn = [];  // [file, bytes] that came before the file system was up
+  var fontsComing = {};  // code: called once it is in, or did not come
+  var fileSystemUp = false;
+  function putFont(file, bytes) {
+    try {
+      try { FS.mkdir('/resources'); } catch (e) {}
+      try { FS.mkdir('/resources/Fonts'); } catch (e) {}
+      FS.writeFile(file, bytes);
+    } catch (e) {
+      console.warn('twofold: cannot keep ' + file + ': ' + e);
+    }
+  }
+  var heldFor = [];  // languages whose font main waits for
+  Module.preRun = Module.preRun || [];
+  Module.preRun.push(function () {
+    fileSystemUp = true;
+    fontsIn.forEach(function (f) { putFont(f[0], f[1]); });
+    fontsIn = [];
+    // Main waits for the font of the page's language as it waits for the preloaded data.
+    heldFor.forEach(function (code) {
+      if (!fontsComing[code]) return;
+      var hold = 'font ' + code;
+      addRunDependency(hold);
+      fontsComing[code] = function () { removeRunDependency(hold); };
+    });
+  });
+  Module.twofoldFetchFont = function (code, beforeMain) {
+    var files = fonts[code];
+    if (!files || fontsAsked[code]) return;
+    fontsAsked[code] = true;
+    if (beforeMain) heldFor.push(code);
+    fontsComing[code] = function () {};
+    Promise.all(Object.keys(files).map(function (sent) {
+      return fetch(sent).then(function (r) {
+        if (!r.ok) throw new Error('HTTP ' + r.status);
+        return r.arrayBuffer();
+      }).then(function (buffer) {
+        return ['/resources/Fonts/' + files[sent], new Uint8Array(buffer)];
+      });
+    })).then(function (got) {
+      if (!fileSystemUp) return got.forEach(function (f) { fontsIn.push(f); });
+      got.forEach(function (f) { putFont(f[0], f[1]); });
+      if (Module.calledRun && Module._twofold_fonts_arrived) Module._twofold_fonts_arrived();
+    }).catch(function (e) {
+      fontsAsked[code] = false;  // asked again when the game next wants it
+      console.warn('twofold: the ' + code + ' fonts did not come: ' + e);
+    }).then(function () {
+      var done = fontsComing[code];
+      delete fontsComing[code];
+      done();
+    });
+  };
+  // The first of the browser's languages that the game has, as the game picks it.
+  var offered = ['en', 'de', 'fr', 'es', 'it', 'pt', 'nl', 'pl', 'ru', 'tr', 'ja', 'zh', 'ko'];
+  var wanted = (navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || '']);
+  for (var i = 0; i < wanted.length; ++i) {
+    var tag = String(wanted[i] || '').toLowerCase().replace('_', '-');
+    var base = tag.split('-')[0];
+    // Traditional Chinese is not offered; Simplified Chinese is not its stand-in.
+    if (base === 'zh' && /^zh-(tw|hk|mo|hant)/.test(tag)) continue;
+    if (offered.indexOf(base) < 0) continue;
+    Module.twofoldFetchFont(base === 'zh' ? 'zh_CN' : base === 'pt' ? 'pt_BR' : base, true);
+    break;
+  }
+
   window.addEventListener('pagehide', function () {
     if (Module.calledRun) Module.twofoldSync();
   });

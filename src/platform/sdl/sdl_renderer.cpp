@@ -276,15 +276,17 @@ LineMetrics metricsOf(const Faces& faces) {
 // One line white on clear: as SDL_ttf draws it in one face, else run by run on a shared baseline.
 SDL_Surface* renderLine(const Faces& faces, const std::string& line, const LineMetrics& m) {
   const SDL_Color white{255, 255, 255, 255};
-  if (faces.fallbacks.empty()) return TTF_RenderUTF8_Blended(faces.primary, line.c_str(), white);
+  const std::vector<Run> runs =
+      faces.fallbacks.empty() ? std::vector<Run>{{0, line.size(), faces.primary}} : runsOf(faces, line, 0, line.size());
   std::vector<std::pair<SDL_Surface*, TTF_Font*>> pieces;
   int width = 0;
-  for (const Run& r : runsOf(faces, line, 0, line.size())) {
+  for (const Run& r : runs) {
     SDL_Surface* s = TTF_RenderUTF8_Blended(r.font, line.substr(r.from, r.to - r.from).c_str(), white);
     if (!s) continue;
     width += s->w;
     pieces.emplace_back(s, r.font);
   }
+  if (faces.fallbacks.empty()) return pieces.empty() ? nullptr : pieces[0].first;
   SDL_Surface* out = width > 0 ? SDL_CreateRGBSurfaceWithFormat(0, std::min(width, kMaxTextPixels), m.height, 32,
                                                                 SDL_PIXELFORMAT_ARGB8888)
                                : nullptr;
@@ -368,30 +370,37 @@ void SdlRenderer::closeFallbacks() {
 void SdlRenderer::findFallbacks() {
   fallbacksLooked_ = true;
   fallbacksFor_ = language_;
-  std::vector<std::filesystem::path> folders{fontFile_.parent_path()};
-  folders.insert(folders.end(), fontFolders_.begin(), fontFolders_.end());
+  std::vector<std::string> folders{fontFile_.parent_path().string()};
+  for (const auto& f : fontFolders_) folders.push_back(f.string());
   std::vector<Fallback> found;
-  std::error_code ec;
-  const auto add = [&](const std::filesystem::path& file, long index, const char* language, bool whole) {
-    if (!std::filesystem::is_regular_file(file, ec)) return;
-    found.emplace_back();
-    found.back().file = file;
-    found.back().index = index;
-    found.back().language = language;
-    found.back().whole = whole;
+  const auto add = [&](const std::string& name, long index, const char* language, bool whole) {
+    for (const std::string& folder : folders) {
+      std::error_code ec;
+      Fallback fb;
+      fb.file = folder + "/" + name;
+      if (!std::filesystem::is_regular_file(fb.file, ec)) continue;
+      fb.index = index;
+      fb.language = language;
+      fb.whole = whole;
+      found.push_back(std::move(fb));
+    }
   };
   // The game's own face cut for the language in use, where the page fetches what the first
   // frame of every language need not carry (Cyrillic, in the browser).
-  const std::filesystem::path own = fontFile_.stem().string() + "-" + language_ + fontFile_.extension().string();
-  if (!language_.empty())
-    for (const auto& folder : folders) add(folder / own, 0, "", false);
+  if (!language_.empty()) {
+    const std::string face = fontFile_.filename().string();
+    const size_t dot = std::min(face.rfind('.'), face.size());
+    add(face.substr(0, dot) + "-" + language_ + face.substr(dot), 0, "", false);
+  }
   // Han characters are drawn in each language's own shapes: the collection's faces run JP, KR,
-  // SC. A cut made for one language's words comes before the whole collection.
+  // SC. A cut made for one language's words comes before the whole collection (not in the
+  // browser, which has only the cuts).
   const std::pair<const char*, long> languages[] = {{"ja", 0}, {"zh_CN", 2}, {"ko", 1}};
   for (const auto& [language, index] : languages) {
-    for (const auto& folder : folders)
-      add(folder / (std::string("NotoSansCJK-Bold-") + language + ".otf"), 0, language, false);
-    for (const auto& folder : folders) add(folder / "NotoSansCJK-Bold.ttc", index, language, true);
+    add(std::string("NotoSansCJK-Bold-") + language + ".otf", 0, language, false);
+#ifndef __EMSCRIPTEN__
+    add("NotoSansCJK-Bold.ttc", index, language, true);
+#endif
   }
   const auto same = [](const Fallback& a, const Fallback& b) { return a.file == b.file && a.index == b.index; };
   if (std::equal(found.begin(), found.end(), fallbacks_.begin(), fallbacks_.end(), same)) return;
@@ -408,16 +417,19 @@ TTF_Font* SdlRenderer::fallbackFont(Fallback& fb, int pixels) {
     if (size == pixels) return f;
   if (fb.failed) return nullptr;
   TTF_Font* f = nullptr;
+#ifndef __EMSCRIPTEN__
   if (fb.whole) {
     // The whole collection is large: FreeType reads from the file only what it draws.
-    f = TTF_OpenFontIndex(fb.file.string().c_str(), pixels, fb.index);
-  } else {
+    f = TTF_OpenFontIndex(fb.file.c_str(), pixels, fb.index);
+  } else
+#endif
+  {
     if (fb.bytes.empty()) files::readAllText(fb.file, fb.bytes);
     SDL_RWops* rw = fb.bytes.empty() ? nullptr : SDL_RWFromConstMem(fb.bytes.data(), static_cast<int>(fb.bytes.size()));
-    f = rw ? TTF_OpenFontIndexRW(rw, 1, pixels, fb.index) : nullptr;
+    f = rw ? TTF_OpenFontRW(rw, 1, pixels) : nullptr;  // a cut holds one face
   }
   if (!f) {
-    std::fprintf(stderr, "twofold: cannot open font '%s': %s\n", fb.file.string().c_str(), TTF_GetError());
+    std::fprintf(stderr, "twofold: cannot open font '%s': %s\n", fb.file.c_str(), TTF_GetError());
     fb.failed = true;
     return nullptr;
   }

@@ -99,7 +99,7 @@ class SdlRenderer {
   TTF_Font* font(int pixels);
   // A face that fills in for the game's own: where it lies, whose shapes it has.
   struct Fallback {
-    std::filesystem::path file;
+    std::string file;
     long index = 0;  // the face within a collection
     std::string language;
     bool whole = false;  // the whole collection, read from the file as needed
