@@ -18,8 +18,8 @@
 
 // Layout (canvas units from the canvas centre, y up; the portrait column, which landscape splits
 // into two zoomed columns, see OptionsLayout): the title; the grid board's card with its field
-// and play button; then the switches (sound and music, speaking, arrow buttons and animations)
-// and the two ways on, all clear of the banner's strip at the bottom. Controls are made in
+// and play button; then the switches (sound and music, speaking, arrow buttons and animations),
+// the two ways on and the language, all clear of the banner's strip at the bottom. Controls are made in
 // reading order, which is the order Tab walks them.
 namespace twofold {
 
@@ -119,7 +119,7 @@ void buildSwitches(Engine& e, GameObject& canvas, OptionsHandler& options, std::
   column.emplace_back(&accessSwitch(e, canvas, "ArrowButtonsSwitch", {-side, -460.0f}, kHalf, tr("Arrow buttons: off"),
                                     access.arrowsLabel, access.arrowsBack, call(&AccessSwitches::ToggleArrowButtons))
                            .gameObject());
-  column.emplace_back(&accessSwitch(e, canvas, "AnimationsSwitch", {side, -460.0f}, kHalf, "Animations: full",
+  column.emplace_back(&accessSwitch(e, canvas, "AnimationsSwitch", {side, -460.0f}, kHalf, tr("Animations: full"),
                                     access.animationsLabel, access.animationsBack,
                                     call(&AccessSwitches::ToggleAnimations))
                            .gameObject());
@@ -186,6 +186,8 @@ void buildOptionsScene(Engine& engine) {
                          .gameObject());
   buildGridBoardCard(engine, canvas, starter, left);
   buildSwitches(engine, canvas, options, right);
+  GameObject* languages = nullptr;
+  right.emplace_back(&buildLanguageRow(engine, canvas, {0.0f, -825.0f}, {kColumn, kRow}, kSwitchFont, languages));
   GameObject& howTo = buildHowToPanel(engine, canvas, options);
   clickSounds(engine, canvas);
 
@@ -193,6 +195,7 @@ void buildOptionsScene(Engine& engine) {
   layout.leftColumn = left;
   layout.rightColumn = right;
   layout.cards.emplace_back(&howTo);
+  layout.cards.emplace_back(languages);
   layout.bottomRoom = kBannerRoom;
 }
 

@@ -50,7 +50,7 @@ void AccessSwitches::Refresh() {
   const bool arrows = AccessPrefs::arrowButtons(e);
   show(*this, arrowsLabel, arrowsBack, arrows ? tr("Arrow buttons: on") : tr("Arrow buttons: off"), arrows);
   const bool reduced = AccessPrefs::reducedMotion(e);
-  show(*this, animationsLabel, animationsBack, reduced ? "Animations: reduced" : "Animations: full", !reduced);
+  show(*this, animationsLabel, animationsBack, reduced ? tr("Animations: reduced") : tr("Animations: full"), !reduced);
 }
 
 }  // namespace twofold

@@ -38,7 +38,8 @@ void apply(Engine& engine, const std::string& code) {
       found = true;
       break;
     }
-    if (!found && catalog.size() == 0) engine.log().warning("Language: no catalogue for '" + code + "'; words stay English");
+    if (!found && catalog.size() == 0)
+      engine.log().warning("Language: no catalogue for '" + code + "'; words stay English");
   }
   lang::use(code, std::move(catalog));
   if (code != "en") engine.log().info("Language: " + code);

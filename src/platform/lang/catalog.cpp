@@ -93,14 +93,20 @@ const std::vector<Language>& languages() {
   static const std::vector<Language> all = {
       {"en", "English", ","},
       {"de", "Deutsch", "."},
-      {"fr", "Fran\xC3\xA7" "ais", "\xE2\x80\xAF"},
+      {"fr",
+       "Fran\xC3\xA7"
+       "ais",
+       "\xE2\x80\xAF"},
       {"es", "Espa\xC3\xB1ol", "."},
       {"it", "Italiano", "."},
       {"pt_BR", "Portugu\xC3\xAAs (Brasil)", "."},
       {"nl", "Nederlands", "."},
       {"pl", "Polski", "\xC2\xA0"},
       {"ru", "\xD0\xA0\xD1\x83\xD1\x81\xD1\x81\xD0\xBA\xD0\xB8\xD0\xB9", "\xC2\xA0"},
-      {"tr", "T\xC3\xBCrk\xC3\xA7" "e", "."},
+      {"tr",
+       "T\xC3\xBCrk\xC3\xA7"
+       "e",
+       "."},
       {"ja", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", ","},
       {"zh_CN", "\xE7\xAE\x80\xE4\xBD\x93\xE4\xB8\xAD\xE6\x96\x87", ","},
       {"ko", "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4", ","},
@@ -149,9 +155,9 @@ std::string choose(const std::vector<std::string>& preferred) {
         after = after || &other == &raw;
       }
       const std::string later = choose(rest);
-      return later == "en" && std::find_if(rest.begin(), rest.end(), [](const std::string& r) {
-                                return lower(r).rfind("en", 0) == 0;
-                              }) == rest.end()
+      return later == "en" &&
+                     std::find_if(rest.begin(), rest.end(),
+                                  [](const std::string& r) { return lower(r).rfind("en", 0) == 0; }) == rest.end()
                  ? "zh_CN"
                  : later;
     }
@@ -199,13 +205,13 @@ std::string pseudo(std::string_view english) {
   // translation's letters would be), vowels are doubled, and the whole is bracketed and padded
   // to 40 % more characters than the English. Placeholders stay as they are.
   static const char* const kLower[26] = {
-      "\xC3\xA1", "b", "\xC3\xA7", "\xC4\x8F", "\xC4\x99", "f", "\xC4\xA3", "\xC4\xA5", "\xC3\xAD",
-      "\xC4\xB5", "\xC4\xB7", "\xC4\xBC", "m", "\xC3\xB1", "\xC3\xB6", "p", "q", "\xC5\x97",
-      "\xC5\x9F", "\xC5\xA3", "\xC5\xB3", "v", "\xC5\xB5", "x", "\xC3\xBD", "\xC5\xBE"};
+      "\xC3\xA1", "b",        "\xC3\xA7", "\xC4\x8F", "\xC4\x99", "f",        "\xC4\xA3", "\xC4\xA5", "\xC3\xAD",
+      "\xC4\xB5", "\xC4\xB7", "\xC4\xBC", "m",        "\xC3\xB1", "\xC3\xB6", "p",        "q",        "\xC5\x97",
+      "\xC5\x9F", "\xC5\xA3", "\xC5\xB3", "v",        "\xC5\xB5", "x",        "\xC3\xBD", "\xC5\xBE"};
   static const char* const kUpper[26] = {
-      "\xC3\x85", "B", "\xC3\x87", "\xC4\x8E", "\xC3\x89", "F", "\xC4\xA2", "\xC4\xA4", "\xC4\xAE",
-      "\xC4\xB4", "\xC4\xB6", "\xC4\xBB", "M", "\xC5\x85", "\xC3\x96", "P", "Q", "\xC5\x94",
-      "\xC5\x9E", "\xC5\xA2", "\xC3\x9C", "V", "\xC5\xB4", "X", "\xC3\x9D", "\xC5\xBD"};
+      "\xC3\x85", "B",        "\xC3\x87", "\xC4\x8E", "\xC3\x89", "F",        "\xC4\xA2", "\xC4\xA4", "\xC4\xAE",
+      "\xC4\xB4", "\xC4\xB6", "\xC4\xBB", "M",        "\xC5\x85", "\xC3\x96", "P",        "Q",        "\xC5\x94",
+      "\xC5\x9E", "\xC5\xA2", "\xC3\x9C", "V",        "\xC5\xB4", "X",        "\xC3\x9D", "\xC5\xBD"};
   std::string out = "[";
   size_t shown = 1, source = 0;
   int inBrace = 0;

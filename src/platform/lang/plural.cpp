@@ -174,8 +174,7 @@ const char* pluralFormsOf(std::string_view code) {
   // The one-form languages write no plural at all.
   if (code == "ja" || code == "zh_CN" || code == "ko") return "nplurals=1; plural=0;";
   if (code == "fr" || code == "pt_BR") return "nplurals=2; plural=(n > 1);";
-  if (code == "pl")
-    return "nplurals=3; plural=(n==1 ? 0 : n%10>=2 && n%10<=4 && (n%100<12 || n%100>14) ? 1 : 2);";
+  if (code == "pl") return "nplurals=3; plural=(n==1 ? 0 : n%10>=2 && n%10<=4 && (n%100<12 || n%100>14) ? 1 : 2);";
   if (code == "ru")
     return "nplurals=3; plural=(n%10==1 && n%100!=11 ? 0 : n%10>=2 && n%10<=4 && (n%100<12 || n%100>14) ? 1 : "
            "2);";
