@@ -13,6 +13,10 @@
   var started = performance.now();
   var running = false;
 
+  // The page's own words, from the catalogue of the language in use (web/lang.js fills it in).
+  var words = {};
+  function tr(english) { return words[english] || english; }
+
   canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
 
   // No page scrolling, pinching or double-tap zoom while playing.
@@ -149,18 +153,21 @@
   }
 
   // ---- notices ----
-  var notices = {
-    unavailable: 'This browser is not letting Twofold save, so scores will not be kept.',
-    full: 'The browser\u2019s storage is full, so scores will not be kept.',
-    damaged: 'Some saved data was damaged and has been set aside; new scores are kept.',
-  };
+  // Read when shown, so they are in the language the page has by then.
+  function notices() {
+    return {
+      unavailable: tr('This browser is not letting Twofold save, so scores will not be kept.'),
+      full: tr('The browser\u2019s storage is full, so scores will not be kept.'),
+      damaged: tr('Some saved data was damaged and has been set aside; new scores are kept.'),
+    };
+  }
   var pendingNotice = null;
   var noticeShown = false;
   var scene = '';
   function showNotice() {
     if (!pendingNotice || noticeShown || scene.toLowerCase() !== 'menu' || !running) return;
     noticeShown = true;
-    notice.textContent = notices[pendingNotice] || notices.unavailable;
+    notice.textContent = notices()[pendingNotice] || notices().unavailable;
     notice.classList.remove('gone');
     var hide = function () { notice.classList.add('gone'); };
     // pointerdown: a touch on it is also passed on to the game, which cancels its click.
@@ -233,7 +240,7 @@
   entry.setAttribute('autocapitalize', 'off');
   entry.spellcheck = false;
   entry.setAttribute('enterkeyhint', 'done');
-  entry.setAttribute('aria-label', 'Tile count');
+  entry.setAttribute('aria-label', tr('Tile count'));
   entry.hidden = true;
   document.body.appendChild(entry);
   var entryText = '';  // what the game's field holds, as it last said
@@ -359,7 +366,7 @@
   function sayUpdated() {
     if (!updated || updatedSaid || !running || scene.toLowerCase() !== 'menu' || noticeShown) return;
     updatedSaid = true;
-    notice.textContent = 'Updated';
+    notice.textContent = tr('Updated');
     notice.classList.remove('gone');
     Module.twofoldUpdatedSaid = true;
     var hide = function () { notice.classList.add('gone'); };
@@ -415,19 +422,19 @@
     twofoldNotice: function () { return noticeShown ? notice.textContent : ''; },
     // Another tab holds the store: wait, or take it over.
     twofoldOpenElsewhere: function (takeOver) {
-      say('Twofold is open in another tab.', 'Play here', function () {
+      say(tr('Twofold is open in another tab.'), tr('Play here'), function () {
         action.hidden = true;
-        message.textContent = 'Taking over\u2026';
+        message.textContent = tr('Taking over\u2026');
         takeOver();
       });
     },
     twofoldStopped: function () {
       // Quit on a page cannot close the tab; the next tap starts a fresh game instead.
-      say('Thanks for playing. Tap to play again.');
+      say(tr('Thanks for playing. Tap to play again.'));
       loading.addEventListener('click', function () { location.reload(); });
     },
     onAbort: function () {
-      say('Twofold could not start in this browser.');
+      say(tr('Twofold could not start in this browser.'));
     },
     // The game's own lines are for the curious; only its warnings and errors are real problems.
     print: function (text) { console.debug(text); },
