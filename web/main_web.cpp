@@ -16,6 +16,7 @@
 #include "platform/access/system_access.h"
 #include "platform/automation/command_line.h"
 #include "platform/automation/session.h"
+#include "platform/lang/catalog.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/storage/json.h"
 #include "platform/ui/pointer.h"
@@ -162,10 +163,22 @@ void sleepIfStill() {
   if (std::isfinite(wait)) wakeTimer = emscripten_set_timeout(onWakeTimer, wait * 1000.0, nullptr);
 }
 
+// A language chosen in the game may need fonts the page has not fetched (Cyrillic, CJK).
+void askForFonts() {
+  static std::string asked;
+  const std::string& now = lang::current();
+  if (now == asked) return;
+  asked = now;
+  EM_ASM({ Module.twofoldFetchFont&& Module.twofoldFetchFont(UTF8ToString($0), false); }, now.c_str());
+}
+
 void frame() {
+  askForFonts();
   bool first = session->framesRun() == 0;
   bool running = session->runFrame();
   if (first) EM_ASM(Module.twofoldFirstFrame && Module.twofoldFirstFrame());
+  // The languages' names in their own letters, for the language list: after the first frame.
+  if (first) EM_ASM(Module.twofoldFetchFont && Module.twofoldFetchFont('names', false));
   tellScene();
   if (session->presentedLastFrame()) EM_ASM(Module.twofoldPresented && Module.twofoldPresented());
   tellEdges();

@@ -107,14 +107,16 @@ def subset_font(path, catalogues, out):
     more of it (letters below the CJK blocks: those come from the CJK cuts)."""
     face = os.path.basename(path)
     sys.path.insert(0, os.path.dirname(CUT_CJK))
-    from cut_cjk import translations
-    for po in catalogues_of(catalogues):
-        letters = {ord(c) for text in translations(po) for c in text if 0x20 <= ord(c) < 0x2E80 and not in_glyphs(ord(c))}
-        if any(0x0400 <= c < 0x0530 for c in letters):
+    from cut_cjk import AUTONYMS, translations
+    wanted = {os.path.splitext(os.path.basename(po))[0]: "".join(translations(po)) for po in catalogues_of(catalogues)}
+    # The languages' own names (Русский) for the language list, fetched after the first frame.
+    wanted["names"] = AUTONYMS
+    for code, text in sorted(wanted.items()):
+        letters = {ord(c) for c in text if 0x20 <= ord(c) < 0x2E80 and not in_glyphs(ord(c))}
+        if any(0x0400 <= c < 0x0530 for c in letters) and code != "names":
             letters |= RUSSIAN
         if not letters:
             continue
-        code = os.path.splitext(os.path.basename(po))[0]
         cut = os.path.join(out, face.replace(".ttf", "-" + code + ".ttf"))
         if not font_tool(["-m", "fontTools.subset", path, "--unicodes=" + ",".join("U+%04X" % c for c in sorted(letters)),
                           "--layout-features=*", "--no-hinting", "--output-file=" + cut]):

@@ -36,7 +36,7 @@ std::unique_ptr<Backend> makeBackend(const AppOptions& o, const std::filesystem:
   so.fitDisplay = !o.sizeGiven;
   so.fontFile = Resources::locate(o.resources, binary) / "Fonts" / "Manrope-ExtraBold.ttf";
   // A build tree keeps its CJK fonts, cut from the catalogues, beside the binary.
-  so.fontFolders = {binary.parent_path() / "fonts"};
+  so.fontFolder = (binary.parent_path() / "fonts").string();
   return std::make_unique<SdlBackend>(so);
 #else
   (void)binary;

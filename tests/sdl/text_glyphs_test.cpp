@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/lang/catalog.h"
 #include "platform/render/draw_list.h"
 #include "platform/sdl/sdl_renderer.h"
 
@@ -18,8 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// What a .po file's translations say, each msgstr with its continuation lines, unescaped.
-std::vector<std::string> translations(const fs::path& po) {
+// What a .po file's translations say (or, with "msgid", what it translates), each with its
+// continuation lines, unescaped.
+std::vector<std::string> translations(const fs::path& po, const std::string& field = "msgstr") {
   std::vector<std::string> out;
   std::ifstream in(po);
   std::string line;
@@ -39,7 +41,7 @@ std::vector<std::string> translations(const fs::path& po) {
   while (std::getline(in, line)) {
     const size_t open = line.find('"'), close = line.rfind('"');
     const bool quoted = open != std::string::npos && close > open;
-    if (line.rfind("msgstr", 0) == 0 && quoted) {
+    if (line.rfind(field, 0) == 0 && quoted) {
       out.push_back(unquote(line.substr(open + 1, close - open - 1)));
       inside = true;
     } else if (inside && line.rfind("\"", 0) == 0 && quoted) {
@@ -115,7 +117,7 @@ class TextGlyphs : public ::testing::Test {
 TEST_F(TextGlyphs, EveryScriptIsDrawnWithoutBoxesAndALetterNoFaceHasIsCounted) {
   const fs::path collection = TWOFOLD_CJK_COLLECTION;
   if (!fs::exists(collection)) GTEST_SKIP() << "no " << collection << " (fonts-noto-cjk)";
-  SdlRenderer painter(sdl, font, {collection.parent_path()});
+  SdlRenderer painter(sdl, font, collection.parent_path().string());
   const struct {
     const char* text;
     const char* language;
@@ -132,7 +134,7 @@ TEST_F(TextGlyphs, EveryScriptIsDrawnWithoutBoxesAndALetterNoFaceHasIsCounted) {
   // A letter in no face at all is told apart, so the counts above can fail.
   EXPECT_EQ(missing(painter, "Smile \U0001F600 \U000E0100", ""), 2);
   // Without the CJK faces the same words are boxes.
-  SdlRenderer latinOnly(sdl, font, {});
+  SdlRenderer latinOnly(sdl, font);
   EXPECT_EQ(missing(latinOnly, "新游戏", "zh_CN"), 3);
   EXPECT_EQ(missing(latinOnly, "Новая игра", "ru"), 0);
 }
@@ -140,7 +142,7 @@ TEST_F(TextGlyphs, EveryScriptIsDrawnWithoutBoxesAndALetterNoFaceHasIsCounted) {
 TEST_F(TextGlyphs, HanCharactersTakeTheShapesOfTheLanguageShown) {
   const fs::path collection = TWOFOLD_CJK_COLLECTION;
   if (!fs::exists(collection)) GTEST_SKIP() << "no " << collection << " (fonts-noto-cjk)";
-  SdlRenderer painter(sdl, font, {collection.parent_path()});
+  SdlRenderer painter(sdl, font, collection.parent_path().string());
   // 骨 and 直 are drawn differently in Japan and in China.
   painter.draw(label("骨直", "ja"), 200);
   const std::vector<Uint32> japanese = pixels();
@@ -156,7 +158,7 @@ TEST_F(TextGlyphs, AFontThatArrivesLaterFillsInTextsDrawnWithoutIt) {
   const fs::path folder = fs::temp_directory_path() / ("twofold-fonts-" + std::to_string(::getpid()));
   fs::remove_all(folder);
   fs::create_directories(folder);
-  SdlRenderer painter(sdl, font, {folder});
+  SdlRenderer painter(sdl, font, folder.string());
   EXPECT_EQ(missing(painter, "新しいゲーム", "ja"), 6);
   painter.draw(label("新しいゲーム", "ja"), 200);
   const std::vector<Uint32> boxes = pixels();
@@ -169,7 +171,7 @@ TEST_F(TextGlyphs, AFontThatArrivesLaterFillsInTextsDrawnWithoutIt) {
 }
 
 TEST_F(TextGlyphs, LinesThatRunOutOfTheirBoxAreDrawnSmallerWrappedAgain) {
-  SdlRenderer painter(sdl, font, {});
+  SdlRenderer painter(sdl, font);
   const std::string howTo = "Schiebe jede Zahl an eine Wand; gleiche Zahlen verschmelzen zu ihrer Summe.";
   painter.draw(label(howTo, "de", 300, 180), 200);
   const int roomy = inkRows();
@@ -187,17 +189,26 @@ TEST_F(TextGlyphs, EveryCatalogueEntryHasItsLettersInTheFontsTheBuildCut) {
     if (e.path().extension() == ".po") catalogues.push_back(e.path());
   if (catalogues.empty()) GTEST_SKIP() << "no catalogues in " << TWOFOLD_PO_DIR;
   // Only the game's face and the build's cuts: what a player without fonts-noto-cjk gets.
-  SdlRenderer painter(sdl, font, {fs::path(TWOFOLD_CJK_FONTS)});
+  SdlRenderer painter(sdl, font, TWOFOLD_CJK_FONTS);
   size_t drawn = 0;
   for (const fs::path& po : catalogues) {
     const std::string language = po.stem().string();
-    for (const std::string& text : translations(po)) {
-      if (text.empty()) continue;
+    std::vector<std::string> texts = translations(po);
+    // The language list shows every language in its own name, whatever the language in use.
+    for (const lang::Language& l : lang::languages()) texts.push_back(l.ownName);
+    for (const std::string& text : texts) {
+      // The header entry is for gettext, not for the player.
+      if (text.empty() || text.rfind("Project-Id-Version:", 0) == 0) continue;
       EXPECT_EQ(missing(painter, text, language), 0) << po.filename() << ": " << text;
       ++drawn;
     }
   }
   EXPECT_GT(drawn, 0u);
+  // The pseudo-language's accented English, and the language list in English.
+  for (const std::string& english : translations(fs::path(TWOFOLD_PO_DIR) / "twofold.pot", "msgid")) {
+    if (!english.empty()) EXPECT_EQ(missing(painter, lang::pseudo(english), lang::kPseudo), 0) << english;
+  }
+  for (const lang::Language& l : lang::languages()) EXPECT_EQ(missing(painter, l.ownName, "en"), 0) << l.ownName;
 }
 
 }  // namespace

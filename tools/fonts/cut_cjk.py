@@ -16,6 +16,11 @@ import re
 import subprocess
 import sys
 
+# Every language is offered in its own name (lang::languages() in src/platform/lang/catalog.cpp),
+# so the names of the CJK ones are drawn in every language: each cut has them, and a cut of
+# them alone (NotoSansCJK-Bold-names.otf) serves the other languages. (web/pack.py cuts the
+# game's face for the others, Русский.)
+AUTONYMS = "Русский 日本語 简体中文 한국어"
 # The collection's faces: Japanese, Korean, Simplified Chinese.
 FACES = {"ja": 0, "ko": 1, "zh_CN": 2}
 # The common CJK marks (the ideographic space, comma and full stop, brackets, the wave dash, the
@@ -62,6 +67,8 @@ def main():
         sys.exit(__doc__)
     collection, po_dir, out_dir = sys.argv[1:]
     os.makedirs(out_dir, exist_ok=True)
+    names = {ord(c) for c in AUTONYMS if ord(c) >= 0x2E80}
+    cut(collection, 0, names, os.path.join(out_dir, "NotoSansCJK-Bold-names.otf"))
     for code, face in FACES.items():
         po = os.path.join(po_dir, code + ".po")
         out = os.path.join(out_dir, "NotoSansCJK-Bold-" + code + ".otf")
@@ -69,14 +76,18 @@ def main():
             if os.path.exists(out):
                 os.remove(out)
             continue
-        wanted = set(ALWAYS)
+        wanted = set(ALWAYS) | names
         for text in translations(po):
             wanted.update(ord(c) for c in text if ord(c) >= 0x2E80)
-        unicodes = ",".join("U+%04X" % c for c in sorted(wanted))
-        subprocess.run([sys.executable, "-m", "fontTools.subset", collection, "--font-number=%d" % face,
-                        "--unicodes=" + unicodes, "--layout-features=kern", "--no-hinting", "--desubroutinize",
-                        "--output-file=" + out + ".cut"], check=True, stderr=subprocess.DEVNULL)
-        os.replace(out + ".cut", out)
+        cut(collection, face, wanted, out)
+
+
+def cut(collection, face, wanted, out):
+    unicodes = ",".join("U+%04X" % c for c in sorted(wanted))
+    subprocess.run([sys.executable, "-m", "fontTools.subset", collection, "--font-number=%d" % face,
+                    "--unicodes=" + unicodes, "--layout-features=kern", "--no-hinting", "--desubroutinize",
+                    "--output-file=" + out + ".cut"], check=True, stderr=subprocess.DEVNULL)
+    os.replace(out + ".cut", out)
 
 
 if __name__ == "__main__":

@@ -167,7 +167,7 @@ bool SdlBackend::initialise(std::string& error) {
     return false;
   }
   setWindowIcon(window_);
-  painter_ = std::make_unique<SdlRenderer>(renderer_, options_.fontFile, options_.fontFolders);
+  painter_ = std::make_unique<SdlRenderer>(renderer_, options_.fontFile, options_.fontFolder);
   readRefreshRate();
   // Opened after the first frame is presented (see present), so the frame never waits for it.
   audio_ = std::make_unique<SdlAudio>();
@@ -371,7 +371,7 @@ double SdlBackend::seconds() {
 
 bool SdlBackend::saveScreenshot(const DrawList& list, glm::ivec2 size, const std::filesystem::path& file,
                                 std::string& error) {
-  return saveDrawListPng(list, size.x, size.y, options_.fontFile, file, error, options_.fontFolders);
+  return saveDrawListPng(list, size.x, size.y, options_.fontFile, file, error, options_.fontFolder);
 }
 
 }  // namespace twofold

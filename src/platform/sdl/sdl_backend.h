@@ -27,8 +27,8 @@ class SdlBackend : public Backend {
     int height = 960;
     bool fitDisplay = false;  // shrink the window, keeping its shape, to the display's usable area
     std::filesystem::path fontFile;
-    // More places for the faces that fill in letters the game's face lacks (the build's CJK cuts).
-    std::vector<std::filesystem::path> fontFolders;
+    // One more place for the faces that fill in letters the game's face lacks (the build's CJK cuts).
+    std::string fontFolder;
     std::string title = "Twofold";
   };
 

@@ -59,9 +59,8 @@ std::pair<int, int> shownSize(const DrawItem& item) {
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::filesystem::path fontFile,
-                         std::vector<std::filesystem::path> fontFolders)
-    : renderer_(renderer), fontFile_(std::move(fontFile)), fontFolders_(std::move(fontFolders)) {
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::filesystem::path fontFile, std::string fontFolder)
+    : renderer_(renderer), fontFile_(std::move(fontFile)), fontFolder_(std::move(fontFolder)) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   // Pictures are decoded in the texture format the renderer prefers of the two libwebp writes.
   SDL_RendererInfo info{};
@@ -170,6 +169,18 @@ std::unique_ptr<PictureBatch> SdlRenderer::decodeAhead(const DrawList& list) {
   return std::make_unique<PictureBatch>(std::move(jobs));
 }
 
+namespace {
+
+// A face at `pixels` from its bytes in memory (null if there are none or they are no font).
+TTF_Font* openFace(const std::string& bytes, int pixels) {
+  SDL_RWops* rw = bytes.empty() ? nullptr : SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, pixels) : nullptr;
+  if (f) TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+  return f;
+}
+
+}  // namespace
+
 TTF_Font* SdlRenderer::font(int pixels) {
   if (auto it = fonts_.find(pixels); it != fonts_.end()) return it->second;
   if (fonts_.size() >= kMaxFonts) {
@@ -180,9 +191,7 @@ TTF_Font* SdlRenderer::font(int pixels) {
   // Every size reads the face from one copy in memory: opened from the file, FreeType's small
   // reads and seeks each became a system call, thousands of them before the first frame.
   if (fontBytes_.empty() && !fontReported_) files::readAllText(fontFile_, fontBytes_);
-  SDL_RWops* rw =
-      fontBytes_.empty() ? nullptr : SDL_RWFromConstMem(fontBytes_.data(), static_cast<int>(fontBytes_.size()));
-  TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, pixels) : nullptr;
+  TTF_Font* f = openFace(fontBytes_, pixels);
   if (!f) {
     if (!fontReported_)
       std::fprintf(stderr, "twofold: cannot open font '%s': %s\n", fontFile_.string().c_str(),
@@ -190,7 +199,6 @@ TTF_Font* SdlRenderer::font(int pixels) {
     fontReported_ = true;
     return nullptr;
   }
-  TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
   fonts_[pixels] = f;
   return f;
 }
@@ -370,38 +378,43 @@ void SdlRenderer::closeFallbacks() {
 void SdlRenderer::findFallbacks() {
   fallbacksLooked_ = true;
   fallbacksFor_ = language_;
-  std::vector<std::string> folders{fontFile_.parent_path().string()};
-  for (const auto& f : fontFolders_) folders.push_back(f.string());
-  std::vector<Fallback> found;
-  const auto add = [&](const std::string& name, long index, const char* language, bool whole) {
-    for (const std::string& folder : folders) {
-      std::error_code ec;
-      Fallback fb;
-      fb.file = folder + "/" + name;
-      if (!std::filesystem::is_regular_file(fb.file, ec)) continue;
-      fb.index = index;
-      fb.language = language;
-      fb.whole = whole;
-      found.push_back(std::move(fb));
-    }
+  struct Candidate {
+    std::string name;
+    long index;
+    const char* language;
   };
+  std::vector<Candidate> names;
   // The game's own face cut for the language in use, where the page fetches what the first
   // frame of every language need not carry (Cyrillic, in the browser).
-  if (!language_.empty()) {
-    const std::string face = fontFile_.filename().string();
-    const size_t dot = std::min(face.rfind('.'), face.size());
-    add(face.substr(0, dot) + "-" + language_ + face.substr(dot), 0, "", false);
-  }
+  const std::string face = fontFile_.filename().string();
+  const size_t dot = std::min(face.rfind('.'), face.size());
+  if (!language_.empty()) names.push_back({face.substr(0, dot) + "-" + language_ + face.substr(dot), 0, ""});
+  // The languages' names in their own letters, for the language list in any language; the CJK
+  // ones last, the shapes of the language in use coming first.
+  names.push_back({face.substr(0, dot) + "-names" + face.substr(dot), 0, ""});
+  names.push_back({"NotoSansCJK-Bold-names.otf", -1, "names"});
   // Han characters are drawn in each language's own shapes: the collection's faces run JP, KR,
   // SC. A cut made for one language's words comes before the whole collection (not in the
   // browser, which has only the cuts).
-  const std::pair<const char*, long> languages[] = {{"ja", 0}, {"zh_CN", 2}, {"ko", 1}};
-  for (const auto& [language, index] : languages) {
-    add(std::string("NotoSansCJK-Bold-") + language + ".otf", 0, language, false);
+  for (const char* language : {"ja", "zh_CN", "ko"}) {
+    names.push_back({std::string("NotoSansCJK-Bold-") + language + ".otf", -1, language});
 #ifndef __EMSCRIPTEN__
-    add("NotoSansCJK-Bold.ttc", index, language, true);
+    names.push_back({"NotoSansCJK-Bold.ttc", language[0] == 'j' ? 0 : language[0] == 'z' ? 2 : 1, language});
 #endif
   }
+  std::vector<Fallback> found;
+  for (const Candidate& c : names)
+    for (const std::string& folder : {fontFile_.parent_path().string(), fontFolder_}) {
+      if (folder.empty()) continue;
+      std::error_code ec;
+      Fallback fb;
+      fb.file = folder + "/" + c.name;
+      if (!std::filesystem::is_regular_file(fb.file, ec)) continue;
+      fb.whole = c.index >= 0 && c.name.back() == 'c';
+      fb.index = std::max(0L, c.index);
+      fb.language = c.language;
+      found.push_back(std::move(fb));
+    }
   const auto same = [](const Fallback& a, const Fallback& b) { return a.file == b.file && a.index == b.index; };
   if (std::equal(found.begin(), found.end(), fallbacks_.begin(), fallbacks_.end(), same)) return;
   closeFallbacks();
@@ -425,15 +438,13 @@ TTF_Font* SdlRenderer::fallbackFont(Fallback& fb, int pixels) {
 #endif
   {
     if (fb.bytes.empty()) files::readAllText(fb.file, fb.bytes);
-    SDL_RWops* rw = fb.bytes.empty() ? nullptr : SDL_RWFromConstMem(fb.bytes.data(), static_cast<int>(fb.bytes.size()));
-    f = rw ? TTF_OpenFontRW(rw, 1, pixels) : nullptr;  // a cut holds one face
+    f = openFace(fb.bytes, pixels);  // a cut holds one face
   }
   if (!f) {
     std::fprintf(stderr, "twofold: cannot open font '%s': %s\n", fb.file.c_str(), TTF_GetError());
     fb.failed = true;
     return nullptr;
   }
-  TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
   fb.sizes.emplace_back(pixels, f);
   return f;
 }
@@ -895,8 +906,7 @@ SDL_RWops* pngSink(std::string& out) {
 }  // namespace
 
 bool saveDrawListPng(const DrawList& list, int width, int height, const std::filesystem::path& fontFile,
-                     const std::filesystem::path& file, std::string& error,
-                     const std::vector<std::filesystem::path>& fontFolders) {
+                     const std::filesystem::path& file, std::string& error, const std::string& fontFolder) {
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!surface) {
     error = SDL_GetError();
@@ -905,7 +915,7 @@ bool saveDrawListPng(const DrawList& list, int width, int height, const std::fil
   bool ok = false;
   if (SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface)) {
     {
-      SdlRenderer painter(r, fontFile, fontFolders);
+      SdlRenderer painter(r, fontFile, fontFolder);
       painter.draw(list, height);
       SDL_RenderPresent(r);
     }

@@ -35,12 +35,11 @@ struct Texture;
 // layer; a change on top draws everything directly until it has held still for a frame.
 class SdlRenderer {
  public:
-  // Letters the game's face lacks come from faces found beside it or in `fontFolders`: the game's
+  // Letters the game's face lacks come from faces found beside it or in `fontFolder`: the game's
   // face cut for the language in use (Manrope-ExtraBold-ru.ttf, in the browser), a CJK cut for one
   // language's words (NotoSansCJK-Bold-ja.otf, -zh_CN, -ko) or the whole collection
   // (NotoSansCJK-Bold.ttc), looked for only once a text needs one.
-  SdlRenderer(SDL_Renderer* renderer, std::filesystem::path fontFile,
-              std::vector<std::filesystem::path> fontFolders = {});
+  SdlRenderer(SDL_Renderer* renderer, std::filesystem::path fontFile, std::string fontFolder = {});
   ~SdlRenderer();
   SdlRenderer(const SdlRenderer&) = delete;
   SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -132,7 +131,7 @@ class SdlRenderer {
   std::string fontBytes_;            // the face, read once; every open size reads from it
   std::map<std::string, Picture> pictures_;
   std::map<int, TTF_Font*> fonts_;
-  std::vector<std::filesystem::path> fontFolders_;
+  std::string fontFolder_;
   std::vector<Fallback> fallbacks_;
   bool fallbacksLooked_ = false;  // since the fonts last changed
   std::string fallbacksFor_;      // the language they were looked for in
@@ -176,7 +175,6 @@ class SdlRenderer {
 
 // Draws `list` into a fresh software surface of `width` x `height` and saves it as a PNG.
 bool saveDrawListPng(const DrawList& list, int width, int height, const std::filesystem::path& fontFile,
-                     const std::filesystem::path& file, std::string& error,
-                     const std::vector<std::filesystem::path>& fontFolders = {});
+                     const std::filesystem::path& file, std::string& error, const std::string& fontFolder = {});
 
 }  // namespace twofold
