@@ -94,7 +94,7 @@ bool within(const std::string& path, const std::string& ancestor) {
          path[ancestor.size()] == '/';
 }
 
-class ScreenCheck : public BinaryTest, public ::testing::WithParamInterface<Screen> {
+class ScreenChecker : public BinaryTest {
  protected:
   bool fingerSized_ = false;
   bool sideways_ = true;
@@ -185,19 +185,30 @@ class ScreenCheck : public BinaryTest, public ::testing::WithParamInterface<Scre
     }
   }
 
-  // What is drawn behind a label, sampled just above and below its line of text, against the
-  // label's colour blended over it. The line's width is estimated from its length.
+  // What is drawn behind a label, sampled just above and below its lines of text, against the
+  // label's colour blended over it. The text's width, and so how many lines it wraps to, is
+  // estimated from its letters (a CJK one is about as wide as the type is high).
   void checkContrast(const Json& e, const Picture& pic, const Shape& shape) {
     const Rect r(e["rect"]);
     const Json& c = e["text"]["color"];
     const float alpha = c[3];
     const float font = e["text"]["fontSize"];
     const std::string align = e["text"]["align"];
-    const float width = std::min(r.w, 0.55f * font * static_cast<float>(e["text"]["text"].get<std::string>().size()));
+    const std::string text = e["text"]["text"];
+    float ems = 0.0f;
+    for (size_t i = 0; i < text.size(); ++i) {
+      const unsigned char b = static_cast<unsigned char>(text[i]);
+      if ((b & 0xC0) == 0x80) continue;
+      ems += b >= 0xE3 && b <= 0xED ? 1.0f : 0.55f;  // U+3000 to U+DFFF: CJK and Hangul
+    }
+    const float width = std::min(r.w, font * ems);
+    // No more lines than the box holds: a longer text is drawn smaller, or on one line shrunk.
+    const float lines =
+        std::clamp(std::ceil(font * ems / std::max(1.0f, r.w)), 1.0f, std::max(1.0f, std::floor(r.h / (1.3f * font))));
     const float left = align == "left" ? r.x : align == "right" ? r.x + r.w - width : r.x + (r.w - width) * 0.5f;
     const float middle = r.y + r.h * 0.5f;
     std::vector<float> ratios;
-    for (float dy : {-0.68f * font, 0.68f * font}) {
+    for (float dy : {-0.68f * font * lines, 0.68f * font * lines}) {
       const int row = static_cast<int>(std::clamp(middle + dy, r.y + 1.0f, r.y + r.h - 2.0f));
       if (row < 0 || row >= shape.h) continue;
       for (int x = std::max(0, static_cast<int>(left)); x < std::min(shape.w, static_cast<int>(left + width)); ++x) {
@@ -213,54 +224,88 @@ class ScreenCheck : public BinaryTest, public ::testing::WithParamInterface<Scre
     EXPECT_GE(worst, 4.5f) << e["path"].get<std::string>() << " '" << e["text"]["text"].get<std::string>()
                            << "' has contrast " << worst;
   }
+
+  // Reaches `screen` from the Menu at each of `shapes` with each of `skins`, in `language` (none:
+  // the headless default, English), and checks what it shows.
+  void checkScreen(const Screen& screen, const std::vector<Shape>& shapes, int skins, const std::string& language) {
+    fingerSized_ = screen.fingerSized;
+    sideways_ = screen.sideways;
+    std::string script;
+    long frame = 30;
+    for (const char* c : screen.clicks) {
+      script += std::to_string(frame) + " click " + c + "\n";
+      frame += 25;
+    }
+    if (screen.gameOver) {
+      std::mt19937 rng(3);
+      const char* keys[] = {"Left", "Down", "Right", "Up"};
+      for (long f = frame; f < 8000; f += 2) script += std::to_string(f) + " key " + keys[rng() % 4] + "\n";
+      frame = findGameOver(script);
+      ASSERT_GT(frame, 0) << "random play never ended the game";
+      frame += 20;  // the panel is up; the advertisement comes a second later
+    } else {
+      frame += 40;
+    }
+    fs::path scriptFile = write("script.txt", script);
+    const std::string words = language.empty() ? "" : " --language " + language;
+    for (const Shape& shape : shapes)
+      for (int skin = 0; skin < skins; ++skin) {
+        if (!screen.sideways && shape.w == 667) continue;  // the grid board: not yet laid out for it
+        const std::string where = std::string(screen.name) + " at " + std::to_string(shape.w) + "x" +
+                                  std::to_string(shape.h) + ", skin " + kSkinNames[skin] + words;
+        fs::path png = dir_ / "shot.png", dump = dir_ / "dump.json";
+        fs::remove_all(dir_ / "data");
+        Outcome r =
+            run("--headless --seed 5 --size " + std::to_string(shape.w) + "x" + std::to_string(shape.h) + " --frames " +
+                std::to_string(frame) + " " + data() + " --set currentSkin=" + std::to_string(skin) +
+                " --set CurrentSkinName=" + kSkinNames[skin] + " " + screen.set + words + " --script '" +
+                scriptFile.string() + "' --screenshot '" + png.string() + "' --dump '" + dump.string() + "'");
+        ASSERT_EQ(r.code, 0) << where << "\n" << r.err;
+        // Every letter drawn came from a face that has it: no boxes.
+        EXPECT_EQ(r.err.find("no font has"), std::string::npos) << where << "\n" << r.err;
+        Json d = Json::parse(slurp(dump));
+        Picture pic(png);
+        ASSERT_NE(pic.s, nullptr) << IMG_GetError();
+        if (screen.gameOver) ASSERT_TRUE(d.value("gameOver", false)) << where;
+        check(d, pic, shape, where);
+        if (::testing::Test::HasFailure() && std::getenv("TWOFOLD_KEEP_E2E"))
+          fs::copy_file(png, dir_ / (where + ".png"), fs::copy_options::overwrite_existing);
+      }
+  }
 };
 
+class ScreenCheck : public ScreenChecker, public ::testing::WithParamInterface<Screen> {};
+
 TEST_P(ScreenCheck, EveryButtonReachableEveryLabelReadableAtEveryShapeAndSkin) {
-  const Screen& screen = GetParam();
-  fingerSized_ = screen.fingerSized;
-  sideways_ = screen.sideways;
-  std::string script;
-  long frame = 30;
-  for (const char* c : screen.clicks) {
-    script += std::to_string(frame) + " click " + c + "\n";
-    frame += 25;
-  }
-  if (screen.gameOver) {
-    std::mt19937 rng(3);
-    const char* keys[] = {"Left", "Down", "Right", "Up"};
-    for (long f = frame; f < 8000; f += 2) script += std::to_string(f) + " key " + keys[rng() % 4] + "\n";
-    frame = findGameOver(script);
-    ASSERT_GT(frame, 0) << "random play never ended the game";
-    frame += 20;  // the panel is up; the advertisement comes a second later
-  } else {
-    frame += 40;
-  }
-  fs::path scriptFile = write("script.txt", script);
-  for (const Shape& shape : kShapes)
-    for (int skin = 0; skin < 5; ++skin) {
-      if (!screen.sideways && shape.w == 667) continue;  // the grid board: not yet laid out for it
-      const std::string where = std::string(screen.name) + " at " + std::to_string(shape.w) + "x" +
-                                std::to_string(shape.h) + ", skin " + kSkinNames[skin];
-      fs::path png = dir_ / "shot.png", dump = dir_ / "dump.json";
-      fs::remove_all(dir_ / "data");
-      Outcome r =
-          run("--headless --seed 5 --size " + std::to_string(shape.w) + "x" + std::to_string(shape.h) + " --frames " +
-              std::to_string(frame) + " " + data() + " --set currentSkin=" + std::to_string(skin) +
-              " --set CurrentSkinName=" + kSkinNames[skin] + " " + screen.set + " --script '" + scriptFile.string() +
-              "' --screenshot '" + png.string() + "' --dump '" + dump.string() + "'");
-      ASSERT_EQ(r.code, 0) << where << "\n" << r.err;
-      Json d = Json::parse(slurp(dump));
-      Picture pic(png);
-      ASSERT_NE(pic.s, nullptr) << IMG_GetError();
-      if (screen.gameOver) ASSERT_TRUE(d.value("gameOver", false)) << where;
-      check(d, pic, shape, where);
-      if (::testing::Test::HasFailure() && std::getenv("TWOFOLD_KEEP_E2E"))
-        fs::copy_file(png, dir_ / (where + ".png"), fs::copy_options::overwrite_existing);
-    }
+  checkScreen(GetParam(), std::vector<Shape>(std::begin(kShapes), std::end(kShapes)), 5, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(AllScreens, ScreenCheck, ::testing::ValuesIn(kScreens),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The same screens in the pseudo-language (every text longer, with accents) and in languages
+// with long words (German, Russian) and with CJK letters, at the four shapes, in the first skin.
+struct InLanguage {
+  const char* language;
+  Screen screen;
+};
+
+std::vector<InLanguage> inLanguages() {
+  std::vector<InLanguage> all;
+  for (const char* language : {"qps", "de", "ru", "ja", "zh_CN"})
+    for (const Screen& s : kScreens) all.push_back({language, s});
+  return all;
+}
+
+class ScreenCheckInLanguages : public ScreenChecker, public ::testing::WithParamInterface<InLanguage> {};
+
+TEST_P(ScreenCheckInLanguages, EveryButtonReachableEveryLabelReadableAtTheFourShapes) {
+  checkScreen(GetParam().screen, {{390, 844}, {820, 1180}, {1280, 720}, {844, 390}}, 1, GetParam().language);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ScreenCheckInLanguages, ::testing::ValuesIn(inLanguages()), [](const auto& info) {
+  return std::string(info.param.screen.name) + "_" + info.param.language;
+});
 
 }  // namespace
 }  // namespace e2e
