@@ -67,9 +67,9 @@ TEST_F(LangTest, ACatalogueFromMsgfmtTranslatesPluralsAndContexts) {
   EXPECT_EQ("puste", trc("cell", "empty"));
   EXPECT_EQ("pusty", trc("field", "empty"));
   EXPECT_EQ("empty", tr("empty"));  // without its context it is another message
-  const std::map<long long, std::string> free = {{1, "1 wolne pole."},   {2, "2 wolne pola."},   {5, "5 wolnych pól."},
-                                                 {12, "12 wolnych pól."}, {22, "22 wolne pola."}, {25, "25 wolnych pól."},
-                                                 {101, "101 wolnych pól."}};
+  const std::map<long long, std::string> free = {
+      {1, "1 wolne pole."},   {2, "2 wolne pola."},    {5, "5 wolnych pól."},    {12, "12 wolnych pól."},
+      {22, "22 wolne pola."}, {25, "25 wolnych pól."}, {101, "101 wolnych pól."}};
   for (const auto& [n, want] : free)
     EXPECT_EQ(want, fill(trn("{count} free cell.", "{count} free cells.", n), {{"count", std::to_string(n)}}));
   // Fuzzy and untranslated entries, and messages the catalogue lacks, read as English.
@@ -110,8 +110,18 @@ TEST_F(LangTest, NumbersBesideWordsAreGroupedAsTheLanguageWritesThem) {
       {"en", 999, "999", "999"},
       {"en", -1234567, "-1234567", "-1,234,567"},
       {"de", 12345, "12.345", "12.345"},
-      {"fr", 12345, "12\xE2\x80\xAF" "345", "12\xE2\x80\xAF" "345"},
-      {"ru", 1234567, "1\xC2\xA0" "234\xC2\xA0" "567", "1\xC2\xA0" "234\xC2\xA0" "567"},
+      {"fr", 12345,
+       "12\xE2\x80\xAF"
+       "345",
+       "12\xE2\x80\xAF"
+       "345"},
+      {"ru", 1234567,
+       "1\xC2\xA0"
+       "234\xC2\xA0"
+       "567",
+       "1\xC2\xA0"
+       "234\xC2\xA0"
+       "567"},
       {"ja", 4096, "4,096", "4,096"},
       {"pl", 0, "0", "0"},
   };
@@ -136,7 +146,8 @@ TEST_F(LangTest, ThePseudoLanguageIsLongerAccentedAndKeepsItsPlaceholders) {
     for (unsigned char c : s) n += (c & 0xC0) != 0x80;
     return n;
   };
-  for (const char* english : {"Play classic", "Back", "Twofold cannot save on this computer, so scores will not be kept."}) {
+  for (const char* english :
+       {"Play classic", "Back", "Twofold cannot save on this computer, so scores will not be kept."}) {
     const std::string p = tr(english);
     EXPECT_GE(characters(p) * 10, characters(english) * 14) << p;
     EXPECT_NE(std::string::npos, p.find_first_of("\xC3\xC4\xC5")) << p;  // accented letters
@@ -164,7 +175,7 @@ TEST_F(LangTest, ThePlayersFirstLanguageThatTheGameHasIsChosen) {
       {{"zh-CN"}, "zh_CN"},
       {{"zh-Hans-SG"}, "zh_CN"},
       {{"zh"}, "zh_CN"},
-      {{"zh-TW"}, "zh_CN"},  // Simplified reads better than English to a Traditional reader...
+      {{"zh-TW"}, "zh_CN"},     // Simplified reads better than English to a Traditional reader...
       {{"zh-HK", "ja"}, "ja"},  // ...but not better than a later language they chose
       {{"zh-Hant-TW", "en-US"}, "en"},
       {{"ja-JP", "zh-CN"}, "ja"},
@@ -194,7 +205,7 @@ TEST_F(LangTest, TheDesktopsLocaleVariablesAreReadInPosixOrder) {
       {{{"LANG", "de_DE.UTF-8"}, {"LANGUAGE", "pl:ru"}}, "pl"},
       {{{"LANG", "de_DE.UTF-8"}, {"LANGUAGE", "sv:ja"}}, "ja"},
       {{{"LANG", "de_DE.UTF-8"}, {"LANGUAGE", "sv"}}, "de"},  // the locale after the list
-      {{{"LANG", "C"}, {"LANGUAGE", "ko"}}, "en"},             // a C locale ignores LANGUAGE
+      {{{"LANG", "C"}, {"LANGUAGE", "ko"}}, "en"},            // a C locale ignores LANGUAGE
       {{{"LC_ALL", "POSIX"}, {"LANG", "de_DE.UTF-8"}}, "en"},
       {{{"LANGUAGE", "de"}}, "en"},  // no locale at all: C
       {{}, "en"},
@@ -224,10 +235,10 @@ TEST_F(LangTest, APinnedLanguageWinsAndHeadlessRunsAreEnglish) {
   };
   const Case cases[] = {
       {"", false, "", {"de_DE.UTF-8"}, "de"},
-      {"", false, "ja", {"de_DE.UTF-8"}, "ja"},     // the Options choice beats the system's
-      {"", false, "xx", {"de_DE.UTF-8"}, "de"},     // a stored code the game lacks is passed over
-      {"", true, "ja", {"de_DE.UTF-8"}, "en"},      // automation is comparable on every machine
-      {"ru", true, "ja", {"de_DE.UTF-8"}, "ru"},    // unless it asks
+      {"", false, "ja", {"de_DE.UTF-8"}, "ja"},   // the Options choice beats the system's
+      {"", false, "xx", {"de_DE.UTF-8"}, "de"},   // a stored code the game lacks is passed over
+      {"", true, "ja", {"de_DE.UTF-8"}, "en"},    // automation is comparable on every machine
+      {"ru", true, "ja", {"de_DE.UTF-8"}, "ru"},  // unless it asks
       {"qps", false, "ja", {}, "qps"},
       {"", false, "", {}, "en"},
   };

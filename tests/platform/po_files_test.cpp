@@ -101,10 +101,11 @@ TEST(PoFiles, TheTemplateHoldsThePlayersWords) {
   for (const Entry& e : pot) ++seen[keyOf(e)];
   // A sample from every kind of source: a scene, the sentences, the page, the desktop entry,
   // the metainfo.
-  for (const char* id : {"Play classic", "Score {score}.", "Updated", "Slide the numbers to one wall and merge equal ones",
-                         "Language", "{score} Points"})
+  for (const char* id : {"Play classic", "Score {score}.", "Updated",
+                         "Slide the numbers to one wall and merge equal ones", "Language", "{score} Points"})
     EXPECT_EQ(1, seen["\x04" + std::string(id)]) << id;
-  EXPECT_EQ(1, seen["cell\x04" "empty"]);
+  EXPECT_EQ(1, seen["cell\x04"
+                    "empty"]);
   for (const auto& [key, n] : seen) EXPECT_EQ(1, n) << key;
   EXPECT_GT(pot.size(), 150u);
 }
@@ -114,7 +115,8 @@ TEST(PoFiles, EveryLanguageHasItsCatalogue) {
   for (const auto& f : poFiles()) have.insert(f.stem().string());
   for (const lang::Language& l : lang::languages())
     if (std::string(l.code) != "en") EXPECT_TRUE(have.count(l.code)) << "po/" << l.code << ".po is missing";
-  for (const std::string& code : have) EXPECT_TRUE(lang::findLanguage(code)) << "po/" << code << ".po is no language of the game";
+  for (const std::string& code : have)
+    EXPECT_TRUE(lang::findLanguage(code)) << "po/" << code << ".po is no language of the game";
 }
 
 TEST(PoFiles, EveryCatalogueTranslatesTheWholeTemplateWithItsPlaceholdersAndForms) {
