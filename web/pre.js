@@ -81,13 +81,14 @@
       fontsComing[code] = function () { removeRunDependency(hold); };
     });
   });
+  var fontsSettled = {};  // code: a promise, settled once its fonts are in or did not come
   Module.twofoldFetchFont = function (code, beforeMain) {
     var files = fonts[code];
     if (!files || fontsAsked[code]) return;
     fontsAsked[code] = true;
     if (beforeMain) heldFor.push(code);
     fontsComing[code] = function () {};
-    Promise.all(Object.keys(files).map(function (sent) {
+    fontsSettled[code] = Promise.all(Object.keys(files).map(function (sent) {
       return fetch(sent).then(function (r) {
         if (!r.ok) throw new Error('HTTP ' + r.status);
         return r.arrayBuffer();
@@ -107,18 +108,27 @@
       done();
     });
   };
-  // The first of the browser's languages that the game has, as the game picks it.
-  var offered = ['en', 'de', 'fr', 'es', 'it', 'pt', 'nl', 'pl', 'ru', 'tr', 'ja', 'zh', 'ko'];
-  var wanted = (navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || '']);
-  for (var i = 0; i < wanted.length; ++i) {
-    var tag = String(wanted[i] || '').toLowerCase().replace('_', '-');
-    var base = tag.split('-')[0];
-    // Traditional Chinese is not offered; Simplified Chinese is not its stand-in.
-    if (base === 'zh' && /^zh-(tw|hk|mo|hant)/.test(tag)) continue;
-    if (offered.indexOf(base) < 0) continue;
-    Module.twofoldFetchFont(base === 'zh' ? 'zh_CN' : base === 'pt' ? 'pt_BR' : base, true);
-    break;
-  }
+  // The page's guess of the game's language (web/shell.js: ?language=, the last choice in
+  // Options, the browser's); a language chosen later in Options brings its fonts with its words.
+  var guess = window.twofoldLanguage && window.twofoldLanguage.code;
+  if (guess) Module.twofoldFetchFont(guess, true);
+  Module.preRun.push(function () {
+    var fetchLanguage = Module.twofoldFetchLanguage, arrived = Module._twofold_language_arrived;
+    if (!fetchLanguage || !arrived) return;
+    var asked = null;
+    Module.twofoldFetchLanguage = function (code) {
+      asked = code;
+      Module.twofoldFetchFont(code, false);
+      return fetchLanguage(code);
+    };
+    // The words change once the language's fonts are in too: no frame shows its letters as boxes.
+    Module._twofold_language_arrived = function (ok) {
+      var code = asked;
+      (fontsSettled[code] || Promise.resolve()).then(function () {
+        if (code === asked) arrived(ok);
+      });
+    };
+  });
 
   window.addEventListener('pagehide', function () {
     if (Module.calledRun) Module.twofoldSync();

@@ -206,7 +206,8 @@ TEST_F(TextGlyphs, EveryCatalogueEntryHasItsLettersInTheFontsTheBuildCut) {
   EXPECT_GT(drawn, 0u);
   // The pseudo-language's accented English, and the language list in English.
   for (const std::string& english : translations(fs::path(TWOFOLD_PO_DIR) / "twofold.pot", "msgid")) {
-    if (!english.empty()) EXPECT_EQ(missing(painter, lang::pseudo(english), lang::kPseudo), 0) << english;
+    if (english.empty()) continue;
+    EXPECT_EQ(missing(painter, lang::pseudo(english), lang::kPseudo), 0) << english;
   }
   for (const lang::Language& l : lang::languages()) EXPECT_EQ(missing(painter, l.ownName, "en"), 0) << l.ownName;
 }

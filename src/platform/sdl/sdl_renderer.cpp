@@ -227,16 +227,17 @@ TTF_Font* faceFor(const Faces& faces, char32_t c) {
   return faces.primary;
 }
 
-// text[from, to) cut where the face changes. Blanks stay with the run before them, so words in
-// one script are one run, and a run is drawn as SDL_ttf lays out one line (the only place that
-// would need to know the direction of the writing).
+// text[from, to) cut where the face changes. Blanks stay with the run before them where its face
+// has them (the CJK cuts have no Latin space), so words in one script are one run, and a run is drawn as SDL_ttf lays
+// out one line (the only place that would need to know the direction of the writing).
 std::vector<Run> runsOf(const Faces& faces, const std::string& text, size_t from, size_t to) {
   std::vector<Run> runs;
   const std::string_view part(text.data(), to);
   for (size_t at = from; at < to;) {
     const size_t here = at;
     const char32_t c = nextCodePoint(part, at);
-    TTF_Font* f = !runs.empty() && isBreakingSpace(c) ? runs.back().font : faceFor(faces, c);
+    TTF_Font* f = !runs.empty() && isBreakingSpace(c) && TTF_GlyphIsProvided32(runs.back().font, c) ? runs.back().font
+                                                                                                    : faceFor(faces, c);
     if (!runs.empty() && runs.back().font == f)
       runs.back().to = at;
     else
@@ -392,12 +393,12 @@ void SdlRenderer::findFallbacks() {
   // The languages' names in their own letters, for the language list in any language; the CJK
   // ones last, the shapes of the language in use coming first.
   names.push_back({face.substr(0, dot) + "-names" + face.substr(dot), 0, ""});
-  names.push_back({"NotoSansCJK-Bold-names.otf", -1, "names"});
+  names.push_back({"NotoSansCJK-Bold-names.ttf", -1, "names"});
   // Han characters are drawn in each language's own shapes: the collection's faces run JP, KR,
   // SC. A cut made for one language's words comes before the whole collection (not in the
   // browser, which has only the cuts).
   for (const char* language : {"ja", "zh_CN", "ko"}) {
-    names.push_back({std::string("NotoSansCJK-Bold-") + language + ".otf", -1, language});
+    names.push_back({std::string("NotoSansCJK-Bold-") + language + ".ttf", -1, language});
 #ifndef __EMSCRIPTEN__
     names.push_back({"NotoSansCJK-Bold.ttc", language[0] == 'j' ? 0 : language[0] == 'z' ? 2 : 1, language});
 #endif

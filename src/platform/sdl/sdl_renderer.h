@@ -37,7 +37,7 @@ class SdlRenderer {
  public:
   // Letters the game's face lacks come from faces found beside it or in `fontFolder`: the game's
   // face cut for the language in use (Manrope-ExtraBold-ru.ttf, in the browser), a CJK cut for one
-  // language's words (NotoSansCJK-Bold-ja.otf, -zh_CN, -ko) or the whole collection
+  // language's words (NotoSansCJK-Bold-ja.ttf, -zh_CN, -ko) or the whole collection
   // (NotoSansCJK-Bold.ttc), looked for only once a text needs one.
   SdlRenderer(SDL_Renderer* renderer, std::filesystem::path fontFile, std::string fontFolder = {});
   ~SdlRenderer();
