@@ -5,7 +5,8 @@
                                  the sounds into DATA/sounds and the other skins' packs into
                                  DATA/later (both fetched once the first frame is up), and the
                                  list of what comes after into DATA/first/Arriving.txt
-                                 and the CJK fonts, cut to the catalogues' characters, into DATA/fonts
+                                 and each language's own fonts (Cyrillic, CJK, cut to its catalogue)
+                                 with the languages' own names' into DATA/fonts
   pack.py site BUILD             packs DATA/sounds and DATA/later, then writes BUILD/site/: every
                                  file named by a hash of its content (so a browser never pairs an
                                  old file with a new one), index.html pointing at them, files.json
