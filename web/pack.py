@@ -6,7 +6,7 @@
                                  DATA/later (both fetched once the first frame is up), and the
                                  list of what comes after into DATA/first/Arriving.txt
                                  and each language's own fonts (Cyrillic, CJK, cut to its catalogue)
-                                 with the languages' own names' into DATA/fonts
+                                 and the languages' own names, into DATA/fonts
   pack.py site BUILD             packs DATA/sounds and DATA/later, then writes BUILD/site/: every
                                  file named by a hash of its content (so a browser never pairs an
                                  old file with a new one), index.html pointing at them, files.json
