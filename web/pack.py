@@ -5,8 +5,10 @@
                                  what a game opens at once into DATA/soon, the sounds into
                                  DATA/sounds and the other skins' packs into DATA/later (all
                                  three fetched once the first frame is up, in that order), the
-                                 list of what comes after into DATA/first/Arriving.txt and what
-                                 a scene change waits for into DATA/first/Soon.txt
+                                 list of what comes after into DATA/first/Arriving.txt, what
+                                 a scene change waits for into DATA/first/Soon.txt, and each
+                                 language's own fonts (Cyrillic, CJK, cut to its catalogue)
+                                 and the languages' own names, into DATA/fonts
   pack.py site BUILD             packs DATA/sounds and DATA/later, then writes BUILD/site/: every
                                  file named by a hash of its content (so a browser never pairs an
                                  old file with a new one), index.html pointing at them, files.json
@@ -66,29 +68,85 @@ def split(resources, data):
         f.write("".join(rel + "\n" for rel in sorted(arriving)))
     with open(os.path.join(data, "first", "Soon.txt"), "w") as f:
         f.write("".join(rel + "\n" for rel in sorted(soon)))
+    catalogues = os.path.join(os.path.dirname(os.path.abspath(resources)), "po")
+    languages = os.path.join(data, "fonts")
+    shutil.rmtree(languages, ignore_errors=True)
+    os.makedirs(languages)
     fonts = os.path.join(data, "first", "Fonts")
     for name in os.listdir(fonts) if os.path.isdir(fonts) else []:
         if name.endswith(".ttf"):
-            subset_font(os.path.join(fonts, name))
+            subset_font(os.path.join(fonts, name), catalogues, languages)
+    cut_cjk_fonts(catalogues, languages)
     with open(os.path.join(data, "first.stamp"), "w") as f:
         f.write("split\n")
 
 
 # Latin with its extensions, general punctuation, the euro and arrows: every text the game shows
-# and any name a player types in a European language. The TrueType hints go too: the game draws
-# with light hinting, which FreeType's auto-hinter does without them.
+# in English and the other languages written in Latin letters, and any name a player types in a
+# European language. The TrueType hints go too: the game draws with light hinting, which
+# FreeType's auto-hinter does without them.
 GLYPHS = "U+0020-024F,U+2000-206F,U+20AC,U+2122,U+2190-2193"
+# A language whose words need more of the face (Russian: Cyrillic; so would Greek) gets a cut of
+# its own, fetched only for it: every first frame carrying them would cost 4 to 8 kB more. With
+# Cyrillic comes the whole Russian alphabet, for the names a player types.
+RUSSIAN = set(range(0x0410, 0x0450)) | {0x0401, 0x0451}
+# Where the CJK letters come from (fonts-noto-cjk), each language's cut fetched only for it.
+CJK_COLLECTION = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc"
+CUT_CJK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools", "fonts", "cut_cjk.py")
 
 
-def subset_font(path):
-    # Debian's fontTools belongs to Debian's python, whichever python3 runs this script.
+def in_glyphs(c):
+    for part in GLYPHS.split(","):
+        lo, _, hi = part[2:].partition("-")
+        if int(lo, 16) <= c <= int(hi or lo, 16):
+            return True
+    return False
+
+
+def catalogues_of(folder):
+    return sorted(os.path.join(folder, n) for n in os.listdir(folder) if n.endswith(".po")) if os.path.isdir(folder) else []
+
+
+# Debian's fontTools belongs to Debian's python, whichever python3 runs this script.
+def font_tool(args):
     for python in (sys.executable, "/usr/bin/python3"):
-        done = subprocess.run([python, "-m", "fontTools.subset", path, "--unicodes=" + GLYPHS, "--layout-features=*",
-                               "--no-hinting", "--output-file=" + path + ".cut"], stderr=subprocess.DEVNULL)
-        if done.returncode == 0:
-            os.replace(path + ".cut", path)
-            return
+        if subprocess.run([python] + args, stderr=subprocess.DEVNULL).returncode == 0:
+            return True
+    return False
+
+
+def subset_font(path, catalogues, out):
+    """Cuts the face at `path` to GLYPHS; and, into `out`, a cut for each language that needs
+    more of it (letters below the CJK blocks: those come from the CJK cuts)."""
+    face = os.path.basename(path)
+    sys.path.insert(0, os.path.dirname(CUT_CJK))
+    from cut_cjk import AUTONYMS, translations
+    wanted = {os.path.splitext(os.path.basename(po))[0]: "".join(translations(po)) for po in catalogues_of(catalogues)}
+    # The languages' own names (Русский) for the language list, fetched after the first frame.
+    wanted["names"] = AUTONYMS
+    for code, text in sorted(wanted.items()):
+        letters = {ord(c) for c in text if 0x20 <= ord(c) < 0x2E80 and not in_glyphs(ord(c))}
+        if any(0x0400 <= c < 0x0530 for c in letters) and code != "names":
+            letters |= RUSSIAN
+        if not letters:
+            continue
+        cut = os.path.join(out, face.replace(".ttf", "-" + code + ".ttf"))
+        if not font_tool(["-m", "fontTools.subset", path, "--unicodes=" + ",".join("U+%04X" % c for c in sorted(letters)),
+                          "--layout-features=*", "--no-hinting", "--output-file=" + cut]):
+            sys.exit("pack.py: cannot cut the font down (install python3-fonttools)")
+    if font_tool(["-m", "fontTools.subset", path, "--unicodes=" + GLYPHS, "--layout-features=*", "--no-hinting",
+                  "--output-file=" + path + ".cut"]):
+        os.replace(path + ".cut", path)
+        return
     sys.exit("pack.py: cannot cut the font down (install python3-fonttools)")
+
+
+def cut_cjk_fonts(catalogues, out):
+    if not os.path.isfile(CJK_COLLECTION):
+        print("pack.py: no " + CJK_COLLECTION + " (fonts-noto-cjk): CJK letters will be boxes", file=sys.stderr)
+        return
+    if not font_tool([CUT_CJK, CJK_COLLECTION, catalogues, out]):
+        sys.exit("pack.py: cannot cut the CJK fonts (install python3-fonttools)")
 
 
 def hashed(path):
@@ -140,6 +198,14 @@ def preload(page, script, module, data):
         f.write(text.replace("</head>", links + "</head>", 1))
 
 
+def name_fonts(page, fonts):
+    with open(page) as f:
+        text = f.read()
+    meta = '<meta name="twofold-fonts" content="%s">\n' % json.dumps(fonts, sort_keys=True).replace('"', "&quot;")
+    with open(page, "w") as f:
+        f.write(text.replace("</head>", meta + "</head>", 1))
+
+
 def site(build):
     data = os.path.join(build, "data")
     out = os.path.join(build, "site")
@@ -161,27 +227,54 @@ def site(build):
     for part in ("index",) + AFTER:
         fixed_identifier(os.path.join(out, part + ".js"), os.path.join(out, part + ".data"))
 
-    # Leaves first, then the scripts that name them, then the page that names the scripts.
+    # Each language's catalogue on its own, fetched only by a page in that language; the page's
+    # head names them (a <meta> of code -> file), so no list is waited for.
     names = {}
+    languages = {}
+    lang = os.path.join(data, "lang")
+    for name in sorted(os.listdir(lang)) if os.path.isdir(lang) else []:
+        if name.endswith(".mo"):
+            shutil.copy2(os.path.join(lang, name), os.path.join(out, "lang-" + name))
+            names["lang-" + name] = languages[name[:-3]] = hashed(os.path.join(out, "lang-" + name))
+
+    # Leaves first, then the scripts that name them, then the page that names the scripts.
     for name in ("index.wasm", "index.data") + tuple(part + ".data" for part in AFTER):
         names[name] = hashed(os.path.join(out, name))
+    # The fonts of single languages (the CJK ones, Cyrillic), fetched by the page only for that
+    # language (web/pre.js finds them in the page: language, then file as sent and as the game
+    # reads it). Not in the offline list: an English page never has them.
+    fonts = {}
+    cuts = os.path.join(data, "fonts")
+    for name in sorted(os.listdir(cuts)) if os.path.isdir(cuts) else []:
+        m = re.match(r"^[A-Za-z]+-[A-Za-z]+-([A-Za-z_]+)\.(otf|ttf)$", name)
+        if m:
+            shutil.copy2(os.path.join(cuts, name), os.path.join(out, name))
+            names[name] = hashed(os.path.join(out, name))
+            fonts.setdefault(m.group(1), {})[names[name]] = name
     scripts = ("index.js",) + tuple(part + ".js" for part in AFTER)
     for name in scripts:
         replace_names(os.path.join(out, name), names)
     for name in scripts:
         names[name] = hashed(os.path.join(out, name))
     replace_names(os.path.join(out, "index.html"), names)
+    name_fonts(os.path.join(out, "index.html"), fonts)
     preload(os.path.join(out, "index.html"), names["index.js"], names["index.wasm"], names["index.data"])
+    with open(os.path.join(out, "index.html")) as f:
+        page = f.read()
+    meta = "<meta name=\"twofold-languages\" content='" + json.dumps(languages, separators=(",", ":")) + "'>\n"
+    with open(os.path.join(out, "index.html"), "w") as f:
+        f.write(page.replace("</head>", meta + "</head>", 1))
     for old, new in names.items():
         os.rename(os.path.join(out, old), os.path.join(out, new))
 
-    files = ["index.html"] + sorted(names.values())
+    sent_alone = {sent for files_of in fonts.values() for sent in files_of}
+    files = ["index.html"] + sorted(n for n in names.values() if n not in sent_alone)
     version = hashlib.sha256("".join(files).encode()).hexdigest()[:12]
     with open(os.path.join(out, "files.json"), "w") as f:
         # For a service worker: what to fetch, and a version that changes whenever a file does.
         # "later": the scripts of what comes after the first frame, in the order to fetch them.
         json.dump({"version": version, "entry": "index.html", "first": names["index.js"],
-                   "later": [names[part + ".js"] for part in AFTER], "files": files}, f, indent=1)
+                   "later": [names[part + ".js"] for part in AFTER], "files": files, "fonts": fonts}, f, indent=1)
         f.write("\n")
 
     # The floor page, beside the game and served the same way, for the browser test's figures.
@@ -192,7 +285,7 @@ def site(build):
     # The same page, so the same head start.
     preload(os.path.join(out, "floor", "floor.html"), "floor.js", "floor.wasm", "floor.data")
 
-    for name in files + ["files.json"] + floor:
+    for name in files + ["files.json"] + floor + sorted(sent_alone):
         path = os.path.join(out, name)
         with open(path, "rb") as f:
             body = f.read()

@@ -41,7 +41,8 @@ def security_headers(site):
 
 TYPES = {".html": "text/html; charset=utf-8", ".js": "text/javascript", ".wasm": "application/wasm",
          ".data": "application/octet-stream", ".json": "application/json", ".css": "text/css",
-         ".webmanifest": "application/manifest+json", ".png": "image/png"}
+         ".webmanifest": "application/manifest+json", ".png": "image/png",
+         ".ttf": "font/ttf"}
 
 
 class Handler(http.server.BaseHTTPRequestHandler):

@@ -6,6 +6,7 @@
 #include "board/plate.h"
 #include "persistence/pref_keys.h"
 #include "platform/engine.h"
+#include "platform/lang/catalog.h"
 
 namespace twofold {
 
@@ -89,7 +90,7 @@ void Main::GameOverProcess() {
   gamePlayed = false;
   isDeathChecked = true;
   engine().prefs().setInt(PrefKey::CurrentScore, Score);
-  setLabel(ScoreTextInGameEnd, "Your score: " + std::to_string(Score));
+  setLabel(ScoreTextInGameEnd, fill(tr("Your score: {score}"), {{"score", lang::shownNumber(Score)}}));
   const bool newBest = Score > HighscoreArray[0];
   SortHighScoreArray();
   HighscoreSaver();
@@ -121,7 +122,7 @@ void Main::GameOverReturn() {
   gamePlayed = true;
   isDeathChecked = false;
   engine().prefs().setInt(PrefKey::CurrentScore, Score);
-  setLabel(ScoreTextInGameEnd, "Your score: " + std::to_string(Score));
+  setLabel(ScoreTextInGameEnd, fill(tr("Your score: {score}"), {{"score", lang::shownNumber(Score)}}));
   if (showGameOverPanel) showGameOverPanel(false);
   if (BoardWatcher* w = watcher.get()) w->continued();
   // The continued game, with the numbers the reward took away, is the one to come back to.
@@ -130,7 +131,8 @@ void Main::GameOverReturn() {
 
 void Main::ResumeScore(int score) {
   Score = score;
-  setLabel(ScoreOnSceneText, std::to_string(Score) + " Points");
+  setLabel(ScoreOnSceneText,
+           fill(trn("{score} Points", "{score} Points", Score), {{"score", lang::shownNumber(Score)}}));
 }
 
 }  // namespace twofold

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/world.h"
+#include "platform/lang/catalog.h"
 #include "platform/render/renderers.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/gui.h"
@@ -142,6 +143,7 @@ void addGui(const Gui& gui, int h, DrawList& list) {
 
 DrawList buildDrawList(const World& world, const Gui& gui, int screenWidth, int screenHeight) {
   DrawList list;
+  list.language = lang::current();  // the backend draws Han characters in its shapes
   addWorld(world, screenWidth, screenHeight, list);
   addUi(world, screenWidth, screenHeight, list);
   addGui(gui, screenHeight, list);

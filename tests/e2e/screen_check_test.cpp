@@ -99,8 +99,12 @@ bool within(const std::string& path, const std::string& ancestor) {
          path[ancestor.size()] == '/';
 }
 
-class ScreenCheck : public BinaryTest, public ::testing::WithParamInterface<Screen> {
+class ScreenChecker : public BinaryTest {
  protected:
+  // The contrast is sampled where a Latin line leaves room above and below its letters; a
+  // label's colours are the same in every language, so the other languages skip it (their
+  // accents above capitals and CJK letters fill the line's height).
+  bool contrast_ = true;
   bool fingerSized_ = false;
   // The frame at which random play on the small board shows the game-over panel; 0 if never.
   long findGameOver(const std::string& keys) {
@@ -144,7 +148,7 @@ class ScreenCheck : public BinaryTest, public ::testing::WithParamInterface<Scre
         EXPECT_GE(r.h, 44.0f) << path << " is too low for a finger";
       }
       if (!hidden && e.contains("text") && !e["text"]["text"].get<std::string>().empty()) {
-        checkContrast(e, pic, shape);
+        if (contrast_) checkContrast(e, pic, shape);
         // The test banner stands in for the ad network's own, drawn at its size, not ours.
         if (sideways && path.rfind("TestBanner/", 0) != 0) {
           EXPECT_GE(e["text"]["fontSize"].get<float>(), 12.0f)
@@ -227,58 +231,93 @@ class ScreenCheck : public BinaryTest, public ::testing::WithParamInterface<Scre
     EXPECT_GE(worst, 4.5f) << e["path"].get<std::string>() << " '" << e["text"]["text"].get<std::string>()
                            << "' has contrast " << worst;
   }
+
+  // Reaches `screen` from the Menu at each of `shapes` with each of `skins`, in `language` (none:
+  // the headless default, English), and checks what it shows.
+  void checkScreen(const Screen& screen, const std::vector<Shape>& shapes, int skins, const std::string& language) {
+    fingerSized_ = screen.fingerSized;
+    std::string script;
+    long frame = 30;
+    for (const char* c : screen.clicks) {
+      const std::string step = c;
+      script += std::to_string(frame) + (step.rfind("key ", 0) == 0 ? " " : " click ") + step + "\n";
+      frame += 25;
+    }
+    if (screen.gameOver) {
+      std::mt19937 rng(3);
+      const char* keys[] = {"Left", "Down", "Right", "Up"};
+      for (long f = frame; f < 8000; f += 2) script += std::to_string(f) + " key " + keys[rng() % 4] + "\n";
+      frame = findGameOver(script);
+      ASSERT_GT(frame, 0) << "random play never ended the game";
+      frame += 20;  // the panel is up; the advertisement comes a second later
+    } else {
+      frame += 40;
+    }
+    fs::path scriptFile = write("script.txt", script);
+    const std::string words = language.empty() ? "" : " --language " + language;
+    for (const Shape& shape : shapes)
+      for (int skin = 0; skin < skins; ++skin) {
+        const std::string where = std::string(screen.name) + " at " + std::to_string(shape.w) + "x" +
+                                  std::to_string(shape.h) + ", skin " + kSkinNames[skin] + words;
+        fs::path png = dir_ / "shot.png", dump = dir_ / "dump.json";
+        fs::remove_all(dir_ / "data");
+        Outcome r =
+            run("--headless --seed 5 --size " + std::to_string(shape.w) + "x" + std::to_string(shape.h) + " --frames " +
+                std::to_string(frame) + " " + data() + " --set currentSkin=" + std::to_string(skin) +
+                " --set CurrentSkinName=" + kSkinNames[skin] + " " + screen.set + words + " --script '" +
+                scriptFile.string() + "' --screenshot '" + png.string() + "' --dump '" + dump.string() + "'");
+        ASSERT_EQ(r.code, 0) << where << "\n" << r.err;
+        // Every letter drawn came from a face that has it: no boxes.
+        EXPECT_EQ(r.err.find("no font has"), std::string::npos) << where << "\n" << r.err;
+        Json d = Json::parse(slurp(dump));
+        Picture pic(png);
+        ASSERT_NE(pic.s, nullptr) << IMG_GetError();
+        if (screen.gameOver) {
+          ASSERT_TRUE(d.value("gameOver", false)) << where;
+        }
+        if (screen.gridOver) {
+          ASSERT_EQ(d["grid"].value("state", ""), "GameOver") << where;
+        }
+        check(d, pic, shape, where);
+        if (::testing::Test::HasFailure() && std::getenv("TWOFOLD_KEEP_E2E"))
+          fs::copy_file(png, dir_ / (where + ".png"), fs::copy_options::overwrite_existing);
+      }
+  }
 };
 
+class ScreenCheck : public ScreenChecker, public ::testing::WithParamInterface<Screen> {};
+
 TEST_P(ScreenCheck, EveryButtonReachableEveryLabelReadableAtEveryShapeAndSkin) {
-  const Screen& screen = GetParam();
-  fingerSized_ = screen.fingerSized;
-  std::string script;
-  long frame = 30;
-  for (const char* c : screen.clicks) {
-    const std::string step = c;
-    script += std::to_string(frame) + (step.rfind("key ", 0) == 0 ? " " : " click ") + step + "\n";
-    frame += 25;
-  }
-  if (screen.gameOver) {
-    std::mt19937 rng(3);
-    const char* keys[] = {"Left", "Down", "Right", "Up"};
-    for (long f = frame; f < 8000; f += 2) script += std::to_string(f) + " key " + keys[rng() % 4] + "\n";
-    frame = findGameOver(script);
-    ASSERT_GT(frame, 0) << "random play never ended the game";
-    frame += 20;  // the panel is up; the advertisement comes a second later
-  } else {
-    frame += 40;
-  }
-  fs::path scriptFile = write("script.txt", script);
-  for (const Shape& shape : kShapes)
-    for (int skin = 0; skin < 5; ++skin) {
-      const std::string where = std::string(screen.name) + " at " + std::to_string(shape.w) + "x" +
-                                std::to_string(shape.h) + ", skin " + kSkinNames[skin];
-      fs::path png = dir_ / "shot.png", dump = dir_ / "dump.json";
-      fs::remove_all(dir_ / "data");
-      Outcome r =
-          run("--headless --seed 5 --size " + std::to_string(shape.w) + "x" + std::to_string(shape.h) + " --frames " +
-              std::to_string(frame) + " " + data() + " --set currentSkin=" + std::to_string(skin) +
-              " --set CurrentSkinName=" + kSkinNames[skin] + " " + screen.set + " --script '" + scriptFile.string() +
-              "' --screenshot '" + png.string() + "' --dump '" + dump.string() + "'");
-      ASSERT_EQ(r.code, 0) << where << "\n" << r.err;
-      Json d = Json::parse(slurp(dump));
-      Picture pic(png);
-      ASSERT_NE(pic.s, nullptr) << IMG_GetError();
-      if (screen.gameOver) {
-        ASSERT_TRUE(d.value("gameOver", false)) << where;
-      }
-      if (screen.gridOver) {
-        ASSERT_EQ(d["grid"].value("state", ""), "GameOver") << where;
-      }
-      check(d, pic, shape, where);
-      if (::testing::Test::HasFailure() && std::getenv("TWOFOLD_KEEP_E2E"))
-        fs::copy_file(png, dir_ / (where + ".png"), fs::copy_options::overwrite_existing);
-    }
+  checkScreen(GetParam(), std::vector<Shape>(std::begin(kShapes), std::end(kShapes)), 5, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(AllScreens, ScreenCheck, ::testing::ValuesIn(kScreens),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The same screens in the pseudo-language (every text longer, with accents) and in languages
+// with long words (German, Russian) and with CJK letters, at the four shapes, in the first skin.
+struct InLanguage {
+  const char* language;
+  Screen screen;
+};
+
+std::vector<InLanguage> inLanguages() {
+  std::vector<InLanguage> all;
+  for (const char* language : {"qps", "de", "ru", "ja", "zh_CN"})
+    for (const Screen& s : kScreens) all.push_back({language, s});
+  return all;
+}
+
+class ScreenCheckInLanguages : public ScreenChecker, public ::testing::WithParamInterface<InLanguage> {};
+
+TEST_P(ScreenCheckInLanguages, EveryButtonReachableEveryLabelReadableAtTheFourShapes) {
+  contrast_ = false;
+  checkScreen(GetParam().screen, {{390, 844}, {820, 1180}, {1280, 720}, {844, 390}}, 1, GetParam().language);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ScreenCheckInLanguages, ::testing::ValuesIn(inLanguages()), [](const auto& info) {
+  return std::string(info.param.screen.name) + "_" + info.param.language;
+});
 
 }  // namespace
 }  // namespace e2e

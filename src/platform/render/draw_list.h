@@ -30,6 +30,9 @@ struct DrawItem {
 struct DrawList {
   glm::vec4 clearColor{0.0f, 0.0f, 0.0f, 1.0f};
   std::vector<DrawItem> items;
+  // The language of the words shown ("ja", "zh_CN"...; empty: not said): Chinese and Japanese
+  // write some of the same characters in shapes of their own.
+  std::string language;
 
   // Equal lists paint the same picture: a loop presents only when the list changed.
   bool operator==(const DrawList&) const = default;

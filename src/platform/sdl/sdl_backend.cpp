@@ -171,7 +171,7 @@ bool SdlBackend::initialise(std::string& error) {
     return false;
   }
   setWindowIcon(window_);
-  painter_ = std::make_unique<SdlRenderer>(renderer_, options_.fontFile);
+  painter_ = std::make_unique<SdlRenderer>(renderer_, options_.fontFile, options_.fontFolder);
   readRefreshRate();
   // Opened after the first frame is presented (see present), so the frame never waits for it.
   audio_ = std::make_unique<Speakers>();
@@ -336,6 +336,11 @@ void SdlBackend::present(const DrawList& list) {
   }
 }
 
+void SdlBackend::fontsChanged() {
+  if (painter_) painter_->fontsChanged();
+  redraw_ = true;
+}
+
 bool SdlBackend::takeRedraw() { return std::exchange(redraw_, false); }
 
 void SdlBackend::waitEvents(double seconds) {
@@ -370,7 +375,7 @@ double SdlBackend::seconds() {
 
 bool SdlBackend::saveScreenshot(const DrawList& list, glm::ivec2 size, const std::filesystem::path& file,
                                 std::string& error) {
-  return saveDrawListPng(list, size.x, size.y, options_.fontFile, file, error);
+  return saveDrawListPng(list, size.x, size.y, options_.fontFile, file, error, options_.fontFolder);
 }
 
 }  // namespace twofold

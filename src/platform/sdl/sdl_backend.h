@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/run/backend.h"
 
@@ -33,6 +34,8 @@ class SdlBackend : public Backend {
     int height = 960;
     bool fitDisplay = false;  // shrink the window, keeping its shape, to the display's usable area
     std::filesystem::path fontFile;
+    // One more place for the faces that fill in letters the game's face lacks (the build's CJK cuts).
+    std::string fontFolder;
     std::string title = "Twofold";
   };
 
@@ -51,6 +54,10 @@ class SdlBackend : public Backend {
   double seconds() override;
   bool saveScreenshot(const DrawList& list, glm::ivec2 size, const std::filesystem::path& file,
                       std::string& error) override;
+
+  // A font file came (the browser's CJK fonts arrive when their language is chosen): texts
+  // are laid out again and the next frame is presented even if the game drew nothing new.
+  void fontsChanged();
 
   // The app was hidden or shown by something other than a window event (a browser tab):
   // input is let go, sound pauses, and the engine hears of it.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/render/draw_list.h"
+#include "platform/render/line_breaks.h"
 #include "platform/render/sprite.h"
 #include "platform/sdl/picture_decode.h"
 #include "platform/storage/files.h"
@@ -58,8 +59,8 @@ std::pair<int, int> shownSize(const DrawItem& item) {
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::filesystem::path fontFile)
-    : renderer_(renderer), fontFile_(std::move(fontFile)) {
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::filesystem::path fontFile, std::string fontFolder)
+    : renderer_(renderer), fontFile_(std::move(fontFile)), fontFolder_(std::move(fontFolder)) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   // Pictures are decoded in the texture format the renderer prefers of the two libwebp writes.
   SDL_RendererInfo info{};
@@ -76,6 +77,7 @@ SdlRenderer::~SdlRenderer() {
     if (p.texture) SDL_DestroyTexture(p.texture);
   for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
   for (auto& [size, f] : fonts_) TTF_CloseFont(f);
+  closeFallbacks();
   if (layer_.texture) SDL_DestroyTexture(layer_.texture);
 }
 
@@ -167,18 +169,29 @@ std::unique_ptr<PictureBatch> SdlRenderer::decodeAhead(const DrawList& list) {
   return std::make_unique<PictureBatch>(std::move(jobs));
 }
 
+namespace {
+
+// A face at `pixels` from its bytes in memory (null if there are none or they are no font).
+TTF_Font* openFace(const std::string& bytes, int pixels) {
+  SDL_RWops* rw = bytes.empty() ? nullptr : SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, pixels) : nullptr;
+  if (f) TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+  return f;
+}
+
+}  // namespace
+
 TTF_Font* SdlRenderer::font(int pixels) {
   if (auto it = fonts_.find(pixels); it != fonts_.end()) return it->second;
   if (fonts_.size() >= kMaxFonts) {
     for (auto& [size, f] : fonts_) TTF_CloseFont(f);
     fonts_.clear();
+    closeFallbacks();
   }
   // Every size reads the face from one copy in memory: opened from the file, FreeType's small
   // reads and seeks each became a system call, thousands of them before the first frame.
   if (fontBytes_.empty() && !fontReported_) files::readAllText(fontFile_, fontBytes_);
-  SDL_RWops* rw =
-      fontBytes_.empty() ? nullptr : SDL_RWFromConstMem(fontBytes_.data(), static_cast<int>(fontBytes_.size()));
-  TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, pixels) : nullptr;
+  TTF_Font* f = openFace(fontBytes_, pixels);
   if (!f) {
     if (!fontReported_)
       std::fprintf(stderr, "twofold: cannot open font '%s': %s\n", fontFile_.string().c_str(),
@@ -186,7 +199,6 @@ TTF_Font* SdlRenderer::font(int pixels) {
     fontReported_ = true;
     return nullptr;
   }
-  TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
   fonts_[pixels] = f;
   return f;
 }
@@ -196,91 +208,126 @@ namespace {
 // The biggest text picture made: far more than any screen shows; lines beyond it are left out.
 constexpr int kMaxTextPixels = 8192;
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+// The faces one text is drawn with: the game's own, and, in the order they are preferred, those
+// that fill in the letters it lacks (none when it has them all).
+struct Faces {
+  TTF_Font* primary = nullptr;
+  std::vector<TTF_Font*> fallbacks;
+};
 
-// The width of text[from, to) as SDL_ttf lays it out on one line.
-int widthOf(TTF_Font* f, const std::string& text, size_t from, size_t to) {
-  if (to <= from) return 0;
+struct Run {
+  size_t from, to;
+  TTF_Font* font;
+};
+
+TTF_Font* faceFor(const Faces& faces, char32_t c) {
+  if (faces.fallbacks.empty() || TTF_GlyphIsProvided32(faces.primary, c)) return faces.primary;
+  for (TTF_Font* f : faces.fallbacks)
+    if (TTF_GlyphIsProvided32(f, c)) return f;
+  return faces.primary;
+}
+
+// text[from, to) cut where the face changes. Blanks stay with the run before them where its face
+// has them (the CJK cuts have no Latin space), so words in one script are one run, and a run is drawn as SDL_ttf lays
+// out one line (the only place that would need to know the direction of the writing).
+std::vector<Run> runsOf(const Faces& faces, const std::string& text, size_t from, size_t to) {
+  std::vector<Run> runs;
+  const std::string_view part(text.data(), to);
+  for (size_t at = from; at < to;) {
+    const size_t here = at;
+    const char32_t c = nextCodePoint(part, at);
+    TTF_Font* f = !runs.empty() && isBreakingSpace(c) && TTF_GlyphIsProvided32(runs.back().font, c) ? runs.back().font
+                                                                                                    : faceFor(faces, c);
+    if (!runs.empty() && runs.back().font == f)
+      runs.back().to = at;
+    else
+      runs.push_back({here, at, f});
+  }
+  return runs;
+}
+
+int sizeOf(TTF_Font* f, const std::string& text, size_t from, size_t to) {
   const std::string piece = text.substr(from, to - from);
   int w = 0, h = 0;
   return TTF_SizeUTF8(f, piece.c_str(), &w, &h) == 0 ? w : 0;
 }
 
-size_t nextChar(const std::string& s, size_t i) {
-  ++i;
-  while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
-  return i;
+// The width of text[from, to) on one line, measured run by run as it is drawn.
+int widthOf(const Faces& faces, const std::string& text, size_t from, size_t to) {
+  if (to <= from) return 0;
+  if (faces.fallbacks.empty()) return sizeOf(faces.primary, text, from, to);
+  int w = 0;
+  for (const Run& r : runsOf(faces, text, from, to)) w += sizeOf(r.font, text, r.from, r.to);
+  return w;
 }
 
-// `text` cut into lines no wider than `limit` pixels: as many whole words as fit, or, for a word
-// too wide alone, as many of its characters as fit; explicit line breaks are kept. Each line is
-// measured only over its own length (a few times), so a text costs about its length: SDL_ttf's
-// own wrapping measures the whole rest of the text again for every line, which made a long
-// stored name take seconds to lay out.
-std::vector<std::string> wrapLines(TTF_Font* f, const std::string& text, int limit, size_t maxLines) {
-  std::vector<std::string> lines;
-  // No character is narrower than a pixel, so a piece longer than this many bytes cannot fit
-  // and is not measured at all.
-  const size_t longest = 4 * static_cast<size_t>(limit) + 4;
-  size_t p = 0;
-  while (lines.size() < maxLines) {
-    const size_t newline = text.find('\n', p);
-    const size_t end = newline == std::string::npos ? text.size() : newline;
-    size_t start = p;
-    bool first = true;
-    do {
-      if (!first)
-        while (start < end && isBlank(text[start])) ++start;
-      first = false;
-      size_t lineEnd = start;
-      for (size_t at = start; at < end;) {
-        size_t wordEnd = at;
-        while (wordEnd < end && isBlank(text[wordEnd])) ++wordEnd;
-        while (wordEnd < end && !isBlank(text[wordEnd])) ++wordEnd;
-        if (wordEnd - start > longest || widthOf(f, text, start, wordEnd) > limit) break;
-        lineEnd = at = wordEnd;
-      }
-      if (lineEnd == start && start < end) {
-        // Not one whole word fits: the most of its characters that do, at least one.
-        size_t wordEnd = start;
-        while (wordEnd < end && isBlank(text[wordEnd])) ++wordEnd;
-        while (wordEnd < end && wordEnd - start <= longest && !isBlank(text[wordEnd])) ++wordEnd;
-        std::vector<size_t> cuts;
-        for (size_t c = nextChar(text, start); c <= wordEnd && c <= end; c = nextChar(text, c)) cuts.push_back(c);
-        size_t lo = 0, hi = cuts.size();  // cuts[lo - 1] fits; cuts[hi] does not
-        while (lo < hi) {
-          size_t mid = (lo + hi) / 2;
-          if (widthOf(f, text, start, cuts[mid]) <= limit)
-            lo = mid + 1;
-          else
-            hi = mid;
-        }
-        lineEnd = cuts.empty() ? nextChar(text, start) : cuts[lo == 0 ? 0 : lo - 1];
-      }
-      size_t shown = lineEnd;
-      while (shown > start && isBlank(text[shown - 1])) --shown;
-      lines.push_back(text.substr(start, shown - start));
-      start = lineEnd;
-    } while (start < end && lines.size() < maxLines);
-    if (newline == std::string::npos) break;
-    p = newline + 1;
+// How lines of one text stack: the tallest of the faces it uses sets the spacing.
+struct LineMetrics {
+  int ascent = 0;
+  int height = 0;
+  int skip = 1;
+};
+
+LineMetrics metricsOf(const Faces& faces) {
+  LineMetrics m{TTF_FontAscent(faces.primary), TTF_FontHeight(faces.primary),
+                std::max(1, TTF_FontLineSkip(faces.primary))};
+  if (faces.fallbacks.empty()) return m;
+  int descent = TTF_FontDescent(faces.primary);
+  for (TTF_Font* f : faces.fallbacks) {
+    m.ascent = std::max(m.ascent, TTF_FontAscent(f));
+    descent = std::min(descent, TTF_FontDescent(f));
+    m.skip = std::max(m.skip, TTF_FontLineSkip(f));
   }
-  return lines;
+  m.height = std::max(m.height, m.ascent - descent);
+  return m;
+}
+
+// One line white on clear: as SDL_ttf draws it in one face, else run by run on a shared baseline.
+SDL_Surface* renderLine(const Faces& faces, const std::string& line, const LineMetrics& m) {
+  const SDL_Color white{255, 255, 255, 255};
+  const std::vector<Run> runs =
+      faces.fallbacks.empty() ? std::vector<Run>{{0, line.size(), faces.primary}} : runsOf(faces, line, 0, line.size());
+  std::vector<std::pair<SDL_Surface*, TTF_Font*>> pieces;
+  int width = 0;
+  for (const Run& r : runs) {
+    SDL_Surface* s = TTF_RenderUTF8_Blended(r.font, line.substr(r.from, r.to - r.from).c_str(), white);
+    if (!s) continue;
+    width += s->w;
+    pieces.emplace_back(s, r.font);
+  }
+  if (faces.fallbacks.empty()) return pieces.empty() ? nullptr : pieces[0].first;
+  SDL_Surface* out = width > 0 ? SDL_CreateRGBSurfaceWithFormat(0, std::min(width, kMaxTextPixels), m.height, 32,
+                                                                SDL_PIXELFORMAT_ARGB8888)
+                               : nullptr;
+  if (out) SDL_FillRect(out, nullptr, SDL_MapRGBA(out->format, 255, 255, 255, 0));
+  int x = 0;
+  for (auto& [s, f] : pieces) {
+    if (out) {
+      SDL_Rect to{x, m.ascent - TTF_FontAscent(f), s->w, s->h};
+      SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
+      SDL_BlitSurface(s, nullptr, out, &to);
+    }
+    x += s->w;
+    SDL_FreeSurface(s);
+  }
+  return out;
 }
 
 // The lines of `text` drawn white on clear, one under the other, each placed by `align`.
-SDL_Surface* renderWrapped(TTF_Font* f, const std::string& text, int wrap, TextAlign align) {
-  const int skip = std::max(1, TTF_FontLineSkip(f));
+SDL_Surface* renderWrapped(const Faces& faces, const std::string& text, int wrap, TextAlign align, int& lines) {
+  const LineMetrics m = metricsOf(faces);
   std::vector<SDL_Surface*> rendered;
   int width = 0;
-  const size_t maxLines = static_cast<size_t>(std::max(1, kMaxTextPixels / skip));
-  for (const std::string& line : wrapLines(f, text, wrap > 0 ? wrap : kMaxTextPixels, maxLines)) {
-    SDL_Surface* s = line.empty() ? nullptr : TTF_RenderUTF8_Blended(f, line.c_str(), SDL_Color{255, 255, 255, 255});
+  const size_t maxLines = static_cast<size_t>(std::max(1, kMaxTextPixels / m.skip));
+  const auto measure = [&](size_t from, size_t to) { return widthOf(faces, text, from, to); };
+  for (const std::string& line : wrapText(text, wrap > 0 ? wrap : kMaxTextPixels, kMaxTextPixels, maxLines, measure)) {
+    SDL_Surface* s = line.empty() ? nullptr : renderLine(faces, line, m);
     if (s) width = std::max(width, std::min(s->w, kMaxTextPixels));
     rendered.push_back(s);
   }
   SDL_Surface* out = nullptr;
-  const int height = TTF_FontHeight(f) + skip * (static_cast<int>(rendered.size()) - 1);
+  lines = static_cast<int>(rendered.size());
+  const int height = m.height + m.skip * (lines - 1);
   if (width > 0) out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (out) {
     SDL_FillRect(out, nullptr, SDL_MapRGBA(out->format, 255, 255, 255, 0));
@@ -288,7 +335,7 @@ SDL_Surface* renderWrapped(TTF_Font* f, const std::string& text, int wrap, TextA
       SDL_Surface* s = rendered[k];
       if (!s) continue;
       const int x = align == TextAlign::Left ? 0 : align == TextAlign::Right ? width - s->w : (width - s->w) / 2;
-      SDL_Rect to{x, static_cast<int>(k) * skip, s->w, s->h};
+      SDL_Rect to{x, static_cast<int>(k) * m.skip, s->w, s->h};
       SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
       SDL_BlitSurface(s, nullptr, out, &to);
     }
@@ -298,10 +345,154 @@ SDL_Surface* renderWrapped(TTF_Font* f, const std::string& text, int wrap, TextA
   return out;
 }
 
+// Which CJK cut a text leans to by its own letters: Hangul is Korean, kana Japanese.
+std::string scriptLanguage(const std::string& text) {
+  bool kana = false;
+  for (size_t at = 0; at < text.size();) {
+    const char32_t c = nextCodePoint(text, at);
+    if ((c >= 0xAC00 && c <= 0xD7A3) || (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3130 && c <= 0x318F)) return "ko";
+    kana |= c >= 0x3040 && c <= 0x30FF;
+  }
+  return kana ? "ja" : "";
+}
+
+// "ja", "ko" or "zh_CN" for a language code in any of its usual spellings, else "".
+std::string cjkOf(const std::string& code) {
+  const std::string two = code.substr(0, 2);
+  return two == "ja" || two == "ko" ? two : two == "zh" ? "zh_CN" : "";
+}
+
 }  // namespace
 
+void SdlRenderer::fontsChanged() {
+  if (!fallbacksLooked_) return;  // nothing was looked for yet
+  findFallbacks();
+}
+
+void SdlRenderer::closeFallbacks() {
+  for (Fallback& fb : fallbacks_) {
+    for (auto& [pixels, f] : fb.sizes) TTF_CloseFont(f);
+    fb.sizes.clear();
+  }
+}
+
+void SdlRenderer::findFallbacks() {
+  fallbacksLooked_ = true;
+  fallbacksFor_ = language_;
+  struct Candidate {
+    std::string name;
+    long index;
+    const char* language;
+  };
+  std::vector<Candidate> names;
+  // The game's own face cut for the language in use, where the page fetches what the first
+  // frame of every language need not carry (Cyrillic, in the browser).
+  const std::string face = fontFile_.filename().string();
+  const size_t dot = std::min(face.rfind('.'), face.size());
+  if (!language_.empty()) names.push_back({face.substr(0, dot) + "-" + language_ + face.substr(dot), 0, ""});
+  // The languages' names in their own letters, for the language list in any language; the CJK
+  // ones last, the shapes of the language in use coming first.
+  names.push_back({face.substr(0, dot) + "-names" + face.substr(dot), 0, ""});
+  names.push_back({"NotoSansCJK-Bold-names.ttf", -1, "names"});
+  // Han characters are drawn in each language's own shapes: the collection's faces run JP, KR,
+  // SC. A cut made for one language's words comes before the whole collection (not in the
+  // browser, which has only the cuts).
+  for (const char* language : {"ja", "zh_CN", "ko"}) {
+    names.push_back({std::string("NotoSansCJK-Bold-") + language + ".ttf", -1, language});
+#ifndef __EMSCRIPTEN__
+    names.push_back({"NotoSansCJK-Bold.ttc", language[0] == 'j' ? 0 : language[0] == 'z' ? 2 : 1, language});
+#endif
+  }
+  std::vector<Fallback> found;
+  for (const Candidate& c : names)
+    for (const std::string& folder : {fontFile_.parent_path().string(), fontFolder_}) {
+      if (folder.empty()) continue;
+      std::error_code ec;
+      Fallback fb;
+      fb.file = folder + "/" + c.name;
+      if (!std::filesystem::is_regular_file(fb.file, ec)) continue;
+      fb.whole = c.index >= 0 && c.name.back() == 'c';
+      fb.index = std::max(0L, c.index);
+      fb.language = c.language;
+      found.push_back(std::move(fb));
+    }
+  const auto same = [](const Fallback& a, const Fallback& b) { return a.file == b.file && a.index == b.index; };
+  if (std::equal(found.begin(), found.end(), fallbacks_.begin(), fallbacks_.end(), same)) return;
+  closeFallbacks();
+  fallbacks_ = std::move(found);
+  // Texts drawn before a face arrived (in the browser it may come after the first frame) had
+  // boxes where its letters go.
+  for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
+  texts_.clear();
+}
+
+TTF_Font* SdlRenderer::fallbackFont(Fallback& fb, int pixels) {
+  for (auto& [size, f] : fb.sizes)
+    if (size == pixels) return f;
+  if (fb.failed) return nullptr;
+  TTF_Font* f = nullptr;
+#ifndef __EMSCRIPTEN__
+  if (fb.whole) {
+    // The whole collection is large: FreeType reads from the file only what it draws.
+    f = TTF_OpenFontIndex(fb.file.c_str(), pixels, fb.index);
+  } else
+#endif
+  {
+    if (fb.bytes.empty()) files::readAllText(fb.file, fb.bytes);
+    f = openFace(fb.bytes, pixels);  // a cut holds one face
+  }
+  if (!f) {
+    std::fprintf(stderr, "twofold: cannot open font '%s': %s\n", fb.file.c_str(), TTF_GetError());
+    fb.failed = true;
+    return nullptr;
+  }
+  fb.sizes.emplace_back(pixels, f);
+  return f;
+}
+
+std::vector<TTF_Font*> SdlRenderer::fallbacksFor(const std::string& text, TTF_Font* primary, int pixels) {
+  // Most texts have every letter in the game's face, and then nothing more is looked for.
+  std::vector<char32_t> missing;
+  for (size_t at = 0; at < text.size();) {
+    const char32_t c = nextCodePoint(text, at);
+    if (c >= 0x20 && !TTF_GlyphIsProvided32(primary, c)) missing.push_back(c);
+  }
+  if (missing.empty()) return {};
+  if (!fallbacksLooked_ || fallbacksFor_ != language_) findFallbacks();
+  // In order: the game's face for the language, the CJK face the text's own letters ask for
+  // (Hangul, kana), the one of the language in use, the rest.
+  const std::string hint = cjkOf(language_), script = scriptLanguage(text);
+  std::vector<TTF_Font*> all;
+  for (int rank = 0; rank < 4; ++rank)
+    for (Fallback& fb : fallbacks_) {
+      const int its = fb.language.empty() ? 0 : fb.language == script ? 1 : fb.language == hint ? 2 : 3;
+      if (its != rank) continue;
+      if (TTF_Font* f = fallbackFont(fb, pixels)) all.push_back(f);
+    }
+  // Only the faces some letter is taken from, in that order.
+  std::vector<bool> used(all.size(), false);
+  for (char32_t c : missing) {
+    size_t k = 0;
+    while (k < all.size() && !TTF_GlyphIsProvided32(all[k], c)) ++k;
+    if (k < all.size()) {
+      used[k] = true;
+      continue;
+    }
+    // Drawn as the game's face draws a letter it lacks: a box.
+    ++missingGlyphs_;
+    if (std::find(unprovided_.begin(), unprovided_.end(), c) == unprovided_.end()) {
+      unprovided_.push_back(c);
+      std::fprintf(stderr, "twofold: no font has U+%04X, in '%s'\n", static_cast<unsigned>(c), text.c_str());
+    }
+  }
+  std::vector<TTF_Font*> ordered;
+  for (size_t k = 0; k < all.size(); ++k)
+    if (used[k]) ordered.push_back(all[k]);
+  return ordered;
+}
+
 const SdlRenderer::CachedText* SdlRenderer::text(const DrawItem& item, int pixels, int wrap) {
-  TextKey key{item.text, pixels, wrap, static_cast<int>(item.align)};
+  TextKey key{item.text, pixels, wrap, static_cast<int>(item.align), language_};
   auto it = texts_.find(key);
   if (it != texts_.end()) {
     it->second.lastUsed = frame_;
@@ -311,9 +502,12 @@ const SdlRenderer::CachedText* SdlRenderer::text(const DrawItem& item, int pixel
   if (!f) return nullptr;
   // The bundled face is already extra bold; faux bold on top of it only smears the letters.
   TTF_SetFontStyle(f, TTF_STYLE_NORMAL);
-  SDL_Surface* s = renderWrapped(f, item.text, wrap, item.align);
+  Faces faces{f, fallbacksFor(item.text, f, pixels)};
+  int lines = 0;
+  SDL_Surface* s = renderWrapped(faces, item.text, wrap, item.align, lines);
   if (!s) return nullptr;
   CachedText ct;
+  ct.lines = lines;
   ct.texture = SDL_CreateTextureFromSurface(renderer_, s);
   ct.width = s->w;
   ct.height = s->h;
@@ -394,7 +588,40 @@ const SdlRenderer::CachedText* SdlRenderer::text(const DrawItem& item) {
   float x0 = std::min({item.corners[0].x, item.corners[1].x, item.corners[2].x, item.corners[3].x});
   float x1 = std::max({item.corners[0].x, item.corners[1].x, item.corners[2].x, item.corners[3].x});
   // A single line is laid out unbounded and shrunk when drawn.
-  return text(item, pixels, item.singleLine ? 0 : std::max(0, static_cast<int>(x1 - x0)));
+  if (item.singleLine) return text(item, pixels, 0);
+  const int wrap = std::max(0, static_cast<int>(x1 - x0));
+  const CachedText* t = text(item, pixels, wrap);
+  const float y0 = std::min({item.corners[0].y, item.corners[1].y, item.corners[2].y, item.corners[3].y});
+  const float y1 = std::max({item.corners[0].y, item.corners[1].y, item.corners[2].y, item.corners[3].y});
+  const int boxH = static_cast<int>(y1 - y0);
+  if (!t || t->lines < 2 || boxH <= 0 || t->height <= boxH) return t;
+  // Lines that run out of their box (a longer translation): a smaller size, wrapped again. The
+  // size found is kept with the text as laid out at its own size, for as long as the box holds.
+  CachedText& own = texts_.find(TextKey{item.text, pixels, wrap, static_cast<int>(item.align), language_})->second;
+  if (own.fitFor != boxH) {
+    own.fitFor = boxH;
+    own.fitPixels = fitPixels(item, pixels, wrap, boxH);
+  }
+  const CachedText* smaller = text(item, own.fitPixels, wrap);
+  return smaller ? smaller : t;
+}
+
+int SdlRenderer::fitPixels(const DrawItem& item, int pixels, int wrap, int boxH) {
+  // Down to 60 % of the size asked for; smaller is no longer read at a glance.
+  const int least = std::max(4, pixels * 6 / 10);
+  int p = pixels;
+  while (p > least) {
+    p = std::max(least, p - std::max(1, p / 10));
+    TTF_Font* f = font(p);
+    if (!f) break;
+    const Faces faces{f, fallbacksFor(item.text, f, p)};
+    const LineMetrics m = metricsOf(faces);
+    const auto measure = [&](size_t from, size_t to) { return widthOf(faces, item.text, from, to); };
+    const size_t lines =
+        wrapText(item.text, wrap, kMaxTextPixels, static_cast<size_t>(boxH / m.skip) + 2, measure).size();
+    if (m.height + m.skip * (static_cast<int>(lines) - 1) <= boxH) break;
+  }
+  return p;
 }
 
 void SdlRenderer::drawText(const DrawItem& item, int height) {
@@ -606,6 +833,7 @@ size_t SdlRenderer::drawStillTop(const DrawList& list, int height) {
 
 void SdlRenderer::draw(const DrawList& list, int height) {
   ++frame_;
+  language_ = list.language;
   SDL_Color clear = colorOf(list.clearColor);
   if (std::unique_ptr<PictureBatch> batch = decodeAhead(list)) {
     // New texts are rasterised here while the helpers decode; then this thread lends a hand.
@@ -679,7 +907,7 @@ SDL_RWops* pngSink(std::string& out) {
 }  // namespace
 
 bool saveDrawListPng(const DrawList& list, int width, int height, const std::filesystem::path& fontFile,
-                     const std::filesystem::path& file, std::string& error) {
+                     const std::filesystem::path& file, std::string& error, const std::string& fontFolder) {
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!surface) {
     error = SDL_GetError();
@@ -688,7 +916,7 @@ bool saveDrawListPng(const DrawList& list, int width, int height, const std::fil
   bool ok = false;
   if (SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface)) {
     {
-      SdlRenderer painter(r, fontFile);
+      SdlRenderer painter(r, fontFile, fontFolder);
       painter.draw(list, height);
       SDL_RenderPresent(r);
     }

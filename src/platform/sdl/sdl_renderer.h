@@ -35,15 +35,24 @@ struct Texture;
 // layer; a change on top draws everything directly until it has held still for a frame.
 class SdlRenderer {
  public:
-  SdlRenderer(SDL_Renderer* renderer, std::filesystem::path fontFile);
+  // Letters the game's face lacks come from faces found beside it or in `fontFolder`: the game's
+  // face cut for the language in use (Manrope-ExtraBold-ru.ttf, in the browser), a CJK cut for one
+  // language's words (NotoSansCJK-Bold-ja.ttf, -zh_CN, -ko) or the whole collection
+  // (NotoSansCJK-Bold.ttc), looked for only once a text needs one.
+  SdlRenderer(SDL_Renderer* renderer, std::filesystem::path fontFile, std::string fontFolder = {});
   ~SdlRenderer();
   SdlRenderer(const SdlRenderer&) = delete;
   SdlRenderer& operator=(const SdlRenderer&) = delete;
 
   // Clears and paints `list` at `height` pixels tall (y is flipped: the list is y-up).
   void draw(const DrawList& list, int height);
+  // A font file came or went (the browser fetches a language's CJK font when it is chosen):
+  // the faces are looked for again, and texts drawn without them are laid out anew.
+  void fontsChanged();
 
   size_t cachedTexts() const { return texts_.size(); }
+  // Letters drawn that no face has (each shows as a box), counted each time a text is laid out.
+  long long missingGlyphs() const { return missingGlyphs_; }
   long long textsRendered() const { return textsRendered_; }
   // Textures made so far, and how many distinct pictures and texts they showed.
   long long texturesCreated() const { return texturesCreated_; }
@@ -57,9 +66,13 @@ class SdlRenderer {
     SDL_Texture* texture = nullptr;
     int width = 0;
     int height = 0;
+    int lines = 0;
     long long lastUsed = 0;
+    int fitFor = 0;     // the box height `fitPixels` was found for
+    int fitPixels = 0;  // the size at which the lines fit that height
   };
-  using TextKey = std::tuple<std::string, int, int, int>;  // text, pixels, wrap, align
+  // text, pixels, wrap, align, language (it picks the shapes of Han characters)
+  using TextKey = std::tuple<std::string, int, int, int, std::string>;
 
   struct Picture {
     SDL_Texture* texture = nullptr;  // null: could not be loaded (reported once)
@@ -83,8 +96,26 @@ class SdlRenderer {
   std::unique_ptr<PictureBatch> decodeAhead(const DrawList& list);
   SDL_Texture* upload(SDL_Surface* s, bool opaque);
   TTF_Font* font(int pixels);
+  // A face that fills in for the game's own: where it lies, whose shapes it has.
+  struct Fallback {
+    std::string file;
+    long index = 0;  // the face within a collection
+    std::string language;
+    bool whole = false;  // the whole collection, read from the file as needed
+    std::string bytes;
+    bool failed = false;
+    std::vector<std::pair<int, TTF_Font*>> sizes;  // opened, by pixels
+  };
+  void findFallbacks();
+  void closeFallbacks();
+  TTF_Font* fallbackFont(Fallback& fb, int pixels);
+  // The faces `text` takes its missing letters from, the one they come from first.
+  std::vector<TTF_Font*> fallbacksFor(const std::string& text, TTF_Font* primary, int pixels);
   const CachedText* text(const DrawItem& item, int pixels, int wrap);
-  const CachedText* text(const DrawItem& item);  // at the item's size, wrapped to its box
+  // At the item's size wrapped to its box; lines too many for the box's height at a smaller size.
+  const CachedText* text(const DrawItem& item);
+  // The size at which the item's lines fit its height (60 % of `pixels` at the least).
+  int fitPixels(const DrawItem& item, int pixels, int wrap, int boxH);
   void drawQuad(const DrawItem& item, int height);
   void drawText(const DrawItem& item, int height);
   void evictIdle();
@@ -100,6 +131,13 @@ class SdlRenderer {
   std::string fontBytes_;            // the face, read once; every open size reads from it
   std::map<std::string, Picture> pictures_;
   std::map<int, TTF_Font*> fonts_;
+  std::string fontFolder_;
+  std::vector<Fallback> fallbacks_;
+  bool fallbacksLooked_ = false;  // since the fonts last changed
+  std::string fallbacksFor_;      // the language they were looked for in
+  std::string language_;          // of the list being drawn
+  long long missingGlyphs_ = 0;
+  std::vector<char32_t> unprovided_;  // reported already
   std::map<TextKey, CachedText> texts_;
   std::map<PixelSize, Shown> shown_;  // largest recent drawn size, by the picture's own size
   long long frame_ = 0;
@@ -137,6 +175,6 @@ class SdlRenderer {
 
 // Draws `list` into a fresh software surface of `width` x `height` and saves it as a PNG.
 bool saveDrawListPng(const DrawList& list, int width, int height, const std::filesystem::path& fontFile,
-                     const std::filesystem::path& file, std::string& error);
+                     const std::filesystem::path& file, std::string& error, const std::string& fontFolder = {});
 
 }  // namespace twofold

@@ -1,0 +1,91 @@
+#include "screens/language_choice.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "persistence/pref_keys.h"
+#include "platform/engine.h"
+#include "platform/lang/catalog.h"
+#include "platform/storage/files.h"
+
+namespace twofold::language_choice {
+
+std::string decide(const LanguageSetup& setup, const std::string& stored) {
+  if (!setup.pinned.empty()) return setup.pinned;
+  if (setup.headless) return "en";
+  if (lang::findLanguage(stored)) return stored;
+  return lang::choose(setup.system);
+}
+
+std::vector<std::string> available(Engine& engine) {
+  const LanguageSetup& setup = engine.service<LanguageSetup>();
+  std::vector<std::string> out;
+  for (const lang::Language& l : lang::languages()) {
+    const std::string code = l.code;
+    bool there =
+        code == "en" || std::find(setup.fetchable.begin(), setup.fetchable.end(), code) != setup.fetchable.end();
+    for (const std::filesystem::path& folder : setup.folders) {
+      std::error_code ec;
+      there = there || std::filesystem::is_regular_file(folder / (code + ".mo"), ec);
+    }
+    if (there) out.push_back(code);
+  }
+  return out;
+}
+
+void start(Engine& engine) {
+  const LanguageSetup& setup = engine.service<LanguageSetup>();
+  const std::string stored = engine.prefs().getString(PrefKey::Language, "");
+  if (!stored.empty() && !lang::findLanguage(stored))
+    engine.log().warning("Language: the stored choice '" + stored + "' is no language of the game; ignored");
+  language_choice::apply(engine, decide(setup, stored));
+}
+
+bool apply(Engine& engine, const std::string& code) {
+  LanguageSetup& setup = engine.service<LanguageSetup>();
+  lang::Catalog catalog;
+  bool found = code == "en" || code == lang::kPseudo;
+  for (const std::filesystem::path& folder : setup.folders) {
+    if (found) break;
+    std::string bytes;
+    const std::filesystem::path file = folder / (code + ".mo");
+    if (!files::readAllText(file, bytes)) continue;
+    std::string why;
+    found = catalog.load(bytes, &why);
+    if (!found) engine.log().warning("Language: " + file.string() + " " + why + "; its words stay English");
+  }
+  if (!found && setup.fetch) {
+    // Asked for once; until it is in, the words stay as they are.
+    if (setup.waiting != code) {
+      setup.waiting = code;
+      setup.fetch(code);
+    }
+    return false;
+  }
+  if (!found) engine.log().warning("Language: no catalogue for '" + code + "'; words stay English");
+  setup.waiting.clear();
+  lang::use(code, std::move(catalog));
+  if (code != "en") engine.log().info("Language: " + code);
+  if (setup.inUse) setup.inUse(code);
+  return true;
+}
+
+void choose(Engine& engine, const std::string& code) {
+  if (!lang::findLanguage(code) || code == lang::current()) return;
+  engine.prefs().setString(PrefKey::Language, code);
+  if (language_choice::apply(engine, code) && !engine.activeScene().empty()) engine.loadScene(engine.activeScene());
+}
+
+void arrived(Engine& engine, bool ok) {
+  LanguageSetup& setup = engine.service<LanguageSetup>();
+  const std::string code = setup.waiting;
+  if (code.empty()) return;
+  if (!ok) {
+    setup.waiting.clear();
+    engine.log().warning("Language: the catalogue for '" + code + "' could not be fetched; the words stay as they are");
+    return;
+  }
+  if (language_choice::apply(engine, code) && !engine.activeScene().empty()) engine.loadScene(engine.activeScene());
+}
+
+}  // namespace twofold::language_choice
