@@ -80,7 +80,7 @@ void buildSkinChooser(Engine& e, GameObject& canvas, mainMenuBtnHandler& handler
     name.gameObject().addComponent<textSkinInList>();
     GameObject& mark = element(e, "InUseMark" + std::to_string(n), go, {1.0f, 0.5f}, {-105.0f, 4.0f}, {170.0f, 64.0f});
     image(mark, e.resources().loadSprite("UI/button"), kGold, false);
-    label(e, "InUseMark" + std::to_string(n) + "Text", mark, {0.5f, 0.5f}, {0.0f, 2.0f}, {160.0f, 56.0f}, "In use",
+    label(e, "InUseMark" + std::to_string(n) + "Text", mark, {0.5f, 0.5f}, {0.0f, 2.0f}, {160.0f, 56.0f}, tr("In use"),
           38.0f, kInk);
     mark.setActive(false);
     auto& chooser = go.addComponent<SkinChsBtnHandler>();

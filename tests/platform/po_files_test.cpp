@@ -114,7 +114,9 @@ TEST(PoFiles, EveryLanguageHasItsCatalogue) {
   std::set<std::string> have;
   for (const auto& f : poFiles()) have.insert(f.stem().string());
   for (const lang::Language& l : lang::languages())
-    if (std::string(l.code) != "en") EXPECT_TRUE(have.count(l.code)) << "po/" << l.code << ".po is missing";
+    if (std::string(l.code) != "en") {
+      EXPECT_TRUE(have.count(l.code)) << "po/" << l.code << ".po is missing";
+    }
   for (const std::string& code : have)
     EXPECT_TRUE(lang::findLanguage(code)) << "po/" << code << ".po is no language of the game";
 }
@@ -161,20 +163,27 @@ TEST(PoFiles, EveryCatalogueTranslatesTheWholeTemplateWithItsPlaceholdersAndForm
       if (e.fuzzy) fuzzy.push_back(e.id);
       if (t.plural.empty()) {
         ASSERT_EQ(1u, e.forms.size()) << where;
-        if (!e.fuzzy) EXPECT_FALSE(e.forms[0].empty()) << where << " is untranslated";
-        if (!e.forms[0].empty()) EXPECT_EQ(placeholders(t.id), placeholders(e.forms[0])) << where;
+        if (!e.fuzzy) {
+          EXPECT_FALSE(e.forms[0].empty()) << where << " is untranslated";
+        }
+        if (!e.forms[0].empty()) {
+          EXPECT_EQ(placeholders(t.id), placeholders(e.forms[0])) << where;
+        }
         continue;
       }
       EXPECT_EQ(static_cast<size_t>(rule.forms()), e.forms.size()) << where;
       std::set<std::string> known = placeholders(t.id), all = placeholders(t.plural);
       known.insert(all.begin(), all.end());
       for (size_t f = 0; f < e.forms.size(); ++f) {
-        if (!e.fuzzy) EXPECT_FALSE(e.forms[f].empty()) << where << " form " << f << " is untranslated";
+        if (!e.fuzzy) {
+          EXPECT_FALSE(e.forms[f].empty()) << where << " form " << f << " is untranslated";
+        }
         if (e.forms[f].empty()) continue;
         const std::set<std::string> used = placeholders(e.forms[f]);
         for (const std::string& p : used) EXPECT_TRUE(known.count(p)) << where << " form " << f << " has " << p;
-        if (!onlyOne.count(static_cast<int>(f)))
+        if (!onlyOne.count(static_cast<int>(f))) {
           for (const std::string& p : all) EXPECT_TRUE(used.count(p)) << where << " form " << f << " lacks " << p;
+        }
       }
     }
     for (const auto& [key, t] : pot) EXPECT_TRUE(present.count(key)) << "'" << t.id << "' is missing";
