@@ -12,15 +12,15 @@ namespace {
 
 using namespace board_test;
 
-// The board fixture with the board in words listening, as the Game scene has it.
+// The Game scene's board with its words listening.
 struct Spoken : ::testing::Test {
   std::unique_ptr<testing::Headless> h = makeBoard();
   BoardWords* words = nullptr;
 
   void SetUp() override {
-    GameObject* gm = h->world().find("GameManager");
-    words = &gm->addComponent<BoardWords>();
-    mainOf(*h).watcher = words;
+    words = h->world().find("GameManager")->getComponent<BoardWords>();
+    ASSERT_NE(words, nullptr);
+    ASSERT_EQ(mainOf(*h).watcher.get(), words);
     h->step();
   }
   Announcer& announcer() { return h->engine().service<Announcer>(); }

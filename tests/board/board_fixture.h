@@ -12,6 +12,7 @@
 #include "platform/render/renderers.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/widgets.h"
+#include "scenes/scene_list.h"
 #include "screens/game_menu_controller.h"
 #include "support/headless.h"
 
@@ -28,83 +29,37 @@ struct MainTestAccess {
 
 namespace board_test {
 
-// A small board scene: camera, labels, a game-over panel through the in-game menu, and the
-// board on "GameManager" with cells of `sprites` number sprites each.
+// The Game scene as the game builds it (src/scenes/game_scene.cpp), so a board test plays the
+// board the player plays. A test turns a few knobs, set before the board wakes at the end of the
+// build: whole-unit spacing and a plain border, so positions read as round numbers, and fewer
+// number pictures where a test needs a cell that cannot show the next number.
 struct BoardOptions {
   int gameSize = 0;
-  int sprites = 12;
+  int sprites = 0;  // number pictures a cell has; 0 keeps the skin's own (2 to 131072)
   float tileSize = 1.0f;
+  float backgroundBuffer = 1.2f;
   bool showBackgroundTiles = false;
-  bool withMenu = true;
+  bool withMenu = true;  // false: the scene without its in-game menu
   uint32_t seed = 7;
 };
 
-inline SpriteRef fakeSprite(const std::string& name) {
-  auto s = std::make_shared<Sprite>();
-  s->name = name;
-  return s;
-}
-
 inline void buildBoardScene(Engine& e, const BoardOptions& o) {
-  World& w = e.world();
-  GameObject& cam = w.createObject("Main Camera");
-  cam.transform().setPosition({0, 10, 0});
-  cam.transform().setRotation(axisAngle(90, {1, 0, 0}));
-  cam.addComponent<Camera>();
-
-  GameObject& canvas = w.createObject("Canvas");
-  canvas.addComponent<Canvas>();
-  auto addText = [&](const std::string& name, GameObject& parent) -> GameObject& {
-    GameObject& go = w.createObject(name, &parent);
-    go.addComponent<RectTransform>();
-    go.addComponent<Text>();
-    return go;
-  };
-  GameObject& score = addText("Score", canvas);
-  GameObject& skin = addText("Skin", canvas);
-  GameObject& panel = w.createObject("GameOverPanel", &canvas);
-  GameObject& finalScore = addText("Final", panel);
-  panel.setActive(false);
-  if (o.withMenu) {
-    auto& menu = canvas.addComponent<GameMenuController>();
-    menu.gameOverPanel = &panel;
-  }
-
-  auto numbers = std::make_shared<std::vector<SpriteRef>>();
-  for (int k = 0; k < 12; ++k) numbers->push_back(fakeSprite("n" + std::to_string(2 << k)));
-  SpriteRef empty = fakeSprite("empty");
-  int count = o.sprites;
-  auto tile =
-      std::make_shared<Template>(Template{"Cell", [=](GameObject& go) {
-                                            go.addComponent<SpriteRenderer>();
-                                            auto& p = go.addComponent<Plate>();
-                                            p.emptySprite = empty;
-                                            for (int k = 0; k < count; ++k)
-                                              p.arraySprite.push_back(fakeSprite("generic" + std::to_string(k)));
-                                          }});
-  std::vector<TemplateRef> bgTiles;
-  for (int i = 0; i < 3; ++i)
-    bgTiles.push_back(std::make_shared<Template>(
-        Template{"Back" + std::to_string(i), [](GameObject& go) { go.addComponent<SpriteRenderer>(); }}));
-  auto board = std::make_shared<Template>(Template{"Board", [](GameObject& go) { go.addComponent<SpriteRenderer>(); }});
-
-  GameObject& gm = w.createObject("GameManager");
-  gm.addComponent<GridSizeHandler>().TileBacground = bgTiles;
-  auto& main = gm.addComponent<Main>();
-  gm.addComponent<TouchManager>();
-  auto& click = gm.addComponent<AudioSource>();
-  click.clip = std::make_shared<AudioClip>(AudioClip{"click", ""});
-  main.clicks.emplace_back(&click);
-  main.arrayCurrentSkin = *numbers;
-  main.ScoreOnSceneText = &score;
-  main.SkinNameOnSceneText = &skin;
-  main.ScoreTextInGameEnd = &finalScore;
-  main.tilePrefab = tile;
-  main.bgPrefab = board;
-  main.bgTilePrefab = bgTiles[2];
+  buildGameScene(e);
+  GameObject& manager = *e.world().find("GameManager");
+  Main& main = *manager.getComponent<Main>();
   main.tileSize = o.tileSize;
+  main.backgroundBuffer = o.backgroundBuffer;
   main.showBackgroundTiles = o.showBackgroundTiles;
-  main.backgroundBuffer = 1.2f;
+  if (o.sprites > 0) {
+    TemplateRef cell = main.tilePrefab;
+    const size_t count = static_cast<size_t>(o.sprites);
+    main.tilePrefab = std::make_shared<Template>(Template{cell->name, [cell, count](GameObject& go) {
+                                                            cell->build(go);
+                                                            auto& pictures = go.getComponent<Plate>()->arraySprite;
+                                                            if (pictures.size() > count) pictures.resize(count);
+                                                          }});
+  }
+  if (!o.withMenu) e.world().destroy(*e.world().find("Canvas")->getComponent<GameMenuController>());
 }
 
 inline std::unique_ptr<testing::Headless> makeBoard(const BoardOptions& o = {}, testing::Headless::Options ho = {}) {
@@ -112,7 +67,7 @@ inline std::unique_ptr<testing::Headless> makeBoard(const BoardOptions& o = {}, 
   auto h = std::make_unique<testing::Headless>(ho);
   h->engine().scenes().add("Menu", [](Engine& e) { e.world().createObject("MenuMarker"); });
   h->prefs().setInt("GameSize", o.gameSize);
-  h->loadScene("Board", [o](Engine& e) { buildBoardScene(e, o); });
+  h->loadScene("Game", [o](Engine& e) { buildBoardScene(e, o); });
   return h;
 }
 

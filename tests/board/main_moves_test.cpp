@@ -145,14 +145,20 @@ TEST(MainMoves, AMoveThatMovesNothing) {
   Main& m = mainOf(*h);
   setBoard(m, {{2, 4, 8, 16}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}});
   MainTestAccess::score(m) = 12;
-  h->world().find("Score")->getComponent<Text>()->text = "stale";
-  auto* click = h->world().find("GameManager")->getComponent<AudioSource>();
-  int clicks = click->playCount();
+  h->world().find("ScoreText")->getComponent<Text>()->text = "stale";
+  // One of the board's click sounds, picked at random, plays.
+  auto clicksPlayed = [&] {
+    int n = 0;
+    for (const auto& c : h->world().find("GameManager")->components())
+      if (auto* source = dynamic_cast<AudioSource*>(c.get())) n += source->playCount();
+    return n;
+  };
+  int clicks = clicksPlayed();
   m.StackUp();
   EXPECT_EQ(countNumbers(m), 4) << "no new number";
   EXPECT_EQ(m.getScore(), 12);
-  EXPECT_EQ(text(*h, "Score"), "12 Points");
-  EXPECT_EQ(click->playCount(), clicks + 1);
+  EXPECT_EQ(text(*h, "ScoreText"), "12 Points");
+  EXPECT_EQ(clicksPlayed(), clicks + 1);
   EXPECT_EQ(m.runningRoutines(), 0) << "not blocked: no end-of-game check";
 
   setBoard(m, blockedRows(4));
@@ -171,14 +177,14 @@ TEST(MainMoves, ADoubleWithoutASpriteDoesNotMergeAndLosesNothing) {
   EXPECT_EQ(m.plateAt(2, 0)->number, 2048);
   EXPECT_EQ(m.getScore() - before, 2) << "two empty positions, no merge point";
 
-  h.reset();  // one board at a time: the single-instance cache is process-wide
-  auto big = makeBoard({.sprites = 17});
+  h.reset();               // one board at a time: the single-instance cache is process-wide
+  auto big = makeBoard();  // the skin's own seventeen
   Main& b = mainOf(*big);
   setBoard(b, {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {4096, 4096, 65536, 65536}});
   b.StackLeft();
   EXPECT_EQ(b.plateAt(0, 0)->number, 8192);
   EXPECT_EQ(b.plateAt(1, 0)->number, 131072);
-  EXPECT_EQ(b.plateAt(1, 0)->getComponent<SpriteRenderer>()->sprite->name, "generic16");
+  EXPECT_EQ(b.plateAt(1, 0)->getComponent<SpriteRenderer>()->sprite, b.arrayCurrentSkin[16]);
 }
 
 }  // namespace

@@ -31,11 +31,11 @@ TEST(MainScores, AFreshStoreGetsElevenZerosAndTheLabels) {
     EXPECT_TRUE(h->prefs().hasKey("Highscore" + std::to_string(i)));
     EXPECT_EQ(h->prefs().getInt("Highscore" + std::to_string(i), -1), 0);
   }
-  EXPECT_EQ(text(*h, "Skin"), "");
-  EXPECT_EQ(text(*h, "Score"), "0 Points");
+  EXPECT_EQ(text(*h, "SkinNameText"), "");
+  EXPECT_EQ(text(*h, "ScoreText"), "0 Points");
 
   auto named = boardWithStore({{"Highscore1", 5}}, "Sandstone");
-  EXPECT_EQ(text(*named, "Skin"), "Sandstone");
+  EXPECT_EQ(text(*named, "SkinNameText"), "Sandstone");
 }
 
 TEST(MainScores, AStoreWithoutHighscore1IsReset) {

@@ -55,8 +55,8 @@ TEST(MainSetup, TileSizeTableAndBackgroundTiles) {
     Main& m = mainOf(*h);
     auto* sizes = h->world().find("GameManager")->getComponent<GridSizeHandler>();
     if (index == 5) {
-      EXPECT_FLOAT_EQ(m.outLinePercent, 0.0f) << "unchanged";
-      EXPECT_EQ(m.bgTilePrefab, sizes->TileBacground[2]);
+      EXPECT_FLOAT_EQ(m.outLinePercent, 0.377f) << "as the scene set it";
+      EXPECT_EQ(m.bgTilePrefab, sizes->TileBacground[0]);
     } else {
       EXPECT_FLOAT_EQ(m.outLinePercent, 0.31f);
       EXPECT_EQ(m.bgTilePrefab, sizes->TileBacground[index]);
@@ -111,12 +111,14 @@ TEST(MainSetup, BackgroundPicturesSwallowTheirErrors) {
     grid.addComponent<MeshRenderer>().sharedMaterial = material;
     Main& m = *e.world().find("GameManager")->getComponent<Main>();
     m.tileGridBackground = &grid;
+    m.gameBackground = nullptr;
+    m.sceneBacks.clear();
+    m.backs.clear();  // no backdrop object, no backdrops, and boards of our own
     for (int i = 0; i < 3; ++i) {
       auto s = std::make_shared<Sprite>();
       s->texture = std::make_shared<Texture>(Texture{"board" + std::to_string(i), 1, 1});
       m.backs.push_back(s);
     }
-    // gameBackground left unset and sceneBacks empty
   });
   Main& m = mainOf(h);
   EXPECT_EQ(material->mainTexture, original) << "index 7 is outside the pictures";

@@ -114,7 +114,7 @@ TEST(MainSpawn, MovesLeft) {
       {"corner only", {{2, 4, 8, 16}, {32, 64, 128, 256}, {512, 1024, 2048, 4096}, {8192, 512, 32768, 65536}}, false},
       {"one empty cell", {{2, 4, 8, 16}, {32, 64, 0, 256}, {512, 1024, 2048, 4096}, {8192, 16384, 32768, 65536}}, true},
   };
-  auto h = makeBoard({.sprites = 17});
+  auto h = makeBoard();
   Main& m = mainOf(*h);
   for (const Case& c : cases) {
     setBoard(m, c.rows);
@@ -144,7 +144,7 @@ TEST(MainGameOver, PanelAfterTheDelayThenTheInterstitialRequest) {
   EXPECT_FALSE(m.gamePlayed);
   EXPECT_TRUE(m.gameOver());
   EXPECT_EQ(h->prefs().getInt("CurrentScore"), 321);
-  EXPECT_EQ(text(*h, "Final"), "Your score: 321");
+  EXPECT_EQ(text(*h, "ScoreTextInGameEnd"), "Your score: 321");
   EXPECT_EQ(h->prefs().getInt("Highscore0"), 321);
   EXPECT_EQ(m.runningRoutines(), 1) << "the interstitial request waits";
   h->advance(1.05f);
@@ -164,7 +164,9 @@ TEST(MainGameOver, ASwipeRestartsTheWaitAndCancelsTheRequest) {
   h->advance(0.25f);
   EXPECT_TRUE(panelShown(*h));
 
-  h->swipe({500, 900}, {500, 1100});
+  // The card takes swipes over it; a move that still reaches the board (a key, a direction
+  // button) stops the request and begins no new check.
+  m.StackUp();
   EXPECT_EQ(m.runningRoutines(), 0) << "request stopped, no new check once the game is over";
   h->advance(2.0f);
   EXPECT_EQ(m.runningRoutines(), 0);

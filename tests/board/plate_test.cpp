@@ -8,7 +8,7 @@ namespace {
 using namespace board_test;
 
 TEST(Plate, NumbersSpritesAndTheOneDoublePerMove) {
-  auto h = makeBoard();
+  auto h = makeBoard({.sprites = 12});
   Main& m = mainOf(*h);
   clearBoard(m);
   Plate& p = *m.plateAt(0, 0);
@@ -17,12 +17,12 @@ TEST(Plate, NumbersSpritesAndTheOneDoublePerMove) {
   EXPECT_EQ(p.getNumber(), 0);
   EXPECT_EQ(p.deleteNumber(), 0);
   EXPECT_TRUE(p.empty);
-  EXPECT_EQ(sr->sprite->name, "empty");
+  EXPECT_EQ(sr->sprite, p.emptySprite);
 
   p.setNumber(2);
-  EXPECT_EQ(sr->sprite->name, "n2") << "copied from the skin at creation";
+  EXPECT_EQ(sr->sprite, m.arrayCurrentSkin[0]) << "copied from the skin at creation";
   p.setNumber(4096);
-  EXPECT_EQ(sr->sprite->name, "n4096");
+  EXPECT_EQ(sr->sprite, m.arrayCurrentSkin[11]);
 
   p.setNumber(2048);
   EXPECT_TRUE(p.advance());
@@ -32,7 +32,7 @@ TEST(Plate, NumbersSpritesAndTheOneDoublePerMove) {
   EXPECT_FALSE(p.advance()) << "8192 has no sprite with twelve";
   EXPECT_EQ(p.number, 4096);
   EXPECT_EQ(p.deleteNumber(), 4096);
-  EXPECT_EQ(sr->sprite->name, "empty");
+  EXPECT_EQ(sr->sprite, p.emptySprite);
 }
 
 TEST(Plate, BounceAtASteadyFrameTime) {

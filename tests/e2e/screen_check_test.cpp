@@ -125,8 +125,9 @@ class ScreenCheck : public BinaryTest, public ::testing::WithParamInterface<Scre
       const Rect r(e["rect"]);
       const bool hidden = i < modal;
       // Whatever takes the pointer is on screen: a panel waiting half off screen takes no click.
-      if (e.contains("image") && e["image"]["raycast"].get<bool>() && drawn(e))
+      if (e.contains("image") && e["image"]["raycast"].get<bool>() && drawn(e)) {
         EXPECT_TRUE(r.inside(shape) || r.covers(shape)) << path << " takes the pointer partly off screen";
+      }
       if (e.contains("button")) checkButton(layout, i, shape);
       // A control a finger can hit: 44 by 44 at the least (an arrow button on any screen, every
       // control of a screen that promises it).
@@ -139,9 +140,10 @@ class ScreenCheck : public BinaryTest, public ::testing::WithParamInterface<Scre
       if (!hidden && e.contains("text") && !e["text"]["text"].get<std::string>().empty()) {
         checkContrast(e, pic, shape);
         // The test banner stands in for the ad network's own, drawn at its size, not ours.
-        if (sideways && path.rfind("TestBanner/", 0) != 0)
+        if (sideways && path.rfind("TestBanner/", 0) != 0) {
           EXPECT_GE(e["text"]["fontSize"].get<float>(), 12.0f)
               << path << " '" << e["text"]["text"].get<std::string>() << "' is too small to read";
+        }
       }
     }
     for (const char* board : {"board", "grid"}) {
@@ -150,13 +152,17 @@ class ScreenCheck : public BinaryTest, public ::testing::WithParamInterface<Scre
         continue;
       const Rect b(dump[board]["rect"]);
       EXPECT_TRUE(b.inside(shape)) << board << " is clipped";
-      if (dump[board].contains("picture"))
+      if (dump[board].contains("picture")) {
         EXPECT_TRUE(Rect(dump[board]["picture"]).inside(shape)) << board << "'s picture is clipped";
-      if (shape.w > shape.h) EXPECT_GE(b.h, 0.8f * shape.h) << board << " is small in landscape";
+      }
+      if (shape.w > shape.h) {
+        EXPECT_GE(b.h, 0.8f * shape.h) << board << " is small in landscape";
+      }
       if (modal > 0) continue;  // a card over the board is meant to be
       for (const Json& e : layout)
-        if (drawn(e) && !Rect(e["rect"]).covers(shape))
+        if (drawn(e) && !Rect(e["rect"]).covers(shape)) {
           EXPECT_FALSE(Rect(e["rect"]).overlaps(b)) << e["path"] << " lies over the " << board;
+        }
     }
   }
 
@@ -177,7 +183,9 @@ class ScreenCheck : public BinaryTest, public ::testing::WithParamInterface<Scre
       return;
     }
     EXPECT_TRUE(r.inside(shape)) << path << " is partly off screen";
-    if (b["interactable"].get<bool>()) EXPECT_TRUE(b["reachable"].get<bool>()) << path << " cannot be clicked";
+    if (b["interactable"].get<bool>()) {
+      EXPECT_TRUE(b["reachable"].get<bool>()) << path << " cannot be clicked";
+    }
     for (size_t j = i + 1; j < layout.size(); ++j) {
       const Json& o = layout[j];
       if (within(o["path"], path) || !drawn(o)) continue;
@@ -252,7 +260,9 @@ TEST_P(ScreenCheck, EveryButtonReachableEveryLabelReadableAtEveryShapeAndSkin) {
       Json d = Json::parse(slurp(dump));
       Picture pic(png);
       ASSERT_NE(pic.s, nullptr) << IMG_GetError();
-      if (screen.gameOver) ASSERT_TRUE(d.value("gameOver", false)) << where;
+      if (screen.gameOver) {
+        ASSERT_TRUE(d.value("gameOver", false)) << where;
+      }
       check(d, pic, shape, where);
       if (::testing::Test::HasFailure() && std::getenv("TWOFOLD_KEEP_E2E"))
         fs::copy_file(png, dir_ / (where + ".png"), fs::copy_options::overwrite_existing);

@@ -1,6 +1,8 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
@@ -42,8 +44,13 @@ class Component : public Object {
   bool isActiveAndEnabled() const;
   bool started() const { return started_; }
 
+  // The first live T on this component's object (this one included), or null.
   template <class T>
-  T* getComponent() const;
+  T* getComponent() const {
+    for (const auto& c : siblings())
+      if (auto* t = dynamic_cast<T*>(c.get()); t && t->alive()) return t;
+    return nullptr;
+  }
 
   // Timed routines owned by this component; they never outlive it.
   RoutineId startRoutine(Routine routine);
@@ -57,6 +64,8 @@ class Component : public Object {
  private:
   friend class GameObject;
   friend class World;
+  // Every component of this one's object, so the lookup above needs no GameObject here.
+  const std::vector<std::unique_ptr<Component>>& siblings() const;
   GameObject* owner_ = nullptr;
   unsigned callbacks_ = 0;  // which callbacks the concrete class overrides
   bool enabled_ = true;

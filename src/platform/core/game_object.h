@@ -77,11 +77,6 @@ class GameObject : public Object {
 };
 
 template <class T>
-T* Component::getComponent() const {
-  return owner_->getComponent<T>();
-}
-
-template <class T>
 T* GameObject::getComponentInChildren(bool includeInactive) const {
   if (!includeInactive && !activeInHierarchy()) return nullptr;
   if (T* t = getComponent<T>()) return t;

@@ -488,6 +488,7 @@ void World::notifyAppShown(bool shown) {
 // ---------------------------------------------------------------- component and object bits
 
 Transform& Component::transform() const { return owner_->transform(); }
+const std::vector<std::unique_ptr<Component>>& Component::siblings() const { return owner_->components(); }
 World& Component::world() const { return owner_->world(); }
 const std::string& Component::name() const { return owner_->name(); }
 void Component::setEnabled(bool enabled) { owner_->world().setEnabled(*this, enabled); }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "component_alone.h"
 #include "support/headless.h"
 
 namespace twofold {
@@ -270,6 +271,19 @@ TEST(World, TheInstanceCacheNeverHandsOutAnotherEnginesComponent) {
   second.loadScene("B", [](Engine& e) { e.world().createObject("B").addComponent<Lonely>(); });
   EXPECT_EQ(findInstance(first.engine(), Lonely::_instance)->name(), "A");
   EXPECT_EQ(findInstance(second.engine(), Lonely::_instance)->name(), "B");
+}
+
+// A file that includes only component.h finds its object's components (and links).
+TEST(World, AComponentFindsItsNeighboursThroughComponentHAlone) {
+  Headless h;
+  GameObject& go = h.world().createObject("Holder");
+  auto& journal = go.addComponent<Journal>();
+  EXPECT_EQ(testing::probeBeside(journal), nullptr);
+  auto& probe = go.addComponent<testing::Probe>();
+  EXPECT_EQ(testing::probeBeside(journal), &probe);
+  h.world().destroy(probe);
+  h.step();
+  EXPECT_EQ(testing::probeBeside(journal), nullptr) << "a destroyed component is not found";
 }
 
 }  // namespace
