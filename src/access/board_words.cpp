@@ -57,8 +57,6 @@ void BoardWords::start() {
   if (Main* m = board(); m && m->boardSide() > 0) say(words::opening(rows(), m->getScore()));
 }
 
-void BoardWords::update() { runReadKeys(engine()); }
-
 void BoardWords::moved(const MoveReport& report) {
   if (Main* m = board()) say(words::move(report, m->boardSide()));
 }

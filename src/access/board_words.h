@@ -11,13 +11,11 @@ class Main;
 // `watcher`: it says each move, the game over and the continue, and registers the read
 // commands on the announcer ("readBoard", "readRow" and "readColumn" with a number counted
 // from the top or the left, "readScore", "readFree") that the keys below, the browser's
-// mirror and the tests run by name. Keys: B the board, 1-8 a row, Shift+1-8 a column, P the
-// score and the best, F the free cells; none of them is one the game already uses.
+// mirror and the tests run by name, and that the Game scene's keys run (src/scenes/scene_input.h).
 class BoardWords : public BoardWatcher {
  public:
   void onEnable() override;
   void start() override;
-  void update() override;
   void onDisable() override;
 
   void moved(const MoveReport& report) override;

@@ -33,8 +33,6 @@ void GridWords::onEnable() {
 
 void GridWords::onDisable() { removeReadCommands(engine()); }
 
-void GridWords::update() { runReadKeys(engine()); }
-
 void GridWords::moved(const MoveReport& report) {
   engine().service<Announcer>().say(words::move(report, GridManager::rows));
 }

@@ -12,7 +12,6 @@ class GridManager;
 class GridWords : public BoardWatcher {
  public:
   void onEnable() override;
-  void update() override;
   void onDisable() override;
 
   void moved(const MoveReport& report) override;

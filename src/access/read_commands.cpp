@@ -11,7 +11,6 @@ namespace twofold {
 namespace {
 
 const char* const kCommands[] = {"readBoard", "readRow", "readColumn", "readScore", "readFree"};
-constexpr Key kDigits[] = {Key::Num1, Key::Num2, Key::Num3, Key::Num4, Key::Num5, Key::Num6, Key::Num7, Key::Num8};
 
 // A row or column number as typed or sent by the mirror: whole, and nothing after it.
 int lineNumber(const std::string& argument) {
@@ -49,17 +48,6 @@ void setReadCommands(Engine& engine, BoardReading reading) {
 void removeReadCommands(Engine& engine) {
   if (Announcer* a = engine.findService<Announcer>())
     for (const char* name : kCommands) a->removeCommand(name);
-}
-
-void runReadKeys(Engine& engine) {
-  Input& in = engine.input();
-  Announcer& a = engine.service<Announcer>();
-  if (in.getKeyDown(Key::B)) a.run("readBoard");
-  if (in.getKeyDown(Key::P)) a.run("readScore");
-  if (in.getKeyDown(Key::F)) a.run("readFree");
-  const bool shift = in.getKey(Key::Shift);
-  for (int i = 0; i < 8; ++i)
-    if (in.getKeyDown(kDigits[i])) a.run(shift ? "readColumn" : "readRow", std::to_string(i + 1));
 }
 
 }  // namespace twofold

@@ -10,7 +10,8 @@ class Engine;
 // The read commands on the announcer, over whichever board the scene has: "readBoard",
 // "readRow" and "readColumn" (a number from the top or the left), "readScore", "readFree".
 // `rows` is empty when there is no board to read (its owner is gone); `best` below 0 means the
-// board keeps no best score.
+// board keeps no best score. The keys that run them are the scenes' input rules
+// (src/scenes/scene_input.h).
 struct BoardReading {
   std::function<words::Rows()> rows;
   std::function<int()> score;
@@ -18,7 +19,5 @@ struct BoardReading {
 };
 void setReadCommands(Engine& engine, BoardReading reading);
 void removeReadCommands(Engine& engine);
-// The keys of the read commands: B, 1-8, Shift+1-8, P, F.
-void runReadKeys(Engine& engine);
 
 }  // namespace twofold

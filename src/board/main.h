@@ -67,8 +67,8 @@ class Main : public Component {
   static int spawnIndex(float r, int n);
 
   void awake() override;
-  void update() override;  // arrow keys and back/escape
-  // Whether an arrow key may move the board now; on-screen arrows ask the same.
+  void update() override;  // the high-score table, when another game changed it
+  // Whether an arrow key or an on-screen arrow may move the board now (the scene's input rules).
   bool acceptsKeyMoves() const { return gamePlayed && !isProcessingInput && CheckForMovesLeft(); }
 
   // --- setup ---

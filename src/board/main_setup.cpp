@@ -194,19 +194,7 @@ void Main::setLabel(const Ref<GameObject>& label, const std::string& text) {
   t->text = text;
 }
 
-void Main::update() {
-  refreshScoresIfChanged();
-  Input& in = engine().input();
-  // The board is scanned for a move left only in a frame that has an arrow key in it.
-  const bool arrow =
-      in.getKeyDown(Key::Left) || in.getKeyDown(Key::Right) || in.getKeyDown(Key::Up) || in.getKeyDown(Key::Down);
-  if (arrow && acceptsKeyMoves()) {
-    if (in.getKeyDown(Key::Left)) StackLeft();
-    if (in.getKeyDown(Key::Right)) StackRight();
-    if (in.getKeyDown(Key::Up)) StackUp();
-    if (in.getKeyDown(Key::Down)) StackDown();
-  }
-  if (in.getKeyDown(Key::Escape)) engine().quit();
-}
+// The keys and swipes that move the board are the Game scene's input rules.
+void Main::update() { refreshScoresIfChanged(); }
 
 }  // namespace twofold

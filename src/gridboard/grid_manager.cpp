@@ -58,10 +58,7 @@ void GridManager::update() {
       reportPending_ = false;
       if (BoardWatcher* w = watcher.get()) w->started();
       break;
-    case State::WaitingForInput:
-      handleButtons();
-      handleTouch();
-      break;
+    case State::WaitingForInput: inputFrame_ = world().time().frameCount; break;
     case State::CheckingMatches:
       GenerateRandomTile();
       if (CheckForMovesLeft()) {
@@ -84,25 +81,18 @@ void GridManager::update() {
   }
 }
 
-void GridManager::handleButtons() {
-  Input& in = engine().input();
+void GridManager::moveFromInput(Swipe way) {
   bool moved = false;
-  if (in.getButtonDown("Left"))
-    moved = MoveTilesLeft();
-  else if (in.getButtonDown("Right"))
-    moved = MoveTilesRight();
-  else if (in.getButtonDown("Up"))
-    moved = MoveTilesUp();
-  else if (in.getButtonDown("Down"))
-    moved = MoveTilesDown();
-  else if (in.getButtonDown("Reset"))
-    Reset();
-  else if (in.getButtonDown("Quit"))
-    engine().quit();
+  switch (way) {
+    case Swipe::Left: moved = MoveTilesLeft(); break;
+    case Swipe::Right: moved = MoveTilesRight(); break;
+    case Swipe::Up: moved = MoveTilesUp(); break;
+    case Swipe::Down: moved = MoveTilesDown(); break;
+  }
   if (moved) state_ = State::CheckingMatches;
 }
 
-void GridManager::handleTouch() {
+void GridManager::readSwipes(std::vector<Swipe>& out) {
   Input& in = engine().input();
   if (in.touchCount() == 0) return;
   const Touch& touch = in.getTouch(0);
@@ -117,27 +107,13 @@ void GridManager::handleTouch() {
   // Both axes are tested: a long diagonal swipe makes a vertical and then a horizontal move.
   const float dy = touch.position.y - startPos.y;
   if (std::abs(dy) > minSwipeDistY) {
-    bool moved;
-    if (dy >= 0.0f) {
-      writeInfo("UP");
-      moved = MoveTilesUp();
-    } else {
-      writeInfo("DOWN");
-      moved = MoveTilesDown();
-    }
-    if (moved) state_ = State::CheckingMatches;
+    writeInfo(dy >= 0.0f ? "UP" : "DOWN");
+    out.push_back(dy >= 0.0f ? Swipe::Up : Swipe::Down);
   }
   const float dx = touch.position.x - startPos.x;
   if (std::abs(dx) > minSwipeDistX) {
-    bool moved;
-    if (dx >= 0.0f) {
-      writeInfo("RIGHT");
-      moved = MoveTilesRight();
-    } else {
-      writeInfo("LEFT");
-      moved = MoveTilesLeft();
-    }
-    if (moved) state_ = State::CheckingMatches;
+    writeInfo(dx >= 0.0f ? "RIGHT" : "LEFT");
+    out.push_back(dx >= 0.0f ? Swipe::Right : Swipe::Left);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 
 #include "board/board_watcher.h"
+#include "input/input_rules.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
@@ -18,8 +19,10 @@ class Tile;
 
 // The self-contained 4 by 4 grid board. Its numbers are pooled tile objects at world positions;
 // it keeps no cell table: what is at a cell, or ahead of a tile, is asked of 2D ray queries
-// against the tiles' colliders and the border objects around the board.
-class GridManager : public Component {
+// against the tiles' colliders and the border objects around the board. Its moves come from the
+// scene's input rules (src/scenes/main_scene.cpp), which read its swipes and ask whether it
+// waits for a move.
+class GridManager : public SwipeSource {
  public:
   enum class State { Loaded = 0, WaitingForInput = 1, CheckingMatches = 2, GameOver = 3 };
 
@@ -68,6 +71,17 @@ class GridManager : public Component {
   // Puts a kept game back: `cells` rows top to bottom, columns left to right, 0 for empty.
   void RestoreGame(const std::array<int, 16>& cells, int points);
 
+  // True in a frame whose update found the board waiting for a move: not before its tiles are
+  // placed, not in the frame a move's matches are checked, not after the game is over, and not
+  // while the board is switched off (the how-to card rests it).
+  bool waitsForInput() const { return inputFrame_ == world().time().frameCount; }
+  // A move asked for by the player's input; one that changes the board has its matches checked
+  // next frame.
+  void moveFromInput(Swipe way);
+  // This frame's swipe of the first touch: vertical first, then horizontal, so a long diagonal
+  // swipe makes two moves. Each is written on the diagnostic strip.
+  void readSwipes(std::vector<Swipe>& out) override;
+
   // Moves and merges; each returns whether a tile moved or merged.
   bool MoveTilesLeft();
   bool MoveTilesRight();
@@ -90,8 +104,6 @@ class GridManager : public Component {
   friend struct GridManagerTestAccess;  // tests put the board in a chosen state
   enum class MoveDirection { Left, Right, Up, Down };
   bool moveTiles(MoveDirection direction);
-  void handleButtons();
-  void handleTouch();
   void writeInfo(const std::string& text);
   void showPoints();
 
@@ -106,6 +118,7 @@ class GridManager : public Component {
   glm::vec2 startPos{0.0f};
   State state_ = State::Loaded;
   long long resetFrame_ = -1;
+  long long inputFrame_ = -1;   // the last frame whose update found the board waiting for a move
   MoveReport report_;           // the moves of this frame, told once the new tile is placed
   bool reportPending_ = false;  // the frame of the last Reset, which places no tiles yet
 };

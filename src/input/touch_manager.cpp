@@ -2,15 +2,12 @@
 
 #include <cmath>
 
-#include "board/main.h"
 #include "platform/engine.h"
 
 namespace twofold {
 
-void TouchManager::update() {
+void TouchManager::readSwipes(std::vector<Swipe>& out) {
   Input& in = engine().input();
-  if (in.getKeyDown(Key::Escape)) engine().quit();
-  if (in.getKeyDown(Key::Menu)) engine().loadScene(0);
   if (in.touchCount() != 1) return;
 
   const Touch& touch = in.getTouch(0);
@@ -26,19 +23,10 @@ void TouchManager::update() {
       const float elapsed = now - fingerStartTime;
       const glm::vec2 d = touch.position - fingerStartPos;
       if (!isSwipe || !(elapsed < maxSwipeTime) || !(glm::length(d) > minSwipeDist)) break;
-      Main* main = getComponent<Main>();
-      if (!main) break;
-      if (std::fabs(d.x) > std::fabs(d.y)) {
-        if (d.x > 0)
-          main->StackRight();
-        else
-          main->StackLeft();
-      } else {
-        if (d.y > 0)
-          main->StackUp();
-        else
-          main->StackDown();
-      }
+      if (std::fabs(d.x) > std::fabs(d.y))
+        out.push_back(d.x > 0 ? Swipe::Right : Swipe::Left);
+      else
+        out.push_back(d.y > 0 ? Swipe::Up : Swipe::Down);
       break;
     }
     case TouchPhase::Cancelled: isSwipe = false; break;

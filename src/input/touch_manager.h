@@ -1,15 +1,15 @@
 #pragma once
 #include <glm/glm.hpp>
 
-#include "platform/core/component.h"
+#include "input/input_rules.h"
 
 namespace twofold {
 
-// Turns a finished one-finger swipe into one move of the board on the same object; also quits on
-// back/escape and goes to the first scene on the menu key.
-class TouchManager : public Component {
+// Recognises the main board's one-finger swipes: quick and long enough, and one move each, along
+// the swipe's longer axis. What a swipe does is the Game scene's input rule.
+class TouchManager : public SwipeSource {
  public:
-  void update() override;
+  void readSwipes(std::vector<Swipe>& out) override;
 
  private:
   float fingerStartTime = 0.0f;

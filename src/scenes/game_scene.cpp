@@ -7,6 +7,7 @@
 #include "board/grid_size_handler.h"
 #include "board/main.h"
 #include "board/plate.h"
+#include "input/input_rules.h"
 #include "input/touch_manager.h"
 #include "persistence/access_prefs.h"
 #include "persistence/save_manager.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/widgets.h"
 #include "scenes/menu_layout.h"
 #include "scenes/player_widgets.h"
+#include "scenes/scene_input.h"
 #include "scenes/scene_list.h"
 #include "scenes/text_badge.h"
 #include "screens/arrow_pad.h"
@@ -190,7 +192,7 @@ void buildHud(Engine& e, GameObject& canvas, GameMenuController& menu, Main& mai
 
 // The four direction buttons for a player who cannot swipe, when the player asked for them.
 // They lie on a layer of their own over the canvas, made before the cards that cover them.
-void buildArrowPad(Engine& e, GameObject& canvas, Camera& camera, GameObject& boardPicture) {
+void buildArrowPad(Engine& e, GameObject& canvas, Camera& camera, GameObject& boardPicture, InputRules& input) {
   Resources& res = e.resources();
   GameObject& holder = stretched(e, "ArrowButtons", canvas);
   auto& pad = holder.addComponent<ArrowPad>();
@@ -199,6 +201,7 @@ void buildArrowPad(Engine& e, GameObject& canvas, Camera& camera, GameObject& bo
   pad.bannerRoom = kBannerRoom;
   pad.columnWidth = kGameColumn;
   pad.columnTop = 920.0f;  // under the best tag and the menu button
+  pad.input = &input;
   Ref<ArrowPad> ref(&pad);
   struct Arrow {
     const char* name;
@@ -257,6 +260,38 @@ GameObject& buildGameOver(Engine& e, GameObject& canvas, GameMenuController& men
   return card;
 }
 
+// Everything the Game scene does with keys, swipes and its on-screen arrows, and when. Over the
+// in-game menu and the game-over card a swipe is the card's (they take the pointer); the keys
+// still reach the board.
+void buildInput(Engine& e, InputRules& rules, TouchManager& touch, Main& main) {
+  Ref<Main> board(&main);
+  auto move = [board](void (Main::*stack)()) {
+    return [board, stack] {
+      if (board) (board.get()->*stack)();
+    };
+  };
+  // The arrow keys, and the on-screen arrows when the player asked for them, move the board only
+  // while it takes a move: the board is scanned for a move left only when one is pressed.
+  auto takesMoves = InputRules::gate("the game runs, no move is under way and a move is left",
+                                     [board] { return board && board->acceptsKeyMoves(); });
+  rules.key(Key::Left, takesMoves, move(&Main::StackLeft));
+  rules.key(Key::Right, takesMoves, move(&Main::StackRight));
+  rules.key(Key::Up, takesMoves, move(&Main::StackUp));
+  rules.key(Key::Down, takesMoves, move(&Main::StackDown));
+  quitOnBack(e, rules);
+  rules.key(Key::Menu, nullptr, [&e] { e.loadScene(0); });  // the first scene of the build, the Menu
+  // A one-finger swipe moves the board whatever it is doing: on a blocked board or after the
+  // game is over it changes no cell, but like every move it restarts the end-of-game wait or
+  // stops a pending interstitial.
+  rules.swipes(touch, nullptr,
+               {move(&Main::StackLeft), move(&Main::StackRight), move(&Main::StackUp), move(&Main::StackDown)});
+  readAloudKeys(e, rules);
+  rules.control("ArrowLeftButton", takesMoves, move(&Main::StackLeft));
+  rules.control("ArrowRightButton", takesMoves, move(&Main::StackRight));
+  rules.control("ArrowUpButton", takesMoves, move(&Main::StackUp));
+  rules.control("ArrowDownButton", takesMoves, move(&Main::StackDown));
+}
+
 }  // namespace
 
 void buildGameScene(Engine& engine) {
@@ -280,7 +315,8 @@ void buildGameScene(Engine& engine) {
   auto& sizes = manager.addComponent<GridSizeHandler>();
   auto& main = manager.addComponent<Main>();
   main.resume = &manager.addComponent<BoardResume>();  // after Main: restores onto the board Main built
-  manager.addComponent<TouchManager>();
+  auto& touch = manager.addComponent<TouchManager>();
+  auto& input = manager.addComponent<InputRules>();  // after the board's own frame, as its keys were
   main.watcher = &manager.addComponent<BoardWords>();
   for (int i = 1; i <= 3; ++i) {
     auto& click = manager.addComponent<AudioSource>();
@@ -292,10 +328,11 @@ void buildGameScene(Engine& engine) {
   buildTemplates(engine, skin, boardMaterial, main, sizes);
   buildHud(engine, canvas, menu, main);
   BestScoreDisplay& best = buildBestScoreTag(engine, canvas);  // before the cards, which cover it
-  if (AccessPrefs::arrowButtons(engine)) buildArrowPad(engine, canvas, camera, tileGrid);
+  if (AccessPrefs::arrowButtons(engine)) buildArrowPad(engine, canvas, camera, tileGrid, input);
   buildInGameMenu(engine, canvas, menu);
   buildNewBestRibbon(engine, buildGameOver(engine, canvas, menu, main), best);
   layGameCardsForLandscape(canvas);
+  buildInput(engine, input, touch, main);
 
   main.gameBackground = background;
   main.tileGridBackground = &tileGrid;

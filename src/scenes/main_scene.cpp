@@ -27,6 +27,7 @@
 #include "gridboard/tile.h"
 #include "gridboard/tile_animation_handler.h"
 #include "gridboard/tiles_controller.h"
+#include "input/input_rules.h"
 #include "input/swipe_controller.h"
 #include "input/swipe_detector.h"
 #include "input/swipe_detector2.h"
@@ -39,6 +40,7 @@
 #include "platform/ui/keyboard_navigator.h"
 #include "platform/ui/widgets.h"
 #include "scenes/panel_switch.h"
+#include "scenes/scene_input.h"
 #include "scenes/scene_list.h"
 #include "screens/landscape.h"
 #include "screens/ui_kit.h"
@@ -263,6 +265,36 @@ void buildGameOver(Engine& e, GameObject& canvas, GridManager& grid) {
   grid.gameOverPanel = over;
 }
 
+// Everything the grid board's scene does with keys and swipes, and when: only while the board
+// waits for a move, so not while the how-to card is up (it rests the board), not in the frame a
+// move's matches are checked and not after the game is over. The named buttons are the input
+// map's (the arrows or WASD, R, Q). The Quit button, not back/escape, quits here. The diagnostic
+// strip's three swipe readers only write down what they saw.
+void buildInput(Engine& e, InputRules& rules, GridManager& grid) {
+  Ref<GridManager> board(&grid);
+  auto waits = InputRules::gate("the board waits for a move", [board] { return board && board->waitsForInput(); });
+  auto move = [board](Swipe way) {
+    return [board, way] {
+      if (board) board->moveFromInput(way);
+    };
+  };
+  // The first named button pressed this frame acts, and only it.
+  rules.firstOf([&] {
+    rules.button("Left", waits, move(Swipe::Left));
+    rules.button("Right", waits, move(Swipe::Right));
+    rules.button("Up", waits, move(Swipe::Up));
+    rules.button("Down", waits, move(Swipe::Down));
+    rules.button("Reset", waits, [board] {
+      if (board) board->Reset();
+    });
+    rules.button("Quit", waits, [&e] { e.quit(); });
+  });
+  // Then the first touch's swipe, also after a move or a reset in this frame; a long diagonal
+  // one makes two moves.
+  rules.swipes(grid, waits, {move(Swipe::Left), move(Swipe::Right), move(Swipe::Up), move(Swipe::Down)});
+  readAloudKeys(e, rules);
+}
+
 }  // namespace
 
 void buildMainScene(Engine& engine) {
@@ -283,6 +315,7 @@ void buildMainScene(Engine& engine) {
 
   GameObject& manager = w.createObject("GridManager");
   auto& grid = manager.addComponent<GridManager>();
+  auto& input = manager.addComponent<InputRules>();  // right after the board's frame, as its input was
   grid.tilePrefabs = tileTemplates(skin);
   grid.noTile = &noTile;
   grid.minSwipeDistX = 60.0f;
@@ -294,6 +327,7 @@ void buildMainScene(Engine& engine) {
   buildDiagnostics(engine, canvas, grid, title);
   buildHowTo(engine, canvas, grid, boardArt, cellArt, skin);
   buildGameOver(engine, canvas, grid);
+  buildInput(engine, input, grid);
 }
 
 }  // namespace twofold

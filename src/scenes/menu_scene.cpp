@@ -2,6 +2,7 @@
 // overlays, the size and mode buttons, the music and the ad controller.
 #include <string>
 
+#include "input/input_rules.h"
 #include "platform/access/system_access.h"
 #include "platform/engine.h"
 #include "platform/render/renderers.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/keyboard_navigator.h"
 #include "scenes/ads_content.h"
 #include "scenes/menu_layout.h"
+#include "scenes/scene_input.h"
 #include "scenes/scene_list.h"
 #include "scenes/storage_notice.h"
 #include "screens/dont_destroy.h"
@@ -178,6 +180,9 @@ void buildMenuScene(Engine& engine) {
   GameObject& canvas = w.createObject("MenuCanvas");
   canvas.addComponent<Canvas>();
   auto& handler = canvas.addComponent<mainMenuBtnHandler>();
+  // The Menu's input: back/escape quits; Tab, the arrows, Return and Space walk and press its
+  // buttons (the keyboard navigator).
+  quitOnBack(engine, canvas.addComponent<InputRules>());
   canvas.addComponent<KeyboardNavigator>();
   skinBackdrop(engine, canvas);
   const glm::vec4 ink = backdropInk(storedSkin(engine));

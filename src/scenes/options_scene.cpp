@@ -1,3 +1,4 @@
+#include "input/input_rules.h"
 #include "platform/access/system_access.h"
 #include "platform/engine.h"
 #include "platform/render/renderers.h"
@@ -5,6 +6,7 @@
 #include "platform/ui/keyboard_navigator.h"
 #include "platform/ui/spoken_name.h"
 #include "scenes/player_widgets.h"
+#include "scenes/scene_input.h"
 #include "scenes/scene_list.h"
 #include "scenes/slide_panel_guard.h"
 #include "screens/access_switches.h"
@@ -173,6 +175,9 @@ void buildOptionsScene(Engine& engine) {
   canvas.addComponent<Canvas>();
   auto& options = canvas.addComponent<OptionsHandler>();
   auto& starter = canvas.addComponent<MainStarter>();
+  // The Options' input: back/escape quits, also while the tile-count field takes the typing;
+  // Tab, the arrows, Return and Space walk and press its controls (the keyboard navigator).
+  quitOnBack(engine, canvas.addComponent<InputRules>());
   canvas.addComponent<KeyboardNavigator>();
 
   skinBackdrop(engine, canvas);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "board/main.h"
+#include "input/input_rules.h"
 #include "platform/engine.h"
 #include "platform/render/renderers.h"
 #include "platform/ui/canvas.h"
@@ -10,19 +10,14 @@
 
 namespace twofold {
 
-namespace {
-// The key handler's gate, so a press is exactly a key press.
-template <class Move>
-void keyMove(Engine& engine, Move move) {
-  Main* main = Main::instance(engine);
-  if (main && main->acceptsKeyMoves()) (main->*move)();
+void ArrowPad::press(const char* button) {
+  if (input) input->press(button);
 }
-}  // namespace
 
-void ArrowPad::PressLeft() { keyMove(engine(), &Main::StackLeft); }
-void ArrowPad::PressRight() { keyMove(engine(), &Main::StackRight); }
-void ArrowPad::PressUp() { keyMove(engine(), &Main::StackUp); }
-void ArrowPad::PressDown() { keyMove(engine(), &Main::StackDown); }
+void ArrowPad::PressLeft() { press("ArrowLeftButton"); }
+void ArrowPad::PressRight() { press("ArrowRightButton"); }
+void ArrowPad::PressUp() { press("ArrowUpButton"); }
+void ArrowPad::PressDown() { press("ArrowDownButton"); }
 
 void ArrowPad::awake() { layout(); }
 

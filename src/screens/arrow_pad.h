@@ -1,6 +1,7 @@
 #pragma once
 #include <glm/glm.hpp>
 
+#include "input/input_rules.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 
@@ -19,6 +20,7 @@ class ArrowPad : public Component {
   Ref<GameObject> left, right, up, down;  // button objects, children of this object
   Ref<GameObject> board;                  // the board picture, a mesh quad, which the pad keeps clear of
   Ref<Camera> camera;                     // the camera that shows the board
+  Ref<InputRules> input;                  // the scene's rules, which say what a press does
   // A button's side as a share of the window's shorter side: at least a finger's size on a
   // phone held either way (44 points of 390), at most a comfortable thumb's.
   float minShare = 0.115f;
@@ -30,7 +32,8 @@ class ArrowPad : public Component {
   void awake() override;
   void update() override;
 
-  // The moves, as the arrow keys make them.
+  // The presses, each a control of the scene's input rules named after its button
+  // ("ArrowLeftButton", ...): the Game scene makes them the arrow keys' moves.
   void PressLeft();
   void PressRight();
   void PressUp();
@@ -41,6 +44,7 @@ class ArrowPad : public Component {
 
  private:
   void layout();
+  void press(const char* button);
   void placeButton(GameObject* button, glm::vec2 centre, float side, float scale);
 
   glm::vec4 applied_{-1.0f};  // screen size and camera view last laid out for

@@ -10,10 +10,6 @@ Ref<mainMenuBtnHandler> mainMenuBtnHandler::_instance;
 
 mainMenuBtnHandler* mainMenuBtnHandler::instance(Engine& engine) { return findInstance(engine, _instance); }
 
-void mainMenuBtnHandler::update() {
-  if (engine().input().getKeyDown(Key::Escape)) engine().quit();
-}
-
 void mainMenuBtnHandler::showOverlays(bool howTo, bool skins, bool highscores) {
   if (howToCanvas) howToCanvas->setActive(howTo);
   if (SkinsChooserCanvas) SkinsChooserCanvas->setActive(skins);

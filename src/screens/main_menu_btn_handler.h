@@ -9,7 +9,7 @@ namespace twofold {
 class Engine;
 
 // The start screen: shows one of its three overlays (how-to, skin chooser, high scores) or
-// none, opens the options, the menu or the game, and quits on back/escape.
+// none, and opens the options, the menu or the game. Back/escape is the Menu scene's input rule.
 class mainMenuBtnHandler : public Component {
  public:
   int currentSkin = 0;
@@ -22,7 +22,6 @@ class mainMenuBtnHandler : public Component {
 
   static mainMenuBtnHandler* instance(Engine& engine);
 
-  void update() override;
   void onAppShown(bool shown) override { OnHideApp(shown); }
 
   void ShowHowTo();

@@ -19,10 +19,6 @@ void MainStarter::start() {
   }
 }
 
-void MainStarter::update() {
-  if (engine().input().getKeyDown(Key::Escape)) engine().quit();
-}
-
 bool MainStarter::isValidInput(const std::string& input) {
   int value = 0;
   return !input.empty() && parseInt32(input, value);

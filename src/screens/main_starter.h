@@ -14,7 +14,6 @@ class MainStarter : public Component {
   Ref<Text> LastTileCount;
 
   void start() override;
-  void update() override;
 
   static bool isValidInput(const std::string& input);
   void buttonPressed();

@@ -162,7 +162,7 @@ TEST(mainMenuBtnHandler, OverlaysShowOneAtATime) {
   EXPECT_EQ(mainMenuBtnHandler::instance(h.engine()), s.handler.get());
 }
 
-TEST(mainMenuBtnHandler, ChoosesASkinByNumberAndQuitsOnEscape) {
+TEST(mainMenuBtnHandler, ChoosesASkinByNumber) {
   testing::ConfigFolder folder(R"({"skinName_2":"Seafoam"})", true);
   StartScreen s;
   folder.headless().loadScene("Menu", [&](Engine& e) { s.build(e); });
@@ -171,8 +171,6 @@ TEST(mainMenuBtnHandler, ChoosesASkinByNumberAndQuitsOnEscape) {
   folder.headless().loadScene("Menu", [&](Engine& e) { s.build(e); });
   EXPECT_ANY_THROW(s.handler->OnSkinBtnPressed(3));  // no table yet: nothing is stored
   EXPECT_FALSE(folder.engine().prefs().hasKey("currentSkin"));
-  folder.headless().pressKey(Key::Escape);
-  EXPECT_TRUE(folder.engine().quitRequested());
 }
 
 TEST(OptionsHandler, HowToPanelSlidesOffAndOnAndBackAsksForMenu) {
