@@ -354,7 +354,11 @@ int main(int argc, char** argv) {
       EM_ASM({ Module.twofoldFetchLanguage(UTF8ToString($0)); }, code.c_str());
     };
     language.inUse = [](const std::string& code) {
-      EM_ASM({ if (Module.twofoldLanguageInUse) Module.twofoldLanguageInUse(UTF8ToString($0)); }, code.c_str());
+      EM_ASM(
+          {
+            if (Module.twofoldLanguageInUse) Module.twofoldLanguageInUse(UTF8ToString($0));
+          },
+          code.c_str());
     };
     language_choice::start(engine);
   };
