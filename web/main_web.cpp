@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/game_hooks.h"
 #include "persistence/access_prefs.h"
@@ -328,6 +329,20 @@ extern "C" char* __cxa_demangle(const char*, char*, size_t*, int* status) {
   return nullptr;
 }
 
+// The catalogues the page can fetch, by code.
+static std::vector<std::string> fetchableLanguages() {
+  char text[256] = {};
+  EM_ASM({ stringToUTF8(window.twofoldLanguage ? window.twofoldLanguage.codes.join(',') : '', $0, $1); }, text,
+         sizeof text);
+  std::vector<std::string> out;
+  for (std::string rest = text; !rest.empty();) {
+    const size_t comma = rest.find(',');
+    out.push_back(rest.substr(0, comma));
+    rest = comma == std::string::npos ? "" : rest.substr(comma + 1);
+  }
+  return out;
+}
+
 int main(int argc, char** argv) {
   using namespace twofold;
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -354,36 +369,25 @@ int main(int argc, char** argv) {
         EM_ASM_INT(return !!(window.matchMedia && matchMedia('(prefers-reduced-motion: reduce)').matches)) != 0;
     engine.service<SystemAccess>().touchFirst = touchFirst;
   };
-  // The words: the page fetched the catalogue of the language it expects into /lang; another
-  // one (chosen in Options) is fetched when asked for, and the page follows the one in use.
-  LanguageSetup language;
-  language.folders = {"/lang"};
-  language.pinned = cl.options.language;
-  char preferred[512] = {};
-  EM_ASM(
-      {
-        var list = navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || ''];
-        stringToUTF8(Array.prototype.join.call(list, ','), $0, $1);
-      },
-      preferred, sizeof preferred);
-  for (std::string rest = preferred; !rest.empty();) {
-    const size_t comma = rest.find(',');
-    language.system.push_back(rest.substr(0, comma));
-    rest = comma == std::string::npos ? "" : rest.substr(comma + 1);
-  }
-  language.fetch = [](const std::string& code) {
-    EM_ASM({ Module.twofoldFetchLanguage(UTF8ToString($0)); }, code.c_str());
-  };
-  language.inUse = [](const std::string& code) {
-    EM_ASM(
-        {
-          if (Module.twofoldLanguageInUse) Module.twofoldLanguageInUse(UTF8ToString($0));
-        },
-        code.c_str());
-  };
-  hooks.registerScenes = [inner = hooks.registerScenes, language](Engine& engine) {
+  // The words: the page chose the language as the game would (?language=, the last Options
+  // choice, navigator.languages), passed it as --language and fetched its catalogue into /lang;
+  // another one chosen in Options is fetched when asked for, and the page follows the one in use.
+  hooks.registerScenes = [inner = hooks.registerScenes, pinned = cl.options.language](Engine& engine) {
     if (inner) inner(engine);
-    engine.service<LanguageSetup>() = language;
+    LanguageSetup& language = engine.service<LanguageSetup>();
+    language.folders = {"/lang"};
+    language.pinned = pinned;
+    language.fetchable = fetchableLanguages();
+    language.fetch = [](const std::string& code) {
+      EM_ASM({ Module.twofoldFetchLanguage(UTF8ToString($0)); }, code.c_str());
+    };
+    language.inUse = [](const std::string& code) {
+      EM_ASM(
+          {
+            if (Module.twofoldLanguageInUse) Module.twofoldLanguageInUse(UTF8ToString($0));
+          },
+          code.c_str());
+    };
     language_choice::start(engine);
   };
   session = std::make_unique<Session>(cl.options, *backend, std::move(hooks), argv[0]);
