@@ -6,6 +6,7 @@
 #include "persistence/pref_keys.h"
 #include "persistence/save_manager.h"
 #include "platform/engine.h"
+#include "platform/lang/catalog.h"
 #include "platform/ui/spoken_name.h"
 #include "platform/ui/widgets.h"
 
@@ -59,7 +60,7 @@ void GameController::highlight(int chosen) {
     GameObject& go = (*images[i])->gameObject();
     SpokenName* name = go.getComponent<SpokenName>();
     if (!name) name = &go.addComponent<SpokenName>();
-    name->state = i == chosen ? "chosen" : "";
+    name->state = i == chosen ? tr("chosen") : "";
   }
 }
 

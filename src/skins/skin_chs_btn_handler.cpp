@@ -83,7 +83,10 @@ void SkinChsBtnHandler::update() {
   auto* spoken = getComponent<SpokenName>();
   if (!spoken) spoken = &gameObject().addComponent<SpokenName>();
   spoken->text = name;
-  spoken->state = inUse && loading_ ? "chosen, loading" : inUse ? "chosen" : loading_ ? "loading" : "";
+  spoken->state = inUse && loading_ ? std::string(tr("chosen")) + trc("list", ", ") + tr("loading")
+                  : inUse           ? tr("chosen")
+                  : loading_        ? tr("loading")
+                                    : "";
   if (was && !loading_ && pending_) {
     pending_ = false;
     choose();

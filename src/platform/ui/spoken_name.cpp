@@ -53,7 +53,7 @@ std::string spokenName(const Component& control) {
     shownTexts(go, name);
     if (name.empty()) name = wordsOfName(go.name());
   }
-  if (given && !given->state.empty()) name += (name.empty() ? "" : ", ") + given->state;
+  if (given && !given->state.empty()) name += (name.empty() ? "" : trc("list", ", ")) + given->state;
   return name;
 }
 
