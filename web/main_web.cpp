@@ -332,7 +332,7 @@ extern "C" char* __cxa_demangle(const char*, char*, size_t*, int* status) {
 // The catalogues the page can fetch, by code.
 static std::vector<std::string> fetchableLanguages() {
   char text[256] = {};
-  EM_ASM({ stringToUTF8(window.twofoldLanguage ? window.twofoldLanguage.codes.join(',') : '', $0, $1); }, text,
+  EM_ASM({ stringToUTF8(window.twofoldLanguage ? window.twofoldLanguage.codes.join(",") : "", $0, $1); }, text,
          sizeof text);
   std::vector<std::string> out;
   for (std::string rest = text; !rest.empty();) {
