@@ -1,5 +1,6 @@
 // twofold: the game, and its automation mode for tests, benchmarks and bug replays.
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "app/game_hooks.h"
@@ -7,8 +8,11 @@
 #include "platform/access/system_access.h"
 #include "platform/automation/command_line.h"
 #include "platform/automation/session.h"
+#include "platform/engine.h"
+#include "platform/lang/catalog.h"
 #include "platform/storage/files.h"
 #include "platform/storage/resources.h"
+#include "screens/language_choice.h"
 
 #if TWOFOLD_HAVE_SDL
 #include "platform/sdl/sdl_backend.h"
@@ -108,6 +112,17 @@ int main(int argc, char** argv) {
       engine.service<SystemAccess>().touchFirst = true;
     };
   }
+  // The words: the catalogues installed with the resources, or built beside the binary.
+  LanguageSetup language;
+  language.folders = {resources / "lang", binary.parent_path() / "lang"};
+  language.pinned = cl.options.language;
+  language.headless = cl.options.headless;
+  language.system = lang::preferredFromEnvironment([](const char* name) -> const char* { return std::getenv(name); });
+  hooks.registerScenes = [inner = hooks.registerScenes, language](Engine& engine) {
+    if (inner) inner(engine);
+    engine.service<LanguageSetup>() = language;
+    language_choice::start(engine);
+  };
   auto session = std::make_unique<Session>(cl.options, *backend, std::move(hooks), binary);
   if (!session->start()) {
     std::fprintf(stderr, "twofold: %s\n", session->error().c_str());

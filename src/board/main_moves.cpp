@@ -9,6 +9,7 @@
 #include "board/plate.h"
 #include "persistence/access_prefs.h"
 #include "platform/engine.h"
+#include "platform/lang/catalog.h"
 
 namespace twofold {
 
@@ -111,7 +112,8 @@ void Main::beginMove(MoveReport::Direction direction) {
 void Main::finishMove(bool moved) {
   if (moved) startRoutine(SpawnNewPlate());
   isProcessingInput = false;
-  setLabel(ScoreOnSceneText, std::to_string(Score) + " Points");
+  setLabel(ScoreOnSceneText,
+           fill(trn("{score} Points", "{score} Points", Score), {{"score", lang::shownNumber(Score)}}));
   EndTurn();
   // The new number is already placed, so what is kept is exactly what the player sees.
   if (moved)

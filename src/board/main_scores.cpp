@@ -8,6 +8,7 @@
 #include "persistence/pref_keys.h"
 #include "persistence/stored_name.h"
 #include "platform/engine.h"
+#include "platform/lang/catalog.h"
 
 namespace twofold {
 
@@ -42,8 +43,9 @@ void Main::CheckScores() {
     for (int i = 0; i <= 9; ++i) HighscoreArray[i] = prefs.getInt(key(i), 0);
   }
   scoresRevision_ = prefs.revision();
-  setLabel(SkinNameOnSceneText, shownName(prefs.getString(PrefKey::CurrentSkinName, "")));
-  setLabel(ScoreOnSceneText, std::to_string(Score) + " Points");
+  setLabel(SkinNameOnSceneText, shownName(tr(prefs.getString(PrefKey::CurrentSkinName, "").c_str())));
+  setLabel(ScoreOnSceneText,
+           fill(trn("{score} Points", "{score} Points", Score), {{"score", lang::shownNumber(Score)}}));
 }
 
 void Main::SortHighScoreArray() {

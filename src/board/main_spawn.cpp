@@ -7,6 +7,7 @@
 #include "board/plate.h"
 #include "persistence/pref_keys.h"
 #include "platform/engine.h"
+#include "platform/lang/catalog.h"
 #include "screens/game_menu_controller.h"
 
 namespace twofold {
@@ -91,7 +92,7 @@ void Main::GameOverProcess() {
   gamePlayed = false;
   isDeathChecked = true;
   engine().prefs().setInt(PrefKey::CurrentScore, Score);
-  setLabel(ScoreTextInGameEnd, "Your score: " + std::to_string(Score));
+  setLabel(ScoreTextInGameEnd, fill(tr("Your score: {score}"), {{"score", lang::shownNumber(Score)}}));
   const bool newBest = Score > HighscoreArray[0];
   SortHighScoreArray();
   HighscoreSaver();
@@ -125,7 +126,7 @@ void Main::GameOverReturn() {
   gamePlayed = true;
   isDeathChecked = false;
   engine().prefs().setInt(PrefKey::CurrentScore, Score);
-  setLabel(ScoreTextInGameEnd, "Your score: " + std::to_string(Score));
+  setLabel(ScoreTextInGameEnd, fill(tr("Your score: {score}"), {{"score", lang::shownNumber(Score)}}));
   if (GameMenuController* menu = GameMenuController::instance(engine()))
     if (menu->gameOverPanel) menu->gameOverPanel->setActive(false);
   if (BoardWatcher* w = watcher.get()) w->continued();
@@ -135,7 +136,8 @@ void Main::GameOverReturn() {
 
 void Main::ResumeScore(int score) {
   Score = score;
-  setLabel(ScoreOnSceneText, std::to_string(Score) + " Points");
+  setLabel(ScoreOnSceneText,
+           fill(trn("{score} Points", "{score} Points", Score), {{"score", lang::shownNumber(Score)}}));
 }
 
 }  // namespace twofold

@@ -5,6 +5,7 @@
 #include "gridboard/tile.h"
 #include "gridboard/tile_animation_handler.h"
 #include "platform/engine.h"
+#include "platform/lang/catalog.h"
 #include "platform/physics2d/physics2d.h"
 #include "platform/pool/object_pool.h"
 #include "platform/ui/widgets.h"
@@ -228,7 +229,7 @@ void GridManager::writeInfo(const std::string& text) {
 }
 
 void GridManager::showPoints() {
-  if (scoreText) scoreText->text = std::to_string(points_);
+  if (scoreText) scoreText->text = lang::shownNumber(points_);
 }
 
 }  // namespace twofold

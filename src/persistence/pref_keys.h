@@ -42,6 +42,10 @@ inline constexpr const char* Animations = "Animations";      // 0 full, 1 reduce
 inline constexpr const char* BestOfSide = "BestOfSide_";  // followed by the board side: 4, 6 or 8
 inline std::string BestOfSideKey(int side) { return BestOfSide + std::to_string(side); }
 
+// The language the player chose in Options, by its catalogue's code ("de", "pt_BR"). Absent:
+// the system's first preferred language that the game has.
+inline constexpr const char* Language = "Language";
+
 // The grid board's game in progress, as a text record.
 inline constexpr const char* GridBoardGame = "GridBoardGame";
 

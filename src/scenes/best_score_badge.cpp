@@ -1,4 +1,5 @@
 #include "platform/engine.h"
+#include "platform/lang/catalog.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/widgets.h"
 #include "scenes/player_widgets.h"
@@ -17,7 +18,7 @@ BestScoreDisplay& buildBestScoreTag(Engine& engine, GameObject& canvas) {
   GameObject& tag = element(engine, "BestScoreTag", canvas, {0.0f, 1.0f}, {115.0f, -200.0f}, {190.0f, 150.0f});
   image(tag, res.loadSprite("UI/button"), kBadge, false);
   Text& caption =
-      label(engine, "BestScoreCaption", tag, {0.5f, 1.0f}, {0.0f, -40.0f}, {180.0f, 48.0f}, "Best", 32.0f, kWhite);
+      label(engine, "BestScoreCaption", tag, {0.5f, 1.0f}, {0.0f, -40.0f}, {180.0f, 48.0f}, tr("Best"), 32.0f, kWhite);
   Text& value = label(engine, "BestScoreText", tag, {0.5f, 0.0f}, {0.0f, 50.0f}, {180.0f, 66.0f}, "0", 40.0f, kWhite);
   value.singleLine = true;
   // In landscape a row of the column under the skin name, wide enough that no line wraps.
@@ -45,7 +46,8 @@ void buildNewBestRibbon(Engine& engine, GameObject& gameOverCard, BestScoreDispl
   image(ribbon, res.loadSprite("UI/button"), kGold, false);
   GameObject& trophy = element(engine, "NewBestTrophy", ribbon, {0.0f, 0.5f}, {70.0f, 4.0f}, {56.0f, 56.0f});
   image(trophy, res.loadSprite("UI/icon_trophy"), kInk, false).preserveAspect = true;
-  label(engine, "NewBestText", ribbon, {0.5f, 0.5f}, {30.0f, 4.0f}, {420.0f, 80.0f}, "New best score!", 48.0f, kInk);
+  label(engine, "NewBestText", ribbon, {0.5f, 0.5f}, {30.0f, 4.0f}, {420.0f, 80.0f}, tr("New best score!"), 48.0f,
+        kInk);
   ribbon.setActive(false);
   display.newBestLine = &ribbon;
   // At the card's foot: the score is of this board's size, and so is the best it is held against.

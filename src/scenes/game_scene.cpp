@@ -11,6 +11,7 @@
 #include "persistence/access_prefs.h"
 #include "persistence/save_manager.h"
 #include "platform/engine.h"
+#include "platform/lang/catalog.h"
 #include "platform/render/cover_view.h"
 #include "platform/render/renderers.h"
 #include "platform/ui/canvas.h"
@@ -167,7 +168,8 @@ void buildHud(Engine& e, GameObject& canvas, GameMenuController& menu, Main& mai
   GameObject& trophy = element(e, "ScoreTrophy", badge, {0.0f, 0.5f}, {85.0f, 4.0f}, {80.0f, 80.0f});
   image(trophy, res.loadSprite("UI/icon_trophy"), kGold, false).preserveAspect = true;
   // Clear of the trophy, whose right edge is 125 units in: a long score shrinks short of it.
-  Text& score = label(e, "ScoreText", badge, {0.5f, 0.5f}, {35.0f, 4.0f}, {410.0f, 120.0f}, "0 Points", 72.0f, kWhite);
+  Text& score =
+      label(e, "ScoreText", badge, {0.5f, 0.5f}, {35.0f, 4.0f}, {410.0f, 120.0f}, tr("0 Points"), 72.0f, kWhite);
   score.singleLine = true;
 
   GameObject& nameBadge = element(e, "SkinNameBadge", canvas, {0.5f, 1.0f}, {0.0f, -345.0f}, {440.0f, 80.0f});
@@ -226,12 +228,12 @@ void buildArrowPad(Engine& e, GameObject& canvas, Camera& camera, GameObject& bo
 // The in-game menu: restart, main menu, back to the board.
 void buildInGameMenu(Engine& e, GameObject& canvas, GameMenuController& menu) {
   GameObject* panel = nullptr;
-  GameObject& card = overlay(e, "MenuPanel", canvas, "Menu", {860.0f, 1100.0f}, panel);
-  menu.restartButtonMain = &button(e, "RestartButton", card, {0.5f, 0.5f}, {0.0f, 240.0f}, {620.0f, 170.0f}, "Restart",
-                                   kAccent, kWhite, "UI/icon_restart");
+  GameObject& card = overlay(e, "MenuPanel", canvas, tr("Menu"), {860.0f, 1100.0f}, panel);
+  menu.restartButtonMain = &button(e, "RestartButton", card, {0.5f, 0.5f}, {0.0f, 240.0f}, {620.0f, 170.0f},
+                                   tr("Restart"), kAccent, kWhite, "UI/icon_restart");
   menu.mainMenuButtonMain = &button(e, "MainMenuButton", card, {0.5f, 0.5f}, {0.0f, 50.0f}, {620.0f, 170.0f},
-                                    "Main menu", kQuiet, kInk, "UI/icon_home");
-  button(e, "MenuBackButton", card, {0.5f, 0.5f}, {0.0f, -140.0f}, {620.0f, 170.0f}, "Back", kQuiet, kInk,
+                                    tr("Main menu"), kQuiet, kInk, "UI/icon_home");
+  button(e, "MenuBackButton", card, {0.5f, 0.5f}, {0.0f, -140.0f}, {620.0f, 170.0f}, tr("Back"), kQuiet, kInk,
          "UI/icon_back", listenerTo(menu, &GameMenuController::InGameBackBtnPressed));
   buildSoundSwitchRow(e, card, {0.5f, 0.5f}, {0.0f, -325.0f}, {620.0f, 150.0f});
   panel->setActive(false);
@@ -241,16 +243,16 @@ void buildInGameMenu(Engine& e, GameObject& canvas, GameMenuController& menu) {
 // The game-over card: the final score, the continue after an advertisement, restart, main menu.
 GameObject& buildGameOver(Engine& e, GameObject& canvas, GameMenuController& menu, Main& main) {
   GameObject* panel = nullptr;
-  GameObject& card = overlay(e, "GameOverPanel", canvas, "Game over", {860.0f, 1050.0f}, panel);
-  Text& finalScore =
-      label(e, "ScoreTextInGameEnd", card, {0.5f, 0.5f}, {0.0f, 250.0f}, {760.0f, 90.0f}, "Your score: 0", 62.0f, kInk);
+  GameObject& card = overlay(e, "GameOverPanel", canvas, tr("Game over"), {860.0f, 1050.0f}, panel);
+  Text& finalScore = label(e, "ScoreTextInGameEnd", card, {0.5f, 0.5f}, {0.0f, 250.0f}, {760.0f, 90.0f},
+                           tr("Your score: 0"), 62.0f, kInk);
   finalScore.singleLine = true;
-  menu.rewardButtonPanel = &button(e, "RewardButton", card, {0.5f, 0.5f}, {0.0f, 80.0f}, {620.0f, 170.0f}, "Continue",
-                                   kGreen, kWhite, "UI/icon_ad");
+  menu.rewardButtonPanel = &button(e, "RewardButton", card, {0.5f, 0.5f}, {0.0f, 80.0f}, {620.0f, 170.0f},
+                                   tr("Continue"), kGreen, kWhite, "UI/icon_ad");
   menu.restartButtonPanel = &button(e, "PanelRestartButton", card, {0.5f, 0.5f}, {0.0f, -110.0f}, {620.0f, 170.0f},
-                                    "Restart", kAccent, kWhite, "UI/icon_restart");
+                                    tr("Restart"), kAccent, kWhite, "UI/icon_restart");
   menu.mainMenuButtonPanel = &button(e, "PanelMainMenuButton", card, {0.5f, 0.5f}, {0.0f, -300.0f}, {620.0f, 170.0f},
-                                     "Main menu", kQuiet, kInk, "UI/icon_home");
+                                     tr("Main menu"), kQuiet, kInk, "UI/icon_home");
   panel->setActive(false);
   menu.gameOverPanel = panel;
   main.ScoreTextInGameEnd = &finalScore.gameObject();

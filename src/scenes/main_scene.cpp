@@ -32,6 +32,7 @@
 #include "input/swipe_detector2.h"
 #include "platform/access/system_access.h"
 #include "platform/engine.h"
+#include "platform/lang/catalog.h"
 #include "platform/physics2d/box_collider_2d.h"
 #include "platform/render/cover_view.h"
 #include "platform/render/renderers.h"
@@ -153,22 +154,22 @@ GameObject& buildHud(Engine& e, GameObject& canvas, GridManager& grid) {
   roundButton(e, "BackToMenuButton", canvas, {0.0f, 1.0f}, {120.0f, -130.0f}, 140.0f, "UI/icon_back",
               [&e] { e.loadScene("Menu"); });
   Text& title =
-      label(e, "GridTitle", canvas, {0.5f, 1.0f}, {0.0f, -130.0f}, {600.0f, 110.0f}, "Grid board", 76.0f, kInk);
+      label(e, "GridTitle", canvas, {0.5f, 1.0f}, {0.0f, -130.0f}, {600.0f, 110.0f}, tr("Grid board"), 76.0f, kInk);
   inLandscapeColumn(title.gameObject(), {kLandscapeColumn * 0.5f + 40.0f, -300.0f});
 
   GameObject& badge = element(e, "ScoreBadge", canvas, {0.5f, 1.0f}, {0.0f, -330.0f}, {480.0f, 170.0f});
   image(badge, res.loadSprite("UI/button"), kBadge, false);
   inLandscapeColumn(badge, {kLandscapeColumn * 0.5f + 40.0f, -500.0f});
-  label(e, "ScoreCaption", badge, {0.5f, 1.0f}, {0.0f, -40.0f}, {400.0f, 50.0f}, "SCORE", 36.0f, kQuiet);
+  label(e, "ScoreCaption", badge, {0.5f, 1.0f}, {0.0f, -40.0f}, {400.0f, 50.0f}, tr("SCORE"), 36.0f, kQuiet);
   grid.scoreText = &label(e, "ScoreText", badge, {0.5f, 0.5f}, {0.0f, -18.0f}, {420.0f, 100.0f}, "0", 78.0f, kWhite);
 
   GameObject& bottom = element(e, "BottomBar", canvas, {0.5f, 0.0f}, {0.0f, 285.0f}, {1080.0f, 420.0f});
   inLandscapeColumn(bottom, {kLandscapeColumn * 0.5f + 40.0f, -800.0f});
-  button(e, "NewGameButton", bottom, {0.5f, 0.5f}, {0.0f, 40.0f}, {560.0f, 150.0f}, "New game", kAccent, kWhite,
+  button(e, "NewGameButton", bottom, {0.5f, 0.5f}, {0.0f, 40.0f}, {560.0f, 150.0f}, tr("New game"), kAccent, kWhite,
          "UI/icon_restart", listenerTo(grid, &GridManager::Reset));
   label(e, "HintText", bottom, {0.5f, 0.5f}, {0.0f, -100.0f}, {640.0f, 60.0f},
-        e.service<SystemAccess>().touchFirst ? "Swipe to move the tiles" : "Move with the arrows or WASD", 40.0f,
-        kSoftInk, false);
+        e.service<SystemAccess>().touchFirst ? tr("Swipe to move the tiles") : tr("Move with the arrows or WASD"),
+        40.0f, kSoftInk, false);
   return title.gameObject();
 }
 
@@ -212,12 +213,12 @@ void buildDiagnostics(Engine& e, GameObject& canvas, GridManager& grid, GameObje
 void buildHowTo(Engine& e, GameObject& canvas, GridManager& grid, const SpriteRef& boardArt, const SpriteRef& cellArt,
                 const SkinArt& skin) {
   GameObject* howTo = nullptr;
-  GameObject& card = overlay(e, "HowToPanel", canvas, "How to play", {900.0f, 1240.0f}, howTo);
+  GameObject& card = overlay(e, "HowToPanel", canvas, tr("How to play"), {900.0f, 1240.0f}, howTo);
   const bool touch = e.service<SystemAccess>().touchFirst;
-  const char* lines[] = {
-      touch ? "Swipe up, down, left or right:" : "Press the arrow keys or WASD:", "every tile slides to that wall.",
-      "Two equal tiles merge into one;", "a merge scores the sum it makes.",
-      touch ? "Tap New game to start over." : "R starts over, Q quits the game."};
+  const std::string lines[] = {touch ? tr("Swipe up, down, left or right:") : tr("Press the arrow keys or WASD:"),
+                               tr("every tile slides to that wall."), tr("Two equal tiles merge into one;"),
+                               tr("a merge scores the sum it makes."),
+                               touch ? tr("Tap New game to start over.") : tr("R starts over, Q quits the game.")};
   for (int i = 0; i < 5; ++i)
     label(e, "HowToLine" + std::to_string(i + 1), card, {0.5f, 1.0f}, {0.0f, -225.0f - 64.0f * i}, {860.0f, 64.0f},
           lines[i], 40.0f, kSoftInk, false);
@@ -243,7 +244,7 @@ void buildHowTo(Engine& e, GameObject& canvas, GridManager& grid, const SpriteRe
   auto& cardSwitch = howTo->addComponent<PanelSwitch>();
   cardSwitch.panel = howTo;
   cardSwitch.rested.emplace_back(&grid);
-  button(e, "HowToCloseButton", card, {0.5f, 0.0f}, {0.0f, 120.0f}, {480.0f, 140.0f}, "Got it", kAccent, kWhite, "",
+  button(e, "HowToCloseButton", card, {0.5f, 0.0f}, {0.0f, 120.0f}, {480.0f, 140.0f}, tr("Got it"), kAccent, kWhite, "",
          listenerTo(cardSwitch, &PanelSwitch::Hide));
   howTo->setActive(false);
   Button& help = roundButton(e, "HowToButton", canvas, {1.0f, 1.0f}, {-120.0f, -130.0f}, 140.0f, "UI/icon_help",
@@ -254,10 +255,10 @@ void buildHowTo(Engine& e, GameObject& canvas, GridManager& grid, const SpriteRe
 // Game over: the board shows it; a new game or the menu from here.
 void buildGameOver(Engine& e, GameObject& canvas, GridManager& grid) {
   GameObject* over = nullptr;
-  GameObject& card = overlay(e, "GridGameOverPanel", canvas, "No moves left", {860.0f, 700.0f}, over);
-  button(e, "TryAgainButton", card, {0.5f, 0.5f}, {0.0f, 20.0f}, {600.0f, 150.0f}, "Try again", kAccent, kWhite,
+  GameObject& card = overlay(e, "GridGameOverPanel", canvas, tr("No moves left"), {860.0f, 700.0f}, over);
+  button(e, "TryAgainButton", card, {0.5f, 0.5f}, {0.0f, 20.0f}, {600.0f, 150.0f}, tr("Try again"), kAccent, kWhite,
          "UI/icon_restart", listenerTo(grid, &GridManager::Reset));
-  button(e, "GameOverMenuButton", card, {0.5f, 0.5f}, {0.0f, -170.0f}, {600.0f, 150.0f}, "Menu", kCalm, kWhite,
+  button(e, "GameOverMenuButton", card, {0.5f, 0.5f}, {0.0f, -170.0f}, {600.0f, 150.0f}, tr("Menu"), kCalm, kWhite,
          "UI/icon_home", [&e] { e.loadScene("Menu"); });
   over->setActive(false);
   grid.gameOverPanel = over;

@@ -4,6 +4,7 @@
 
 #include "platform/access/system_access.h"
 #include "platform/engine.h"
+#include "platform/lang/catalog.h"
 #include "platform/render/renderers.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/keyboard_navigator.h"
@@ -28,22 +29,22 @@ using namespace ui_kit;
 
 void buildHowTo(Engine& e, GameObject& canvas, mainMenuBtnHandler& handler) {
   GameObject* panel = nullptr;
-  GameObject& card = overlay(e, "HowToCanvas", canvas, "How to play", {900.0f, 1180.0f}, panel);
+  GameObject& card = overlay(e, "HowToCanvas", canvas, tr("How to play"), {900.0f, 1180.0f}, panel);
   // The main board takes the arrow keys and swipes; a phone's player is told of swipes only.
   const bool touch = e.service<SystemAccess>().touchFirst;
-  const char* lines[] = {touch ? "Swipe up, down, left or right:" : "Press an arrow key:",
-                         "every number slides to that wall.",
-                         "Two equal numbers merge",
-                         "into their sum, once a move.",
-                         "One point for each empty cell",
-                         "a number enters, one per merge.",
-                         "A 2 or a 4 comes after a move;",
-                         "no move left: the game ends."};
+  const std::string lines[] = {touch ? tr("Swipe up, down, left or right:") : tr("Press an arrow key:"),
+                               tr("every number slides to that wall."),
+                               tr("Two equal numbers merge"),
+                               tr("into their sum, once a move."),
+                               tr("One point for each empty cell"),
+                               tr("a number enters, one per merge."),
+                               tr("A 2 or a 4 comes after a move;"),
+                               tr("no move left: the game ends.")};
   float y = 310.0f;
   for (int i = 0; i < 8; ++i, y -= (i % 2 == 0) ? 110.0f : 66.0f)
     label(e, "HowToLine" + std::to_string(i + 1), card, {0.5f, 0.5f}, {0.0f, y}, {800.0f, 70.0f}, lines[i], 44.0f, kInk,
           i % 2 == 0);
-  button(e, "HowToBackBtn", card, {0.5f, 0.0f}, {0.0f, 150.0f}, {560.0f, 150.0f}, "Got it", kAccent, kWhite, "",
+  button(e, "HowToBackBtn", card, {0.5f, 0.0f}, {0.0f, 150.0f}, {560.0f, 150.0f}, tr("Got it"), kAccent, kWhite, "",
          listenerTo(handler, &mainMenuBtnHandler::HowToBackBtn));
   panel->setActive(false);
   handler.howToCanvas = panel;
@@ -54,7 +55,7 @@ const glm::vec4 kInUse{0.80f, 0.92f, 0.84f, 1.0f};
 
 void buildSkinChooser(Engine& e, GameObject& canvas, mainMenuBtnHandler& handler) {
   GameObject* panel = nullptr;
-  GameObject& card = overlay(e, "SkinsChooserCanvas", canvas, "Choose a skin", {900.0f, 1300.0f}, panel);
+  GameObject& card = overlay(e, "SkinsChooserCanvas", canvas, tr("Choose a skin"), {900.0f, 1300.0f}, panel);
   auto& dictionary = panel->addComponent<SkinsDictionary>();
   // Every pack's button between the title and Back, evenly spaced, on the card of every shape.
   const float pitch = 168.0f, height = 150.0f;
@@ -78,7 +79,7 @@ void buildSkinChooser(Engine& e, GameObject& canvas, mainMenuBtnHandler& handler
     go.setActive(false);
   }
   dictionary.ButtonsSkinsParent = &parent;
-  button(e, "SkinsBackBtn", card, {0.5f, 0.0f}, {0.0f, 130.0f}, {560.0f, 150.0f}, "Back", kBadge, kWhite,
+  button(e, "SkinsBackBtn", card, {0.5f, 0.0f}, {0.0f, 130.0f}, {560.0f, 150.0f}, tr("Back"), kBadge, kWhite,
          "UI/icon_back", listenerTo(handler, &mainMenuBtnHandler::BackToStartScreen));
   panel->setActive(false);
   handler.SkinsChooserCanvas = panel;
@@ -86,7 +87,7 @@ void buildSkinChooser(Engine& e, GameObject& canvas, mainMenuBtnHandler& handler
 
 void buildHighscores(Engine& e, GameObject& canvas, mainMenuBtnHandler& handler) {
   GameObject* panel = nullptr;
-  GameObject& card = overlay(e, "HighscoreCanvas", canvas, "Best scores", {900.0f, 1300.0f}, panel);
+  GameObject& card = overlay(e, "HighscoreCanvas", canvas, tr("Best scores"), {900.0f, 1300.0f}, panel);
   auto& filler = panel->addComponent<HighscoreFiller>();
   for (int i = 0; i < 10; ++i) {
     Text& line = label(e, "HighscoreLine" + std::to_string(i + 1), card, {0.5f, 0.5f}, {0.0f, 400.0f - i * 82.0f},
@@ -94,7 +95,7 @@ void buildHighscores(Engine& e, GameObject& canvas, mainMenuBtnHandler& handler)
     line.singleLine = true;
     filler.Highscores.push_back(&line.gameObject());
   }
-  button(e, "HighscoreBackBtn", card, {0.5f, 0.0f}, {0.0f, 130.0f}, {560.0f, 150.0f}, "Back", kBadge, kWhite,
+  button(e, "HighscoreBackBtn", card, {0.5f, 0.0f}, {0.0f, 130.0f}, {560.0f, 150.0f}, tr("Back"), kBadge, kWhite,
          "UI/icon_back", listenerTo(handler, &mainMenuBtnHandler::OnBackBtnInHighscorePressed));
   panel->setActive(false);
   handler.HighscoreCanvas = panel;
@@ -123,15 +124,15 @@ struct PlayButtons {
 
 // The size tray, the two play buttons and the skin chooser's button.
 PlayButtons buildPlayButtons(Engine& e, GameObject& canvas, mainMenuBtnHandler& handler, glm::vec4 ink) {
-  label(e, "BoardSizeCaption", canvas, {0.5f, 0.5f}, {0.0f, 420.0f}, {800.0f, 70.0f}, "Board size", 50.0f, ink);
+  label(e, "BoardSizeCaption", canvas, {0.5f, 0.5f}, {0.0f, 420.0f}, {800.0f, 70.0f}, tr("Board size"), 50.0f, ink);
   // A slate tray, so the chosen size stands out from the two dimmed ones, whose ink stays readable.
   image(element(e, "BoardSizeTray", canvas, {0.5f, 0.5f}, {0.0f, 270.0f}, {1020.0f, 200.0f}),
         e.resources().loadSprite("UI/button"), kSlate, false);
   const glm::vec2 middle{0.5f, 0.5f};
   PlayButtons b;
-  b.small = &button(e, "SmallBtn", canvas, middle, {-330.0f, 270.0f}, {300.0f, 150.0f}, "4 x 4", kWhite, kInk);
-  b.medium = &button(e, "MediumBtn", canvas, middle, {0.0f, 270.0f}, {300.0f, 150.0f}, "6 x 6", kWhite, kInk);
-  b.big = &button(e, "BigBtn", canvas, middle, {330.0f, 270.0f}, {300.0f, 150.0f}, "8 x 8", kWhite, kInk);
+  b.small = &button(e, "SmallBtn", canvas, middle, {-330.0f, 270.0f}, {300.0f, 150.0f}, tr("4 x 4"), kWhite, kInk);
+  b.medium = &button(e, "MediumBtn", canvas, middle, {0.0f, 270.0f}, {300.0f, 150.0f}, tr("6 x 6"), kWhite, kInk);
+  b.big = &button(e, "BigBtn", canvas, middle, {330.0f, 270.0f}, {300.0f, 150.0f}, tr("8 x 8"), kWhite, kInk);
   // A gold tab on the top edge of each size that holds a game in progress, with its score.
   auto& waiting = canvas.addComponent<WaitingGameMarks>();
   Button* sizes[] = {b.small, b.medium, b.big};
@@ -144,11 +145,11 @@ PlayButtons buildPlayButtons(Engine& e, GameObject& canvas, mainMenuBtnHandler& 
     waiting.scores[i] = &label(e, name + "Text", mark, {0.5f, 0.5f}, {0.0f, 2.0f}, {230.0f, 50.0f}, "", 34.0f, kInk);
     waiting.scores[i]->singleLine = true;
   }
-  b.classic = &button(e, "PlayClassicBtn", canvas, middle, {0.0f, 60.0f}, {760.0f, 170.0f}, "Play classic", kAccent,
+  b.classic = &button(e, "PlayClassicBtn", canvas, middle, {0.0f, 60.0f}, {760.0f, 170.0f}, tr("Play classic"), kAccent,
                       kWhite, "UI/icon_play");
-  b.bonus = &button(e, "PlayBonusBtn", canvas, middle, {0.0f, -140.0f}, {760.0f, 170.0f}, "Play bonus", kCalm, kWhite,
-                    "UI/icon_play");
-  button(e, "NewGameBtn", canvas, middle, {0.0f, -340.0f}, {760.0f, 170.0f}, "Choose a skin", kGreen, kWhite,
+  b.bonus = &button(e, "PlayBonusBtn", canvas, middle, {0.0f, -140.0f}, {760.0f, 170.0f}, tr("Play bonus"), kCalm,
+                    kWhite, "UI/icon_play");
+  button(e, "NewGameBtn", canvas, middle, {0.0f, -340.0f}, {760.0f, 170.0f}, tr("Choose a skin"), kGreen, kWhite,
          "UI/icon_palette", listenerTo(handler, &mainMenuBtnHandler::OpenNewGame));
   return b;
 }
@@ -158,14 +159,15 @@ void buildIconRow(Engine& e, GameObject& canvas, mainMenuBtnHandler& handler, gl
   const float row = -620.0f;
   const glm::vec2 middle{0.5f, 0.5f};
   roundButton(e, "HighscoresBtn", canvas, middle, {-360.0f, row}, 180.0f, "UI/icon_trophy",
-              listenerTo(handler, &mainMenuBtnHandler::OpenHighscores), "Scores", ink);
+              listenerTo(handler, &mainMenuBtnHandler::OpenHighscores), tr("Scores"), ink);
   roundButton(e, "HowToBtn", canvas, middle, {-120.0f, row}, 180.0f, "UI/icon_help",
-              listenerTo(handler, &mainMenuBtnHandler::ShowHowTo), "How to", ink);
+              listenerTo(handler, &mainMenuBtnHandler::ShowHowTo), tr("How to"), ink);
   roundButton(e, "OptionsBtn", canvas, middle, {120.0f, row}, 180.0f, "UI/icon_menu",
-              listenerTo(handler, &mainMenuBtnHandler::OpenOptions), "Options", ink);
+              listenerTo(handler, &mainMenuBtnHandler::OpenOptions), tr("Options"), ink);
   Engine* quitter = &e;
   roundButton(
-      e, "QuitBtn", canvas, middle, {360.0f, row}, 180.0f, "UI/icon_quit", [quitter] { quitter->quit(); }, "Quit", ink);
+      e, "QuitBtn", canvas, middle, {360.0f, row}, 180.0f, "UI/icon_quit", [quitter] { quitter->quit(); }, tr("Quit"),
+      ink);
 }
 
 }  // namespace
@@ -194,7 +196,7 @@ void buildMenuScene(Engine& engine) {
   // No file for the store: the player is told, calmly, as the browser tells its players.
   if (engine.prefs().unkept())
     label(engine, "StorageNotice", canvas, {0.5f, 1.0f}, {0.0f, -85.0f}, {900.0f, 110.0f},
-          "Twofold cannot save on this computer, so scores will not be kept.", 38.0f, ink, false)
+          tr("Twofold cannot save on this computer, so scores will not be kept."), 38.0f, ink, false)
         .gameObject()
         .addComponent<StorageNotice>();
 

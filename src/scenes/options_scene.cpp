@@ -1,5 +1,6 @@
 #include "platform/access/system_access.h"
 #include "platform/engine.h"
+#include "platform/lang/catalog.h"
 #include "platform/render/renderers.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/keyboard_navigator.h"
@@ -17,8 +18,8 @@
 
 // Layout (canvas units from the canvas centre, y up; the portrait column, which landscape splits
 // into two zoomed columns, see OptionsLayout): the title; the grid board's card with its field
-// and play button; then the switches (sound and music, speaking, arrow buttons and animations)
-// and the two ways on, all clear of the banner's strip at the bottom. Controls are made in
+// and play button; then the switches (sound and music, speaking, arrow buttons and animations),
+// the two ways on and the language, all clear of the banner's strip at the bottom. Controls are made in
 // reading order, which is the order Tab walks them.
 namespace twofold {
 
@@ -38,21 +39,21 @@ void buildGridBoardCard(Engine& e, GameObject& canvas, MainStarter& starter, std
   Resources& res = e.resources();
   GameObject& card = element(e, "GridBoardCard", canvas, {0.5f, 0.5f}, {0.0f, 345.0f}, {900.0f, 650.0f});
   image(card, res.loadSprite("UI/panel"), kWhite);
-  label(e, "GridBoardTitle", card, {0.5f, 1.0f}, {0.0f, -80.0f}, {800.0f, 100.0f}, "Grid board", 74.0f, kInk);
+  label(e, "GridBoardTitle", card, {0.5f, 1.0f}, {0.0f, -80.0f}, {800.0f, 100.0f}, tr("Grid board"), 74.0f, kInk);
   // The count is only remembered: the grid is always four by four, and the words say so.
-  label(e, "TileCountCaption", card, {0.5f, 1.0f}, {0.0f, -160.0f}, {800.0f, 56.0f}, "A tile count to remember", 42.0f,
+  label(e, "TileCountCaption", card, {0.5f, 1.0f}, {0.0f, -160.0f}, {800.0f, 56.0f}, tr("A tile count to remember"),
+        42.0f, kInk, false);
+  label(e, "LastTileCountCaption", card, {0.5f, 1.0f}, {-150.0f, -222.0f}, {400.0f, 56.0f}, tr("Last count:"), 42.0f,
         kInk, false);
-  label(e, "LastTileCountCaption", card, {0.5f, 1.0f}, {-150.0f, -222.0f}, {400.0f, 56.0f}, "Last count:", 42.0f, kInk,
-        false);
-  starter.LastTileCount =
-      &label(e, "LastTileCount", card, {0.5f, 1.0f}, {160.0f, -222.0f}, {300.0f, 56.0f}, "none yet", 42.0f, kAccentInk);
+  starter.LastTileCount = &label(e, "LastTileCount", card, {0.5f, 1.0f}, {160.0f, -222.0f}, {300.0f, 56.0f},
+                                 tr("none yet"), 42.0f, kAccentInk);
   column.emplace_back(&card);
 
   // The entry screen finds its field by the canvas tag and the names "InputField" and "Text".
   GameObject& fieldObject = element(e, "InputField", canvas, {0.5f, 0.5f}, {0.0f, 345.0f}, {600.0f, 130.0f});
   image(fieldObject, res.loadSprite("UI/button"), {0.93f, 0.92f, 0.96f, 1.0f});
   auto& field = fieldObject.addComponent<InputField>();
-  fieldObject.addComponent<SpokenName>().text = "Tile count";  // its caption is a label of its own
+  fieldObject.addComponent<SpokenName>().text = tr("Tile count");  // its caption is a label of its own
   field.digitsOnly = true;
   // Ten digits (and a sign) hold any count the entry screen can read, and fit the field.
   field.characterLimit = 11;
@@ -64,15 +65,16 @@ void buildGridBoardCard(Engine& e, GameObject& canvas, MainStarter& starter, std
   field.caret = &caret;
   column.emplace_back(&fieldObject);
   Text& hint = label(e, "InputHint", canvas, {0.5f, 0.5f}, {0.0f, 245.0f}, {860.0f, 50.0f},
-                     "Tap the field and type a number", 38.0f, kSoftInk, false);
+                     tr("Tap the field and type a number"), 38.0f, kSoftInk, false);
   column.emplace_back(&hint.gameObject());
   auto& check = canvas.addComponent<TileCountCheck>();
   check.field = &field;
   check.hint = &hint;
   check.starter = &starter;
 
-  Button& play = button(e, "StartGridBtn", canvas, {0.5f, 0.5f}, {0.0f, 120.0f}, {640.0f, 140.0f}, "Play grid board",
-                        kAccent, kWhite, "UI/icon_play", listenerTo(starter, &MainStarter::buttonPressed));
+  Button& play =
+      button(e, "StartGridBtn", canvas, {0.5f, 0.5f}, {0.0f, 120.0f}, {640.0f, 140.0f}, tr("Play grid board"), kAccent,
+             kWhite, "UI/icon_play", listenerTo(starter, &MainStarter::buttonPressed));
   column.emplace_back(&play.gameObject());
 }
 
@@ -83,8 +85,8 @@ void switchLabel(GameObject& label, float width) {
 }
 
 // One access switch; its label and picture go to the switches' component, which words them.
-Button& accessSwitch(Engine& e, GameObject& canvas, const char* name, glm::vec2 pos, float width, const char* text,
-                     Ref<Text>& outLabel, Ref<Image>& outBack, std::function<void()> onClick) {
+Button& accessSwitch(Engine& e, GameObject& canvas, const char* name, glm::vec2 pos, float width,
+                     const std::string& text, Ref<Text>& outLabel, Ref<Image>& outBack, std::function<void()> onClick) {
   Button& b = button(e, name, canvas, {0.5f, 0.5f}, pos, {width, kRow}, text, kGreen, kWhite, "", std::move(onClick));
   outBack = b.getComponent<Image>();
   outLabel = b.transform().find(std::string(name) + "Label")->gameObject().getComponent<Text>();
@@ -110,21 +112,22 @@ void buildSwitches(Engine& e, GameObject& canvas, OptionsHandler& options, std::
       if (ref) (ref.get()->*f)();
     };
   };
-  column.emplace_back(&accessSwitch(e, canvas, "SpeakMovesSwitch", {0.0f, -280.0f}, kColumn, "Speak moves: off",
+  column.emplace_back(&accessSwitch(e, canvas, "SpeakMovesSwitch", {0.0f, -280.0f}, kColumn, tr("Speak moves: off"),
                                     access.speakLabel, access.speakBack, call(&AccessSwitches::ToggleSpeakMoves))
                            .gameObject());
   const float side = (kHalf + kGap) * 0.5f;
-  column.emplace_back(&accessSwitch(e, canvas, "ArrowButtonsSwitch", {-side, -460.0f}, kHalf, "Arrow buttons: off",
+  column.emplace_back(&accessSwitch(e, canvas, "ArrowButtonsSwitch", {-side, -460.0f}, kHalf, tr("Arrow buttons: off"),
                                     access.arrowsLabel, access.arrowsBack, call(&AccessSwitches::ToggleArrowButtons))
                            .gameObject());
-  column.emplace_back(&accessSwitch(e, canvas, "AnimationsSwitch", {side, -460.0f}, kHalf, "Animations: full",
+  column.emplace_back(&accessSwitch(e, canvas, "AnimationsSwitch", {side, -460.0f}, kHalf, tr("Animations: full"),
                                     access.animationsLabel, access.animationsBack,
                                     call(&AccessSwitches::ToggleAnimations))
                            .gameObject());
 
-  Button& howTo = button(e, "OptionsHowToBtn", canvas, {0.5f, 0.5f}, {-side, -645.0f}, {kHalf, 150.0f}, "How to play",
-                         kCalm, kWhite, "UI/icon_help", listenerTo(options, &OptionsHandler::OnHowToBtnPressed));
-  Button& back = button(e, "OptionsBackBtn", canvas, {0.5f, 0.5f}, {side, -645.0f}, {kHalf, 150.0f}, "Back to menu",
+  Button& howTo =
+      button(e, "OptionsHowToBtn", canvas, {0.5f, 0.5f}, {-side, -645.0f}, {kHalf, 150.0f}, tr("How to play"), kCalm,
+             kWhite, "UI/icon_help", listenerTo(options, &OptionsHandler::OnHowToBtnPressed));
+  Button& back = button(e, "OptionsBackBtn", canvas, {0.5f, 0.5f}, {side, -645.0f}, {kHalf, 150.0f}, tr("Back to menu"),
                         kBadge, kWhite, "UI/icon_back", listenerTo(options, &OptionsHandler::OnBackBtnPressed));
   // Half a row is narrow for an icon and a label: the label keeps to the right of the icon.
   for (Button* b : {&howTo, &back}) {
@@ -139,18 +142,19 @@ void buildSwitches(Engine& e, GameObject& canvas, OptionsHandler& options, std::
 // The how-to panel waits off screen to the left and slides over everything when asked for.
 GameObject& buildHowToPanel(Engine& e, GameObject& canvas, OptionsHandler& options) {
   GameObject* panel = nullptr;
-  GameObject& card = overlay(e, "HowToPanel", canvas, "How to play", {900.0f, 1100.0f}, panel);
+  GameObject& card = overlay(e, "HowToPanel", canvas, tr("How to play"), {900.0f, 1100.0f}, panel);
   panel->transform().setLocalPosition({OptionsHandler::kPanelHiddenX, 0.0f, 0.0f});
   options.HowToPanel = panel;
   // The grid board's rules: the one board that takes WASD, R and Q, and scores a merge by its sum.
   const bool touch = e.service<SystemAccess>().touchFirst;
-  const char* lines[] = {touch ? "Swipe up, down, left or right" : "Use the arrow keys or WASD",
-                         "to push every tile to one wall.", "Equal tiles merge; each merge", "scores the sum it makes.",
-                         touch ? "Tap New game to start over." : "R starts over, Q quits the game."};
+  const std::string lines[] = {touch ? tr("Swipe up, down, left or right") : tr("Use the arrow keys or WASD"),
+                               tr("to push every tile to one wall."), tr("Equal tiles merge; each merge"),
+                               tr("scores the sum it makes."),
+                               touch ? tr("Tap New game to start over.") : tr("R starts over, Q quits the game.")};
   for (int i = 0; i < 5; ++i)
     label(e, "HowToPanelLine" + std::to_string(i + 1), card, {0.5f, 0.5f}, {0.0f, 250.0f - i * 90.0f}, {820.0f, 70.0f},
           lines[i], 44.0f, kInk, false);
-  button(e, "BackToOptionsBtn", card, {0.5f, 0.0f}, {0.0f, 140.0f}, {560.0f, 150.0f}, "Back", kAccent, kWhite,
+  button(e, "BackToOptionsBtn", card, {0.5f, 0.0f}, {0.0f, 140.0f}, {560.0f, 150.0f}, tr("Back"), kAccent, kWhite,
          "UI/icon_back", listenerTo(options, &OptionsHandler::OnBackToOptionsBtnPressed));
   // Aside is not away on a wide window: the guard keeps the waiting panel out of sight.
   auto& guard = canvas.addComponent<SlidePanelGuard>();
@@ -177,11 +181,13 @@ void buildOptionsScene(Engine& engine) {
 
   skinBackdrop(engine, canvas);
   std::vector<Ref<GameObject>> left, right;
-  left.emplace_back(&label(engine, "OptionsTitle", canvas, {0.5f, 0.5f}, {0.0f, 760.0f}, {900.0f, 140.0f}, "Options",
-                           104.0f, backdropInk(storedSkin(engine)))
+  left.emplace_back(&label(engine, "OptionsTitle", canvas, {0.5f, 0.5f}, {0.0f, 760.0f}, {900.0f, 140.0f},
+                           tr("Options"), 104.0f, backdropInk(storedSkin(engine)))
                          .gameObject());
   buildGridBoardCard(engine, canvas, starter, left);
   buildSwitches(engine, canvas, options, right);
+  GameObject* languages = nullptr;
+  right.emplace_back(&buildLanguageRow(engine, canvas, {0.0f, -825.0f}, {kColumn, kRow}, kSwitchFont, languages));
   GameObject& howTo = buildHowToPanel(engine, canvas, options);
   clickSounds(engine, canvas);
 
@@ -189,6 +195,7 @@ void buildOptionsScene(Engine& engine) {
   layout.leftColumn = left;
   layout.rightColumn = right;
   layout.cards.emplace_back(&howTo);
+  layout.cards.emplace_back(languages);
   layout.bottomRoom = kBannerRoom;
 }
 

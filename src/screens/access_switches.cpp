@@ -5,6 +5,7 @@
 #include "persistence/access_prefs.h"
 #include "platform/access/system_access.h"
 #include "platform/engine.h"
+#include "platform/lang/catalog.h"
 #include "platform/ui/widgets.h"
 
 namespace twofold {
@@ -42,14 +43,14 @@ void AccessSwitches::Refresh() {
   // Asked for and not to be had: the switch says why nothing is heard, and reads as off.
   const bool mute = speak && e.service<SystemAccess>().speechMissing;
   show(*this, speakLabel, speakBack,
-       mute    ? "Speak moves: no speech service"
-       : speak ? "Speak moves: on"
-               : "Speak moves: off",
+       mute    ? tr("Speak moves: no speech service")
+       : speak ? tr("Speak moves: on")
+               : tr("Speak moves: off"),
        speak && !mute);
   const bool arrows = AccessPrefs::arrowButtons(e);
-  show(*this, arrowsLabel, arrowsBack, arrows ? "Arrow buttons: on" : "Arrow buttons: off", arrows);
+  show(*this, arrowsLabel, arrowsBack, arrows ? tr("Arrow buttons: on") : tr("Arrow buttons: off"), arrows);
   const bool reduced = AccessPrefs::reducedMotion(e);
-  show(*this, animationsLabel, animationsBack, reduced ? "Animations: reduced" : "Animations: full", !reduced);
+  show(*this, animationsLabel, animationsBack, reduced ? tr("Animations: reduced") : tr("Animations: full"), !reduced);
 }
 
 }  // namespace twofold

@@ -5,6 +5,7 @@
 #include "board/main.h"
 #include "persistence/pref_keys.h"
 #include "platform/engine.h"
+#include "platform/lang/catalog.h"
 #include "platform/ui/widgets.h"
 
 namespace twofold {
@@ -17,7 +18,7 @@ void BestScoreDisplay::start() {
   const std::string key = PrefKey::BestOfSideKey(side_);
   hasBest_ = prefs.hasKey(key);
   bestBefore_ = hasBest_ ? prefs.getInt(key) : 0;
-  if (sizeLabel) sizeLabel->text = std::to_string(side_) + " x " + std::to_string(side_) + " board";
+  if (sizeLabel) sizeLabel->text = fill(tr("{side} x {side} board"), {{"side", std::to_string(side_)}});
   const bool over = main && main->gameOver();
   shownOver_ = over;  // a game that was over before this screen was already kept
   show(main ? main->getScore() : 0, over);
@@ -45,11 +46,11 @@ void BestScoreDisplay::show(int score, bool over) {
   const bool passed = hasBest_ && score > bestBefore_;
   const glm::vec4 color = passed ? passedColor : bestColor;
   if (caption) {
-    caption->text = passed ? "New best" : "Best";
+    caption->text = passed ? tr("New best") : tr("Best");
     caption->color = color;
   }
   if (bestLabel) {
-    bestLabel->text = hasBest_ ? std::to_string(passed ? score : bestBefore_) : "-";
+    bestLabel->text = hasBest_ ? lang::shownNumber(passed ? score : bestBefore_) : "-";
     bestLabel->color = color;
   }
   if (newBestLine) newBestLine->setActive(over && passed);

@@ -4,6 +4,7 @@
 
 #include "persistence/pref_keys.h"
 #include "platform/engine.h"
+#include "platform/lang/catalog.h"
 #include "platform/ui/widgets.h"
 
 namespace twofold {
@@ -19,7 +20,8 @@ void HighscoreFiller::Init() {
     Text* line = Highscores[i] ? Highscores[i]->getComponent<Text>() : nullptr;
     if (!line) continue;
     int score = engine().prefs().getInt(PrefKey::HighscoreAt(i), 0);
-    line->text = std::to_string(i + 1) + ". " + std::to_string(score) + " Points";
+    line->text = fill(trn("{rank}. {score} Points", "{rank}. {score} Points", score),
+                      {{"rank", std::to_string(i + 1)}, {"score", lang::shownNumber(score)}});
   }
 }
 

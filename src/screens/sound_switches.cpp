@@ -3,15 +3,16 @@
 #include <string>
 
 #include "platform/engine.h"
+#include "platform/lang/catalog.h"
 #include "platform/ui/widgets.h"
 #include "screens/sound_settings.h"
 
 namespace twofold {
 
 namespace {
-void show(const SoundSwitches& s, const Ref<Text>& label, const Ref<Image>& back, const char* what, bool on) {
+void show(const SoundSwitches& s, const Ref<Text>& label, const Ref<Image>& back, const std::string& what, bool on) {
   if (label) {
-    label->text = std::string(what) + (on ? ": on" : ": off");
+    label->text = fill(on ? tr("{switch}: on") : tr("{switch}: off"), {{"switch", what}});
     label->color = on ? s.onInk : s.offInk;
   }
   if (back) back->color = on ? s.onTint : s.offTint;
@@ -31,8 +32,8 @@ void SoundSwitches::ToggleMusic() {
 }
 
 void SoundSwitches::Refresh() {
-  show(*this, soundLabel, soundBack, "Sound", sound_settings::soundOn(engine()));
-  show(*this, musicLabel, musicBack, "Music", sound_settings::musicOn(engine()));
+  show(*this, soundLabel, soundBack, tr("Sound"), sound_settings::soundOn(engine()));
+  show(*this, musicLabel, musicBack, tr("Music"), sound_settings::musicOn(engine()));
 }
 
 }  // namespace twofold

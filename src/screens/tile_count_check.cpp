@@ -1,5 +1,6 @@
 #include "screens/tile_count_check.h"
 
+#include "platform/lang/catalog.h"
 #include "platform/ui/widgets.h"
 #include "screens/main_starter.h"
 #include "screens/ui_kit.h"
@@ -10,7 +11,7 @@ std::string TileCountCheck::problemWith(const std::string& entry, int fallback) 
   if (entry.empty() || MainStarter::isValidInput(entry)) return {};
   const std::string kept = std::to_string(fallback);
   bool digits = entry.find_first_of("0123456789") != std::string::npos;
-  return (digits ? "Too large: " : "Not a number: ") + kept + " is used";
+  return fill(digits ? tr("Too large: {count} is used") : tr("Not a number: {count} is used"), {{"count", kept}});
 }
 
 void TileCountCheck::start() {

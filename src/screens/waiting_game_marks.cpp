@@ -6,6 +6,7 @@
 #include "board/saved_game.h"
 #include "persistence/pref_keys.h"
 #include "platform/engine.h"
+#include "platform/lang/catalog.h"
 #include "platform/ui/widgets.h"
 
 namespace twofold {
@@ -21,7 +22,7 @@ void WaitingGameMarks::start() {
       // numbers against its skin's pictures, a mark needs no more than a sane record.
       game = SavedGame::fromText(prefs.getString(key), kSides[i], 1 << 30, why);
     }
-    if (scores[i] && game) scores[i]->text = "Saved: " + std::to_string(game->score);
+    if (scores[i] && game) scores[i]->text = fill(tr("Saved: {score}"), {{"score", lang::shownNumber(game->score)}});
     if (marks[i]) marks[i]->setActive(game.has_value());
   }
 }

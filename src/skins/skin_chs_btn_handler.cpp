@@ -4,6 +4,7 @@
 #include "persistence/decimal.h"
 #include "persistence/pref_keys.h"
 #include "platform/engine.h"
+#include "platform/lang/catalog.h"
 #include "platform/ui/widgets.h"
 #include "screens/game_controller.h"
 
@@ -87,6 +88,11 @@ void SkinChsBtnHandler::onDisable() {
   watching_ = false;
 }
 
+// The built-in skins' names, for the catalogue: a name from the player's own configuration
+// that the catalogue does not know is shown as written.
+[[maybe_unused]] const char* const kBuiltInSkinNames[] = {N_("Sandstone"), N_("Nightfall"), N_("Seafoam"),
+                                                          N_("Bubblegum"), N_("Contrast")};
+
 void textSkinInList::start() {
   Transform* parent = transform().parent();
   auto* label = getComponent<Text>();
@@ -97,7 +103,7 @@ void textSkinInList::start() {
   // Without a loaded configuration the name is unknown, not an error.
   if (dict) {
     auto it = dict->find(ConfigLoader::skinNameArray + std::to_string(n - 1));
-    if (it != dict->end()) name = it->second;
+    if (it != dict->end()) name = tr(it->second.c_str());
   }
   label->text = name;
 }

@@ -6,6 +6,7 @@
 
 #include "platform/ads/test_ad_screens.h"
 #include "platform/engine.h"
+#include "platform/lang/catalog.h"
 #include "platform/ui/widgets.h"
 
 namespace twofold {
@@ -191,10 +192,12 @@ void Advertising::advanceTimers() {
   }
   if (engine_.appShown()) remaining_ = std::max(0.0f, remaining_ - engine_.time().unscaledDeltaTime);
   if (remaining_ > 0.0f) {
-    if (countdown_) countdown_->text = "Ad \xC2\xB7 " + std::to_string(static_cast<int>(std::ceil(remaining_)));
+    if (countdown_)
+      countdown_->text =
+          fill(tr("Ad \xC2\xB7 {seconds}"), {{"seconds", std::to_string(static_cast<int>(std::ceil(remaining_)))}});
   } else {
-    if (countdown_) countdown_->text = "Thanks for watching";
-    if (closeLabel_) closeLabel_->text = "Close";
+    if (countdown_) countdown_->text = tr("Thanks for watching");
+    if (closeLabel_) closeLabel_->text = tr("Close");
   }
 }
 

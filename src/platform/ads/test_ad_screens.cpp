@@ -1,6 +1,7 @@
 #include "platform/ads/test_ad_screens.h"
 
 #include "platform/core/world.h"
+#include "platform/lang/catalog.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/ui_build.h"
 #include "platform/ui/widgets.h"
@@ -40,9 +41,10 @@ TestAdScreen buildTestAdScreen(World& world, PlacementKind kind, std::function<v
   label(element(world, "TestAdTitle", panel, {0.5f, 0.62f}, {1000.0f, 120.0f}), "Test advertisement", 76.0f, light,
         true);
   label(element(world, "TestAdKind", panel, {0.5f, 0.56f}, {1000.0f, 80.0f}),
-        kind == PlacementKind::Rewarded ? "Rewarded: watch to the end to continue" : "Interstitial", 42.0f, light);
+        kind == PlacementKind::Rewarded ? tr("Rewarded: watch to the end to continue") : tr("Interstitial"), 42.0f,
+        light);
   label(element(world, "TestAdNote", panel, {0.5f, 0.51f}, {1000.0f, 70.0f}),
-        "From the local test network: nothing is sent or loaded.", 32.0f, {0.7f, 0.72f, 0.78f, 1.0f});
+        tr("From the local test network: nothing is sent or loaded."), 32.0f, {0.7f, 0.72f, 0.78f, 1.0f});
   Text& countdown = label(element(world, "TestAdCountdown", panel, {0.5f, 0.40f}, {1000.0f, 110.0f}), "", 72.0f, light);
 
   GameObject& close = element(world, "TestAdClose", panel, {1.0f, 1.0f}, {260.0f, 120.0f}, {-160.0f, -110.0f});
@@ -52,7 +54,7 @@ TestAdScreen buildTestAdScreen(World& world, PlacementKind kind, std::function<v
   auto& crt = closeText.addComponent<RectTransform>();
   crt.stretch = true;
   crt.size = glm::vec2(0.0f);
-  Text& closeLabel = label(closeText, "Skip", 48.0f, light, true);
+  Text& closeLabel = label(closeText, tr("Skip"), 48.0f, light, true);
 
   return {&root, &countdown, &closeLabel};
 }
@@ -68,7 +70,7 @@ Ref<GameObject> buildTestBanner(World& world) {
   auto& rt = text.addComponent<RectTransform>();
   rt.stretch = true;
   rt.size = glm::vec2(0.0f);
-  label(text, "Test ad \xC2\xB7 banner", 40.0f, {0.15f, 0.12f, 0.05f, 1.0f}, true);
+  label(text, tr("Test ad \xC2\xB7 banner"), 40.0f, {0.15f, 0.12f, 0.05f, 1.0f}, true);
   return &root;
 }
 

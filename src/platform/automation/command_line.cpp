@@ -1,4 +1,5 @@
 #include "platform/automation/command_line.h"
+#include "platform/lang/catalog.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -56,9 +57,9 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
       o.touchFirst = true;
       continue;
     }
-    static const char* const valued[] = {"--data-dir", "--resources", "--scene",      "--seed",
-                                         "--frames",   "--script",    "--screenshot", "--dump",
-                                         "--trace",    "--size",      "--set",        "--announce-log"};
+    static const char* const valued[] = {"--data-dir", "--resources",    "--scene",   "--seed",  "--frames",
+                                         "--script",   "--screenshot",   "--dump",    "--trace", "--size",
+                                         "--set",      "--announce-log", "--language"};
     bool known = false;
     for (const char* name : valued) known = known || a == name;
     if (!known) return fail("unknown option '" + a + "' (see --help)");
@@ -67,6 +68,14 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
     long long n = 0;
     if (a == "--data-dir") {
       o.dataDir = v;
+    } else if (a == "--language") {
+      if (!lang::findLanguage(v) && v != lang::kPseudo) {
+        std::string codes;
+        for (const lang::Language& l : lang::languages()) codes += std::string(codes.empty() ? "" : ", ") + l.code;
+        return fail("--language: no language '" + v + "' (one of " + codes + ", or " + lang::kPseudo +
+                    " for the long test words)");
+      }
+      o.language = v;
     } else if (a == "--resources") {
       o.resources = v;
     } else if (a == "--scene") {
@@ -117,6 +126,9 @@ const char* commandLineHelp() {
          "  --seed N           random seed\n"
          "  --headless         no window and no sound; every frame lasts 1/60 s\n"
          "  --touch            a touch device's words: the how-tos speak of swipes and taps\n"
+         "  --language CODE    the game's words in this language (en, de, fr, es, it, pt_BR, nl, pl, ru,\n"
+         "                     tr, ja, zh_CN, ko; qps: every text longer, with accents); default: the\n"
+         "                     one chosen in Options, else the system's (headless: en)\n"
          "  --frames N         stop after N frames (headless default: the script's end plus 60)\n"
          "  --size WxH         screen size in pixels (default 540x960)\n"
          "  --set KEY=VALUE    write a preference before the first scene (a whole number is stored as one)\n"

@@ -16,6 +16,7 @@ struct AppOptions {
   std::optional<uint32_t> seed;
   bool headless = false;
   bool touchFirst = false;  // play as a touch device would (--touch)
+  std::string language;     // --language CODE: the game's words in this language; empty: as chosen
   long frames = 0;          // 0: until quit (headless: until the script is done)
   int width = 540;
   int height = 960;

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "platform/core/game_object.h"
+#include "platform/lang/catalog.h"
 #include "platform/ui/widgets.h"
 
 namespace twofold {
@@ -60,12 +61,13 @@ std::string focusSentence(const Component& control, int index, int count) {
   std::string name = spokenName(control);
   std::string out;
   if (auto* field = dynamic_cast<const InputField*>(&control)) {
-    out = name.empty() ? "Text field" : name + ", text field";
-    out += ", " + (field->text.empty() ? std::string("empty") : field->text);
+    out = name.empty() ? tr("Text field") : fill(tr("{name}, text field"), {{"name", name}});
+    out += trc("list", ", ") + (field->text.empty() ? trc("field", "empty") : field->text);
   } else {
-    out = (name.empty() ? std::string("Unnamed") : name) + ", button";
+    out = fill(tr("{name}, button"), {{"name", name.empty() ? tr("Unnamed") : name}});
   }
-  return out + ", " + std::to_string(index) + " of " + std::to_string(count);
+  return out + trc("list", ", ") +
+         fill(tr("{index} of {count}"), {{"index", std::to_string(index)}, {"count", std::to_string(count)}});
 }
 
 }  // namespace twofold

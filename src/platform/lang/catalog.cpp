@@ -1,0 +1,306 @@
+#include "platform/lang/catalog.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+namespace twofold {
+
+namespace lang {
+
+namespace {
+
+struct State {
+  std::string code = "en";
+  Catalog catalog;
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+uint32_t word(std::string_view b, size_t at, bool swapped) {
+  uint32_t v = 0;
+  std::memcpy(&v, b.data() + at, 4);
+  if (swapped) v = (v >> 24) | ((v >> 8) & 0xff00u) | ((v << 8) & 0xff0000u) | (v << 24);
+  return v;
+}
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string grouped(long long value, std::string_view separator) {
+  const bool negative = value < 0;
+  std::string digits = std::to_string(negative ? -static_cast<unsigned long long>(value) : value);
+  if (negative && digits[0] == '-') digits.erase(0, 1);
+  std::string out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += separator;
+    out += digits[i];
+  }
+  return negative ? "-" + out : out;
+}
+
+}  // namespace
+
+bool Catalog::load(std::string_view b, std::string* why) {
+  messages_.clear();
+  plural_ = PluralRule();
+  auto fail = [&](const char* reason) {
+    messages_.clear();
+    if (why) *why = reason;
+    return false;
+  };
+  if (b.size() < 28) return fail("shorter than a catalogue header");
+  const uint32_t magic = word(b, 0, false);
+  const bool swapped = magic == 0xde120495u;
+  if (magic != 0x950412deu && !swapped) return fail("not a message catalogue");
+  const uint32_t count = word(b, 8, swapped), ids = word(b, 12, swapped), strs = word(b, 16, swapped);
+  if (count > b.size() / 16 || ids > b.size() - 8ull * count || strs > b.size() - 8ull * count)
+    return fail("a table runs past the end");
+  auto text = [&](uint32_t table, uint32_t i, std::string_view& out) {
+    const uint32_t len = word(b, table + 8 * i, swapped), off = word(b, table + 8 * i + 4, swapped);
+    if (off > b.size() || len > b.size() - off) return false;
+    out = b.substr(off, len);
+    return true;
+  };
+  for (uint32_t i = 0; i < count; ++i) {
+    std::string_view id, str;
+    if (!text(ids, i, id) || !text(strs, i, str)) return fail("a message runs past the end");
+    if (id.empty()) {
+      if (size_t at = str.find("Plural-Forms:"); at != std::string_view::npos) plural_.parse(str.substr(at + 13));
+      continue;
+    }
+    // A plural message's id is "singular\0plural": it is found by its singular.
+    if (size_t nul = id.find('\0'); nul != std::string_view::npos) id = id.substr(0, nul);
+    messages_.emplace(std::string(id), std::string(str));
+  }
+  return true;
+}
+
+const std::string* Catalog::find(std::string_view key) const {
+  auto it = messages_.find(key);
+  return it == messages_.end() ? nullptr : &it->second;
+}
+
+const std::vector<Language>& languages() {
+  // U+202F (narrow no-break space) in French, U+00A0 in Polish and Russian: a group never
+  // breaks across lines. The CJK languages group with commas, as their players read scores.
+  static const std::vector<Language> all = {
+      {"en", "English", ","},
+      {"de", "Deutsch", "."},
+      {"fr",
+       "Fran\xC3\xA7"
+       "ais",
+       "\xE2\x80\xAF"},
+      {"es", "Espa\xC3\xB1ol", "."},
+      {"it", "Italiano", "."},
+      {"pt_BR", "Portugu\xC3\xAAs (Brasil)", "."},
+      {"nl", "Nederlands", "."},
+      {"pl", "Polski", "\xC2\xA0"},
+      {"ru", "\xD0\xA0\xD1\x83\xD1\x81\xD1\x81\xD0\xBA\xD0\xB8\xD0\xB9", "\xC2\xA0"},
+      {"tr",
+       "T\xC3\xBCrk\xC3\xA7"
+       "e",
+       "."},
+      {"ja", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", ","},
+      {"zh_CN", "\xE7\xAE\x80\xE4\xBD\x93\xE4\xB8\xAD\xE6\x96\x87", ","},
+      {"ko", "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4", ","},
+  };
+  return all;
+}
+
+const Language* findLanguage(std::string_view code) {
+  for (const Language& l : languages())
+    if (code == l.code) return &l;
+  return nullptr;
+}
+
+const std::string& current() { return state().code; }
+
+void use(const std::string& code, Catalog catalog) {
+  State& s = state();
+  s.code = code;
+  s.catalog = std::move(catalog);
+  // A catalogue without a header (or none at all) still counts in the language's own way.
+  if (s.catalog.size() == 0 || s.catalog.plural().forms() == 2) {
+    PluralRule rule;
+    if (rule.parse(pluralFormsOf(code))) s.catalog.setPlural(rule);
+  }
+}
+
+std::string choose(const std::vector<std::string>& preferred) {
+  for (const std::string& raw : preferred) {
+    // "pt-BR.UTF-8@euro" -> language "pt", the rest for the region and script.
+    std::string tag = lower(raw.substr(0, raw.find_first_of(".@")));
+    std::replace(tag.begin(), tag.end(), '-', '_');
+    const std::string language = tag.substr(0, tag.find('_'));
+    if (language.empty() || language == "c" || language == "posix") continue;
+    if (language == "pt") return "pt_BR";  // the only Portuguese: closer than English to pt-PT
+    if (language == "zh") {
+      // Traditional Chinese readers (Taiwan, Hong Kong, Macau) read Simplified far better than
+      // English, but a later choice of theirs may be a language they prefer: Simplified is
+      // taken only when nothing after it fits.
+      const bool traditional = tag.find("hant") != std::string::npos || tag.find("_tw") != std::string::npos ||
+                               tag.find("_hk") != std::string::npos || tag.find("_mo") != std::string::npos;
+      if (!traditional) return "zh_CN";
+      std::vector<std::string> rest;
+      bool after = false;
+      for (const std::string& other : preferred) {
+        if (after) rest.push_back(other);
+        after = after || &other == &raw;
+      }
+      const std::string later = choose(rest);
+      return later == "en" &&
+                     std::find_if(rest.begin(), rest.end(),
+                                  [](const std::string& r) { return lower(r).rfind("en", 0) == 0; }) == rest.end()
+                 ? "zh_CN"
+                 : later;
+    }
+    if (findLanguage(language) && language != "zh") return language;
+  }
+  return "en";
+}
+
+std::vector<std::string> preferredFromEnvironment(const char* (*env)(const char*)) {
+  auto get = [&](const char* name) -> std::string {
+    const char* v = env(name);
+    return v ? v : "";
+  };
+  std::string locale;
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+    if (locale = get(name); !locale.empty()) break;
+  std::vector<std::string> out;
+  // gettext ignores LANGUAGE when the locale is C: the program then speaks English.
+  const bool plain = locale.empty() || locale == "C" || locale == "POSIX" || locale.rfind("C.", 0) == 0;
+  if (!plain) {
+    const std::string list = get("LANGUAGE");
+    for (size_t start = 0; start <= list.size();) {
+      size_t end = list.find(':', start);
+      if (end == std::string::npos) end = list.size();
+      if (end > start) out.push_back(list.substr(start, end - start));
+      start = end + 1;
+    }
+  }
+  if (!locale.empty()) out.push_back(locale);
+  return out;
+}
+
+std::string shownNumber(long long value) {
+  if (state().code == "en") return std::to_string(value);
+  return spokenNumber(value);
+}
+
+std::string spokenNumber(long long value) {
+  const Language* l = findLanguage(state().code);
+  return grouped(value, l ? l->groupSeparator : ",");
+}
+
+std::string pseudo(std::string_view english) {
+  // Letters take an accent above or below (precomposed, from Latin-1 and Latin Extended-A, as a
+  // translation's letters would be), vowels are doubled, and the whole is bracketed and padded
+  // to 40 % more characters than the English. Placeholders stay as they are.
+  static const char* const kLower[26] = {
+      "\xC3\xA1", "b",        "\xC3\xA7", "\xC4\x8F", "\xC4\x99", "f",        "\xC4\xA3", "\xC4\xA5", "\xC3\xAD",
+      "\xC4\xB5", "\xC4\xB7", "\xC4\xBC", "m",        "\xC3\xB1", "\xC3\xB6", "p",        "q",        "\xC5\x97",
+      "\xC5\x9F", "\xC5\xA3", "\xC5\xB3", "v",        "\xC5\xB5", "x",        "\xC3\xBD", "\xC5\xBE"};
+  static const char* const kUpper[26] = {
+      "\xC3\x85", "B",        "\xC3\x87", "\xC4\x8E", "\xC3\x89", "F",        "\xC4\xA2", "\xC4\xA4", "\xC4\xAE",
+      "\xC4\xB4", "\xC4\xB6", "\xC4\xBB", "M",        "\xC5\x85", "\xC3\x96", "P",        "Q",        "\xC5\x94",
+      "\xC5\x9E", "\xC5\xA2", "\xC3\x9C", "V",        "\xC5\xB4", "X",        "\xC3\x9D", "\xC5\xBD"};
+  std::string out = "[";
+  size_t shown = 1, source = 0;
+  int inBrace = 0;
+  for (size_t i = 0; i < english.size(); ++i) {
+    const char c = english[i];
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++source;  // count characters, not bytes
+    if (c == '{') ++inBrace;
+    const bool letter = !inBrace && c >= 0 && std::isalpha(static_cast<unsigned char>(c));
+    if (c == '}' && inBrace > 0) --inBrace;
+    if (!letter) {
+      out += c;
+      if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++shown;
+      continue;
+    }
+    const bool upper = std::isupper(static_cast<unsigned char>(c));
+    const int k = std::tolower(static_cast<unsigned char>(c)) - 'a';
+    out += upper ? kUpper[k] : kLower[k];
+    ++shown;
+    if (std::strchr("aeiou", 'a' + k)) {
+      out += static_cast<char>('a' + k);
+      ++shown;
+    }
+  }
+  out += ' ';
+  for (++shown; shown + 1 < (source * 14 + 9) / 10; ++shown) out += '~';
+  return out + "]";
+}
+
+}  // namespace lang
+
+namespace {
+
+std::string lookup(std::string_view key, const char* english, int form = 0) {
+  const lang::State& s = lang::state();
+  if (s.code == lang::kPseudo) return lang::pseudo(english);
+  if (const std::string* found = s.catalog.find(key); found && !found->empty()) {
+    size_t start = 0;
+    for (int i = 0; i < form; ++i) {
+      start = found->find('\0', start);
+      if (start == std::string::npos) return english;
+      ++start;
+    }
+    const size_t end = found->find('\0', start);
+    std::string out = found->substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!out.empty()) return out;
+  }
+  return english;
+}
+
+}  // namespace
+
+std::string tr(const char* msgid) { return lookup(msgid, msgid); }
+
+std::string trn(const char* singular, const char* plural, long long n) {
+  const lang::State& s = lang::state();
+  const unsigned long long count = n < 0 ? -static_cast<unsigned long long>(n) : n;
+  // A catalogue's forms follow its own rule; English (and anything untranslated) is one/other.
+  const std::string* found = s.catalog.find(singular);
+  if (found && !found->empty() && s.code != lang::kPseudo)
+    return lookup(singular, count == 1 ? singular : plural, s.catalog.plural().form(count));
+  return lookup(singular, count == 1 ? singular : plural);
+}
+
+std::string trc(const char* context, const char* msgid) {
+  std::string key = context;
+  key += '\x04';
+  key += msgid;
+  return lookup(key, msgid);
+}
+
+std::string fill(std::string_view pattern, std::initializer_list<std::pair<std::string_view, std::string>> values) {
+  std::string out;
+  out.reserve(pattern.size() + 16);
+  for (size_t i = 0; i < pattern.size();) {
+    if (pattern[i] == '{') {
+      const size_t close = pattern.find('}', i);
+      if (close != std::string_view::npos) {
+        const std::string_view name = pattern.substr(i + 1, close - i - 1);
+        auto it = std::find_if(values.begin(), values.end(), [&](const auto& v) { return v.first == name; });
+        if (it != values.end()) {
+          out += it->second;
+          i = close + 1;
+          continue;
+        }
+      }
+    }
+    out += pattern[i++];
+  }
+  return out;
+}
+
+}  // namespace twofold
