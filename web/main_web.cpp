@@ -20,6 +20,7 @@
 #include "platform/storage/json.h"
 #include "platform/ui/pointer.h"
 #include "platform/ui/widgets.h"
+#include "screens/language_choice.h"
 #if TWOFOLD_WEB_MIRROR
 #include "access_mirror.h"
 #endif
@@ -277,6 +278,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE void twofold_entry_key(int code) {
 
 // The page's visibilitychange (web/pre.js): no animation frame comes while the tab is hidden,
 // so the game hears of it at once, in a frame run now, and then sleeps until shown.
+// The language's catalogue the game last asked for is in /lang (ok) or could not be fetched.
+extern "C" EMSCRIPTEN_KEEPALIVE void twofold_language_arrived(int ok) {
+  using namespace twofold;
+  if (!session) return;
+  language_choice::arrived(session->engine(), ok != 0);
+  wake();
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE void twofold_set_visible(int visible) {
   using namespace twofold;
   if (!session) return;
@@ -316,6 +325,38 @@ int main(int argc, char** argv) {
     engine.service<SystemAccess>().prefersReducedMotion =
         EM_ASM_INT(return !!(window.matchMedia && matchMedia('(prefers-reduced-motion: reduce)').matches)) != 0;
     engine.service<SystemAccess>().touchFirst = touchFirst;
+  };
+  // The words: the page fetched the catalogue of the language it expects into /lang; another
+  // one (chosen in Options) is fetched when asked for, and the page follows the one in use.
+  LanguageSetup language;
+  language.folders = {"/lang"};
+  language.pinned = cl.options.language;
+  char preferred[512] = {};
+  EM_ASM(
+      {
+        var list = navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || ''];
+        stringToUTF8(Array.prototype.join.call(list, ','), $0, $1);
+      },
+      preferred, sizeof preferred);
+  for (std::string rest = preferred; !rest.empty();) {
+    const size_t comma = rest.find(',');
+    language.system.push_back(rest.substr(0, comma));
+    rest = comma == std::string::npos ? "" : rest.substr(comma + 1);
+  }
+  language.fetch = [](const std::string& code) {
+    EM_ASM({ Module.twofoldFetchLanguage(UTF8ToString($0)); }, code.c_str());
+  };
+  language.inUse = [](const std::string& code) {
+    EM_ASM(
+        {
+          if (Module.twofoldLanguageInUse) Module.twofoldLanguageInUse(UTF8ToString($0));
+        },
+        code.c_str());
+  };
+  hooks.registerScenes = [inner = hooks.registerScenes, language](Engine& engine) {
+    if (inner) inner(engine);
+    engine.service<LanguageSetup>() = language;
+    language_choice::start(engine);
   };
   session = std::make_unique<Session>(cl.options, *backend, std::move(hooks), argv[0]);
   if (!session->start()) {

@@ -149,8 +149,17 @@ def site(build):
     for part in ("index",) + AFTER:
         fixed_identifier(os.path.join(out, part + ".js"), os.path.join(out, part + ".data"))
 
-    # Leaves first, then the scripts that name them, then the page that names the scripts.
+    # Each language's catalogue on its own, fetched only by a page in that language; the page's
+    # head names them (a <meta> of code -> file), so no list is waited for.
     names = {}
+    languages = {}
+    lang = os.path.join(data, "lang")
+    for name in sorted(os.listdir(lang)) if os.path.isdir(lang) else []:
+        if name.endswith(".mo"):
+            shutil.copy2(os.path.join(lang, name), os.path.join(out, "lang-" + name))
+            names["lang-" + name] = languages[name[:-3]] = hashed(os.path.join(out, "lang-" + name))
+
+    # Leaves first, then the scripts that name them, then the page that names the scripts.
     for name in ("index.wasm", "index.data") + tuple(part + ".data" for part in AFTER):
         names[name] = hashed(os.path.join(out, name))
     scripts = ("index.js",) + tuple(part + ".js" for part in AFTER)
@@ -160,6 +169,11 @@ def site(build):
         names[name] = hashed(os.path.join(out, name))
     replace_names(os.path.join(out, "index.html"), names)
     preload(os.path.join(out, "index.html"), names["index.js"], names["index.wasm"], names["index.data"])
+    with open(os.path.join(out, "index.html")) as f:
+        page = f.read()
+    meta = "<meta name=\"twofold-languages\" content='" + json.dumps(languages, separators=(",", ":")) + "'>\n"
+    with open(os.path.join(out, "index.html"), "w") as f:
+        f.write(page.replace("</head>", meta + "</head>", 1))
     for old, new in names.items():
         os.rename(os.path.join(out, old), os.path.join(out, new))
 

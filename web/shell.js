@@ -13,6 +13,84 @@
   var started = performance.now();
   var running = false;
 
+  // ---- the language ----
+  // The page's guess of the game's language, made as the game makes it (src/platform/lang):
+  // ?language=CODE, else the one last chosen in Options, else the first of the browser's that
+  // the game has. Its catalogue (lang-<code>.<hash>.mo, named in the page's head) is fetched
+  // beside the module; an English page fetches none. The game tells the page which it uses.
+  var catalogues = {};
+  try {
+    var languageList = document.querySelector('meta[name="twofold-languages"]');
+    catalogues = languageList ? JSON.parse(languageList.content) : {};
+  } catch (e) { catalogues = {}; }
+  function has(code) { return code === 'en' || Object.prototype.hasOwnProperty.call(catalogues, code); }
+  function chooseLanguage(list) {
+    for (var i = 0; i < list.length; ++i) {
+      var tag = String(list[i] || '').split(/[.@]/)[0].toLowerCase().replace(/-/g, '_');
+      var base = tag.split('_')[0];
+      if (!base || base === 'c' || base === 'posix') continue;
+      if (base === 'pt') return 'pt_BR';
+      if (base === 'zh') {
+        // Simplified for a Traditional reader too, unless a later choice of theirs fits.
+        if (!/(hant|_tw|_hk|_mo)/.test(tag)) return 'zh_CN';
+        var rest = list.slice(i + 1);
+        var later = chooseLanguage(rest);
+        return later === 'en' && !rest.some(function (r) { return /^en/i.test(r); }) ? 'zh_CN' : later;
+      }
+      if (base === 'en') return 'en';
+      if (has(base)) return base;
+    }
+    return 'en';
+  }
+  var words = {};
+  function tr(english) { return words[english] || english; }
+  // A .mo file's messages (the page needs only its own few, read by their English).
+  function readCatalogue(bytes) {
+    var view = new DataView(bytes);
+    var little = view.getUint32(0, true) === 0x950412de;
+    var count = view.getUint32(8, little), ids = view.getUint32(12, little), strs = view.getUint32(16, little);
+    var text = new TextDecoder();
+    var out = {};
+    function at(table, i) {
+      var length = view.getUint32(table + 8 * i, little), offset = view.getUint32(table + 8 * i + 4, little);
+      return text.decode(new Uint8Array(bytes, offset, length));
+    }
+    for (var i = 0; i < count; ++i) out[at(ids, i)] = at(strs, i);
+    return out;
+  }
+  function fetchCatalogue(code) {
+    if (!catalogues[code]) return Promise.resolve(null);
+    return fetch(catalogues[code]).then(function (r) { return r.ok ? r.arrayBuffer() : null; })
+      .catch(function () { return null; });
+  }
+  var query = new URLSearchParams(location.search);
+  var pinnedLanguage = query.get('language');
+  var storedLanguage = null;
+  try { storedLanguage = localStorage.getItem('twofold-language'); } catch (e) { /* no storage */ }
+  var startLanguage = pinnedLanguage && (has(pinnedLanguage) || pinnedLanguage === 'qps') ? pinnedLanguage
+    : storedLanguage && has(storedLanguage) ? storedLanguage
+    : chooseLanguage(navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language]);
+  function useWords(code, bytes) {
+    try { words = bytes ? readCatalogue(bytes) : {}; } catch (e) { words = {}; }
+    document.documentElement.lang = code === 'qps' ? 'en' : code.replace('_', '-');
+    bar.setAttribute('aria-label', tr('Loading'));
+  }
+  window.twofoldLanguage = {
+    code: startLanguage,
+    catalogue: startLanguage !== 'en' && catalogues[startLanguage] ? fetchCatalogue(startLanguage) : null,
+    fetch: fetchCatalogue,
+    inUse: function (code) {
+      if (!pinnedLanguage) {
+        try { localStorage.setItem('twofold-language', code); } catch (e) { /* no storage */ }
+      }
+      if (code === 'en' || code === 'qps') return useWords(code, null);
+      fetchCatalogue(code).then(function (bytes) { useWords(code, bytes); });
+    },
+  };
+  if (window.twofoldLanguage.catalogue) {
+    window.twofoldLanguage.catalogue.then(function (bytes) { useWords(startLanguage, bytes); });
+  }
+
   canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
 
   // No page scrolling, pinching or double-tap zoom while playing.
@@ -149,18 +227,21 @@
   }
 
   // ---- notices ----
-  var notices = {
-    unavailable: 'This browser is not letting Twofold save, so scores will not be kept.',
-    full: 'The browser\u2019s storage is full, so scores will not be kept.',
-    damaged: 'Some saved data was damaged and has been set aside; new scores are kept.',
-  };
+  // Read when shown, so they are in the language the page has by then.
+  function notices() {
+    return {
+      unavailable: tr('This browser is not letting Twofold save, so scores will not be kept.'),
+      full: tr('The browser\u2019s storage is full, so scores will not be kept.'),
+      damaged: tr('Some saved data was damaged and has been set aside; new scores are kept.'),
+    };
+  }
   var pendingNotice = null;
   var noticeShown = false;
   var scene = '';
   function showNotice() {
     if (!pendingNotice || noticeShown || scene.toLowerCase() !== 'menu' || !running) return;
     noticeShown = true;
-    notice.textContent = notices[pendingNotice] || notices.unavailable;
+    notice.textContent = notices()[pendingNotice] || notices().unavailable;
     notice.classList.remove('gone');
     var hide = function () { notice.classList.add('gone'); };
     // pointerdown: a touch on it is also passed on to the game, which cancels its click.
@@ -233,7 +314,7 @@
   entry.setAttribute('autocapitalize', 'off');
   entry.spellcheck = false;
   entry.setAttribute('enterkeyhint', 'done');
-  entry.setAttribute('aria-label', 'Tile count');
+  entry.setAttribute('aria-label', tr('Tile count'));
   entry.hidden = true;
   document.body.appendChild(entry);
   var entryText = '';  // what the game's field holds, as it last said
@@ -359,7 +440,7 @@
   function sayUpdated() {
     if (!updated || updatedSaid || !running || scene.toLowerCase() !== 'menu' || noticeShown) return;
     updatedSaid = true;
-    notice.textContent = 'Updated';
+    notice.textContent = tr('Updated');
     notice.classList.remove('gone');
     Module.twofoldUpdatedSaid = true;
     var hide = function () { notice.classList.add('gone'); };
@@ -368,8 +449,8 @@
   }
 
   // ---- the module ----
-  var query = new URLSearchParams(location.search);
   var args = [];
+  if (pinnedLanguage && (has(pinnedLanguage) || pinnedLanguage === 'qps')) args.push('--language', pinnedLanguage);
   // For tests and bug replays: ?seed=N&scene=NAME&set=KEY=VALUE
   if (query.has('seed')) args.push('--seed', query.get('seed'));
   if (query.has('scene')) args.push('--scene', query.get('scene'));
@@ -415,19 +496,19 @@
     twofoldNotice: function () { return noticeShown ? notice.textContent : ''; },
     // Another tab holds the store: wait, or take it over.
     twofoldOpenElsewhere: function (takeOver) {
-      say('Twofold is open in another tab.', 'Play here', function () {
+      say(tr('Twofold is open in another tab.'), tr('Play here'), function () {
         action.hidden = true;
-        message.textContent = 'Taking over\u2026';
+        message.textContent = tr('Taking over\u2026');
         takeOver();
       });
     },
     twofoldStopped: function () {
       // Quit on a page cannot close the tab; the next tap starts a fresh game instead.
-      say('Thanks for playing. Tap to play again.');
+      say(tr('Thanks for playing. Tap to play again.'));
       loading.addEventListener('click', function () { location.reload(); });
     },
     onAbort: function () {
-      say('Twofold could not start in this browser.');
+      say(tr('Twofold could not start in this browser.'));
     },
     // The game's own lines are for the curious; only its warnings and errors are real problems.
     print: function (text) { console.debug(text); },

@@ -28,8 +28,7 @@ GameObject& buildLanguageRow(Engine& e, GameObject& canvas, glm::vec2 pos, glm::
     const std::string code = l.code;
     // Each name in its own language and script, so a player finds theirs whatever is shown now.
     button(e, "Language_" + code, card, {0.5f, 0.5f}, {column == 0 ? -210.0f : 210.0f, 420.0f - pitch * row},
-           {width, height}, l.ownName, inUse ? kAccent : kQuiet, inUse ? kWhite : kInk, "",
-           [&e, code, panel] {
+           {width, height}, l.ownName, inUse ? kAccent : kQuiet, inUse ? kWhite : kInk, "", [&e, code, panel] {
              if (code == lang::current()) {
                panel->setActive(false);
                return;
@@ -42,8 +41,9 @@ GameObject& buildLanguageRow(Engine& e, GameObject& canvas, glm::vec2 pos, glm::
   panel->setActive(false);
   outCard = &card;
 
-  Button& row = button(e, "LanguageBtn", canvas, {0.5f, 0.5f}, pos, size, fill(tr("Language: {language}"), {{"language", name}}),
-                       kCalm, kWhite, "", [panel] { panel->setActive(true); });
+  Button& row =
+      button(e, "LanguageBtn", canvas, {0.5f, 0.5f}, pos, size, fill(tr("Language: {language}"), {{"language", name}}),
+             kCalm, kWhite, "", [panel] { panel->setActive(true); });
   // The row's words as the switches' above it: no icon, so the whole row but its rounded ends.
   if (Transform* words = row.transform().find("LanguageBtnLabel")) {
     words->gameObject().getComponent<RectTransform>()->size = {size.x - 40.0f, size.y - 30.0f};

@@ -1,5 +1,7 @@
 #include "screens/language_choice.h"
 
+#include <utility>
+
 #include "persistence/pref_keys.h"
 #include "platform/engine.h"
 #include "platform/lang/catalog.h"
@@ -22,34 +24,51 @@ void start(Engine& engine) {
   language_choice::apply(engine, decide(setup, stored));
 }
 
-void apply(Engine& engine, const std::string& code) {
+bool apply(Engine& engine, const std::string& code) {
+  LanguageSetup& setup = engine.service<LanguageSetup>();
   lang::Catalog catalog;
-  if (code != "en" && code != lang::kPseudo) {
-    bool found = false;
-    for (const std::filesystem::path& folder : engine.service<LanguageSetup>().folders) {
-      std::string bytes;
-      const std::filesystem::path file = folder / (code + ".mo");
-      if (!files::readAllText(file, bytes)) continue;
-      std::string why;
-      if (!catalog.load(bytes, &why)) {
-        engine.log().warning("Language: " + file.string() + " " + why + "; its words stay English");
-        continue;
-      }
-      found = true;
-      break;
-    }
-    if (!found && catalog.size() == 0)
-      engine.log().warning("Language: no catalogue for '" + code + "'; words stay English");
+  bool found = code == "en" || code == lang::kPseudo;
+  for (const std::filesystem::path& folder : setup.folders) {
+    if (found) break;
+    std::string bytes;
+    const std::filesystem::path file = folder / (code + ".mo");
+    if (!files::readAllText(file, bytes)) continue;
+    std::string why;
+    found = catalog.load(bytes, &why);
+    if (!found) engine.log().warning("Language: " + file.string() + " " + why + "; its words stay English");
   }
+  if (!found && setup.fetch) {
+    // Asked for once; until it is in, the words stay as they are.
+    if (setup.waiting != code) {
+      setup.waiting = code;
+      setup.fetch(code);
+    }
+    return false;
+  }
+  if (!found) engine.log().warning("Language: no catalogue for '" + code + "'; words stay English");
+  setup.waiting.clear();
   lang::use(code, std::move(catalog));
   if (code != "en") engine.log().info("Language: " + code);
+  if (setup.inUse) setup.inUse(code);
+  return true;
 }
 
 void choose(Engine& engine, const std::string& code) {
   if (!lang::findLanguage(code) || code == lang::current()) return;
-  language_choice::apply(engine, code);
   engine.prefs().setString(PrefKey::Language, code);
-  if (!engine.activeScene().empty()) engine.loadScene(engine.activeScene());
+  if (language_choice::apply(engine, code) && !engine.activeScene().empty()) engine.loadScene(engine.activeScene());
+}
+
+void arrived(Engine& engine, bool ok) {
+  LanguageSetup& setup = engine.service<LanguageSetup>();
+  const std::string code = setup.waiting;
+  if (code.empty()) return;
+  if (!ok) {
+    setup.waiting.clear();
+    engine.log().warning("Language: the catalogue for '" + code + "' could not be fetched; the words stay as they are");
+    return;
+  }
+  if (language_choice::apply(engine, code) && !engine.activeScene().empty()) engine.loadScene(engine.activeScene());
 }
 
 }  // namespace twofold::language_choice

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,12 @@ struct LanguageSetup {
   std::string pinned;                          // --language; empty: not pinned
   std::vector<std::string> system;             // the player's preferred languages, best first
   bool headless = false;                       // automation: English unless pinned
+  // Where a catalogue comes from afar (the browser's, one file per language): asked for one
+  // that is not in the folders yet, which then reaches `arrived`.
+  std::function<void(const std::string& code)> fetch;
+  // Told of every language put in use (the page's own words and its lang attribute follow).
+  std::function<void(const std::string& code)> inUse;
+  std::string waiting;  // the language fetched for, until it arrives
 };
 
 namespace language_choice {
@@ -28,12 +35,17 @@ std::string decide(const LanguageSetup& setup, const std::string& stored);
 void start(Engine& engine);
 
 // Puts `code`'s catalogue in use; a missing or broken catalogue leaves the words English (said
-// once in the log), never the player without a game.
-void apply(Engine& engine, const std::string& code);
+// once in the log), never the player without a game. Where catalogues are fetched, a missing
+// one is asked for and the words stay as they are until it arrives; false then.
+bool apply(Engine& engine, const std::string& code);
 
-// The Options row: uses `code` at once, keeps it for next time, and builds the scene anew so
-// every label on it is read again in the new language.
+// The Options row: uses `code` at once (or once its catalogue is fetched), keeps it for next
+// time, and builds the scene anew so every label on it is read again in the new language.
 void choose(Engine& engine, const std::string& code);
+
+// The catalogue last fetched is in its folder (`ok`), or could not be had: its language is put
+// in use now, and the scene built anew in it.
+void arrived(Engine& engine, bool ok);
 
 }  // namespace language_choice
 }  // namespace twofold
