@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <vector>
+
 #include "platform/engine.h"
 #include "platform/lang/catalog.h"
 #include "platform/ui/canvas.h"
@@ -19,10 +22,12 @@ GameObject& buildLanguageRow(Engine& e, GameObject& canvas, glm::vec2 pos, glm::
   GameObject* panel = nullptr;
   const float pitch = 135.0f, width = 400.0f, height = 120.0f;
   GameObject& card = overlay(e, "LanguagePanel", canvas, tr("Language"), {900.0f, 1400.0f}, panel);
-  const auto& all = lang::languages();
-  const int rows = static_cast<int>((all.size() + 1) / 2);
+  // Only languages whose words are there: a player never picks one and gets English.
+  std::vector<const lang::Language*> all;
+  for (const std::string& code : language_choice::available(e)) all.push_back(lang::findLanguage(code));
+  const int rows = std::max(1, static_cast<int>((all.size() + 1) / 2));
   for (size_t i = 0; i < all.size(); ++i) {
-    const lang::Language& l = all[i];
+    const lang::Language& l = *all[i];
     const bool inUse = &l == now;
     const int column = static_cast<int>(i) / rows, row = static_cast<int>(i) % rows;
     const std::string code = l.code;

@@ -96,7 +96,7 @@ Button& accessSwitch(Engine& e, GameObject& canvas, const char* name, glm::vec2 
 
 // Sound and music, speaking, the arrow buttons and the animations, then the two ways on.
 void buildSwitches(Engine& e, GameObject& canvas, OptionsHandler& options, std::vector<Ref<GameObject>>& column) {
-  GameObject& sound = buildSoundSwitchRow(e, canvas, {0.5f, 0.5f}, {0.0f, -100.0f}, {kColumn, kRow});
+  GameObject& sound = buildSoundSwitchRow(e, canvas, {0.5f, 0.5f}, {0.0f, -90.0f}, {kColumn, kRow});
   for (const char* name : {"SoundSwitchLabel", "MusicSwitchLabel"})
     if (GameObject* l = e.world().find(name)) switchLabel(*l, kHalf);
   column.emplace_back(&sound);
@@ -112,22 +112,22 @@ void buildSwitches(Engine& e, GameObject& canvas, OptionsHandler& options, std::
       if (ref) (ref.get()->*f)();
     };
   };
-  column.emplace_back(&accessSwitch(e, canvas, "SpeakMovesSwitch", {0.0f, -280.0f}, kColumn, tr("Speak moves: off"),
+  column.emplace_back(&accessSwitch(e, canvas, "SpeakMovesSwitch", {0.0f, -250.0f}, kColumn, tr("Speak moves: off"),
                                     access.speakLabel, access.speakBack, call(&AccessSwitches::ToggleSpeakMoves))
                            .gameObject());
   const float side = (kHalf + kGap) * 0.5f;
-  column.emplace_back(&accessSwitch(e, canvas, "ArrowButtonsSwitch", {-side, -460.0f}, kHalf, tr("Arrow buttons: off"),
+  column.emplace_back(&accessSwitch(e, canvas, "ArrowButtonsSwitch", {-side, -410.0f}, kHalf, tr("Arrow buttons: off"),
                                     access.arrowsLabel, access.arrowsBack, call(&AccessSwitches::ToggleArrowButtons))
                            .gameObject());
-  column.emplace_back(&accessSwitch(e, canvas, "AnimationsSwitch", {side, -460.0f}, kHalf, tr("Animations: full"),
+  column.emplace_back(&accessSwitch(e, canvas, "AnimationsSwitch", {side, -410.0f}, kHalf, tr("Animations: full"),
                                     access.animationsLabel, access.animationsBack,
                                     call(&AccessSwitches::ToggleAnimations))
                            .gameObject());
 
   Button& howTo =
-      button(e, "OptionsHowToBtn", canvas, {0.5f, 0.5f}, {-side, -645.0f}, {kHalf, 150.0f}, tr("How to play"), kCalm,
+      button(e, "OptionsHowToBtn", canvas, {0.5f, 0.5f}, {-side, -575.0f}, {kHalf, 150.0f}, tr("How to play"), kCalm,
              kWhite, "UI/icon_help", listenerTo(options, &OptionsHandler::OnHowToBtnPressed));
-  Button& back = button(e, "OptionsBackBtn", canvas, {0.5f, 0.5f}, {side, -645.0f}, {kHalf, 150.0f}, tr("Back to menu"),
+  Button& back = button(e, "OptionsBackBtn", canvas, {0.5f, 0.5f}, {side, -575.0f}, {kHalf, 150.0f}, tr("Back to menu"),
                         kBadge, kWhite, "UI/icon_back", listenerTo(options, &OptionsHandler::OnBackBtnPressed));
   // Half a row is narrow for an icon and a label: the label keeps to the right of the icon.
   for (Button* b : {&howTo, &back}) {
@@ -187,7 +187,7 @@ void buildOptionsScene(Engine& engine) {
   buildGridBoardCard(engine, canvas, starter, left);
   buildSwitches(engine, canvas, options, right);
   GameObject* languages = nullptr;
-  right.emplace_back(&buildLanguageRow(engine, canvas, {0.0f, -825.0f}, {kColumn, kRow}, kSwitchFont, languages));
+  right.emplace_back(&buildLanguageRow(engine, canvas, {0.0f, -735.0f}, {kColumn, kRow}, kSwitchFont, languages));
   GameObject& howTo = buildHowToPanel(engine, canvas, options);
   clickSounds(engine, canvas);
 

@@ -1,5 +1,6 @@
 #include "screens/language_choice.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "persistence/pref_keys.h"
@@ -14,6 +15,22 @@ std::string decide(const LanguageSetup& setup, const std::string& stored) {
   if (setup.headless) return "en";
   if (lang::findLanguage(stored)) return stored;
   return lang::choose(setup.system);
+}
+
+std::vector<std::string> available(Engine& engine) {
+  const LanguageSetup& setup = engine.service<LanguageSetup>();
+  std::vector<std::string> out;
+  for (const lang::Language& l : lang::languages()) {
+    const std::string code = l.code;
+    bool there =
+        code == "en" || std::find(setup.fetchable.begin(), setup.fetchable.end(), code) != setup.fetchable.end();
+    for (const std::filesystem::path& folder : setup.folders) {
+      std::error_code ec;
+      there = there || std::filesystem::is_regular_file(folder / (code + ".mo"), ec);
+    }
+    if (there) out.push_back(code);
+  }
+  return out;
 }
 
 void start(Engine& engine) {

@@ -20,6 +20,7 @@ struct LanguageSetup {
   // Where a catalogue comes from afar (the browser's, one file per language): asked for one
   // that is not in the folders yet, which then reaches `arrived`.
   std::function<void(const std::string& code)> fetch;
+  std::vector<std::string> fetchable;  // the codes `fetch` can bring
   // Told of every language put in use (the page's own words and its lang attribute follow).
   std::function<void(const std::string& code)> inUse;
   std::string waiting;  // the language fetched for, until it arrives
@@ -30,6 +31,10 @@ namespace language_choice {
 // The language to start in: a pinned one, else (headless: English) the one stored from Options,
 // else the first of the system's that the game has, else English.
 std::string decide(const LanguageSetup& setup, const std::string& stored);
+
+// The languages the player can choose: English and every one whose catalogue is in a folder or
+// can be fetched, in the order of lang::languages().
+std::vector<std::string> available(Engine& engine);
 
 // Decides and loads the language before the first scene (the engine's LanguageSetup service).
 void start(Engine& engine);

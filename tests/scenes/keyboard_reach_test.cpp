@@ -122,9 +122,9 @@ TEST(KeyboardReach, TheOptionsHowToSlidesInWithTheFocusAndBack) {
   ASSERT_TRUE(h.loadScene("OptionsScene"));
   h.step();
   tabTo(h, "OptionsHowToBtn");
-  EXPECT_EQ(h.world().findObjectOfType<KeyboardNavigator>()->reachable().size(), 9u)
-      << "the field, the grid board, the how-to, the way back, the two sound switches and the three access "
-         "switches; the parked panel is off screen";
+  EXPECT_EQ(h.world().findObjectOfType<KeyboardNavigator>()->reachable().size(), 10u)
+      << "the field, the grid board, the how-to, the way back, the two sound switches, the three access "
+         "switches and the language; the parked panel is off screen";
   h.pressKey(Key::Return);
   h.advance(2.0f);
   EXPECT_EQ(focused(h), "BackToOptionsBtn");

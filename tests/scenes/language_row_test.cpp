@@ -40,7 +40,7 @@ class LanguageRowTest : public ::testing::Test {
 };
 
 TEST_F(LanguageRowTest, AChoiceInOptionsAppliesAtOnceAndIsKept) {
-  provide("pl");
+  for (const char* code : {"pl", "de", "ja"}) provide(code);
   Headless h({.withGameScenes = true});
   h.engine().service<LanguageSetup>().folders = {folder_};
   ASSERT_TRUE(h.loadScene("OptionsScene"));
@@ -57,9 +57,11 @@ TEST_F(LanguageRowTest, AChoiceInOptionsAppliesAtOnceAndIsKept) {
   ASSERT_TRUE(h.click("LanguageBtn"));
   h.step();
   EXPECT_TRUE(panel->activeSelf());
-  // Every language is there, in its own name.
+  // Every language whose words are there, in its own name; none other.
+  EXPECT_EQ("English", text(h, "Language_enLabel"));
   EXPECT_EQ("Deutsch", text(h, "Language_deLabel"));
   EXPECT_EQ("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", text(h, "Language_jaLabel"));
+  EXPECT_FALSE(h.world().find("Language_fr"));
   ASSERT_TRUE(h.click("Language_pl"));
   h.steps(2);
   // The scene was built anew: the panel is closed and the row names the new language.
@@ -87,8 +89,10 @@ TEST_F(LanguageRowTest, AFetchedCatalogueIsUsedOnceItArrives) {
   setup.folders = {folder_};
   std::vector<std::string> asked;
   setup.fetch = [&asked](const std::string& code) { asked.push_back(code); };
+  setup.fetchable = {"ko", "tr"};
   ASSERT_TRUE(h.loadScene("OptionsScene"));
   h.step();
+  EXPECT_EQ(std::vector<std::string>({"en", "tr", "ko"}), language_choice::available(h.engine()));
   language_choice::choose(h.engine(), "ko");
   language_choice::choose(h.engine(), "ko");  // a second tap while it comes asks nothing more
   h.step();

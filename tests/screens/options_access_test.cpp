@@ -77,15 +77,15 @@ TEST(OptionsAccess, TheSystemsWishesAreTheDefaultsAndAMissingSpeechServiceIsName
 }
 
 // Tab walks the screen in reading order: the count's field before its play button, then the
-// switches row by row, then the two ways on.
+// switches row by row, then the two ways on, then the language.
 TEST(OptionsAccess, TabReachesTheFieldBeforeItsPlayButtonAndThenTheSwitchesInRows) {
   auto h = options();
   std::vector<std::string> order;
   for (const auto& r : h->world().findObjectOfType<KeyboardNavigator>()->reachable())
     order.push_back(r.control->gameObject().name());
-  const std::vector<std::string> expected = {"InputField",       "StartGridBtn",     "SoundSwitch",
-                                             "MusicSwitch",      "SpeakMovesSwitch", "ArrowButtonsSwitch",
-                                             "AnimationsSwitch", "OptionsHowToBtn",  "OptionsBackBtn"};
+  const std::vector<std::string> expected = {
+      "InputField",         "StartGridBtn",     "SoundSwitch",     "MusicSwitch",    "SpeakMovesSwitch",
+      "ArrowButtonsSwitch", "AnimationsSwitch", "OptionsHowToBtn", "OptionsBackBtn", "LanguageBtn"};
   EXPECT_EQ(order, expected);
 }
 
@@ -103,9 +103,9 @@ TEST(OptionsAccess, EveryControlIsAFingersSizeAndClearOfTheOthersAtEveryShape) {
       UiRect r = rectOf(*h->world().find(name), f);
       return UiRect{f.toScreen(r.min), r.size * f.scale};
     };
-    const char* controls[] = {"InputField",       "StartGridBtn",     "SoundSwitch",
-                              "MusicSwitch",      "SpeakMovesSwitch", "ArrowButtonsSwitch",
-                              "AnimationsSwitch", "OptionsHowToBtn",  "OptionsBackBtn"};
+    const char* controls[] = {"InputField",       "StartGridBtn",       "SoundSwitch",      "MusicSwitch",
+                              "SpeakMovesSwitch", "ArrowButtonsSwitch", "AnimationsSwitch", "OptionsHowToBtn",
+                              "OptionsBackBtn",   "LanguageBtn"};
     std::vector<UiRect> seen;
     for (const char* name : controls) {
       SCOPED_TRACE(name);

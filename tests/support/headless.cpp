@@ -1,5 +1,6 @@
 #include "support/headless.h"
 
+#include "platform/lang/catalog.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/widgets.h"
 #include "scenes/scene_list.h"
@@ -15,6 +16,7 @@ Headless::Headless(const Options& options) {
   o.resources = options.resources;
   o.echoLog = false;
   engine_ = std::make_unique<Engine>(o);
+  lang::use("en", {});  // the words are the process's: every test engine starts English
   engine_->input().setScreenSize(1080, 1920);
   if (options.withGameScenes) registerScenes(*engine_);
 }

@@ -12,6 +12,7 @@
 
 #include "platform/access/announcer.h"
 #include "platform/automation/state_dump.h"
+#include "platform/lang/catalog.h"
 #include "platform/storage/files.h"
 
 namespace twofold {
@@ -91,6 +92,8 @@ bool Session::start() {
     engine_->log().warning("No data folder for the game (" + noFolder +
                            "); playing with an in-memory store, so scores will not be kept");
   }
+  // The words are the process's: a session starts in English until the game picks its language.
+  lang::use("en", {});
   if (hooks_.registerScenes) hooks_.registerScenes(*engine_);
 
   std::string scene = options_.scene.empty() ? hooks_.defaultScene : options_.scene;
