@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/game_hooks.h"
 #include "persistence/access_prefs.h"
@@ -331,18 +332,27 @@ int main(int argc, char** argv) {
   LanguageSetup language;
   language.folders = {"/lang"};
   language.pinned = cl.options.language;
-  char preferred[512] = {};
-  EM_ASM(
-      {
-        var list = navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || ''];
-        stringToUTF8(Array.prototype.join.call(list, ','), $0, $1);
-      },
-      preferred, sizeof preferred);
-  for (std::string rest = preferred; !rest.empty();) {
-    const size_t comma = rest.find(',');
-    language.system.push_back(rest.substr(0, comma));
-    rest = comma == std::string::npos ? "" : rest.substr(comma + 1);
-  }
+  auto listFromPage = [](int which) {
+    char text[512] = {};
+    EM_ASM(
+        {
+          var page = window.twofoldLanguage;
+          var list = $0 ? (page ? page.codes : [])
+                        : navigator.languages && navigator.languages.length ? navigator.languages
+                                                                            : [navigator.language || ''];
+          stringToUTF8(Array.prototype.join.call(list, ','), $1, $2);
+        },
+        which, text, sizeof text);
+    std::vector<std::string> out;
+    for (std::string rest = text; !rest.empty();) {
+      const size_t comma = rest.find(',');
+      out.push_back(rest.substr(0, comma));
+      rest = comma == std::string::npos ? "" : rest.substr(comma + 1);
+    }
+    return out;
+  };
+  language.system = listFromPage(0);     // the browser's languages, best first
+  language.fetchable = listFromPage(1);  // the catalogues the page can fetch
   language.fetch = [](const std::string& code) {
     EM_ASM({ Module.twofoldFetchLanguage(UTF8ToString($0)); }, code.c_str());
   };

@@ -58,10 +58,18 @@
     for (var i = 0; i < count; ++i) out[at(ids, i)] = at(strs, i);
     return out;
   }
+  var fetching = {};  // code -> the one fetch of its catalogue (a failed one is tried again)
   function fetchCatalogue(code) {
     if (!catalogues[code]) return Promise.resolve(null);
-    return fetch(catalogues[code]).then(function (r) { return r.ok ? r.arrayBuffer() : null; })
-      .catch(function () { return null; });
+    if (!fetching[code]) {
+      fetching[code] = fetch(catalogues[code]).then(function (r) { return r.ok ? r.arrayBuffer() : null; })
+        .catch(function () { return null; })
+        .then(function (bytes) {
+          if (!bytes) delete fetching[code];
+          return bytes;
+        });
+    }
+    return fetching[code];
   }
   var query = new URLSearchParams(location.search);
   var pinnedLanguage = query.get('language');
@@ -77,6 +85,7 @@
   }
   window.twofoldLanguage = {
     code: startLanguage,
+    codes: Object.keys(catalogues),
     catalogue: startLanguage !== 'en' && catalogues[startLanguage] ? fetchCatalogue(startLanguage) : null,
     fetch: fetchCatalogue,
     inUse: function (code) {

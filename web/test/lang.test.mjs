@@ -29,7 +29,7 @@ async function open(context, query = '') {
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
   await page.goto(origin + '/' + query);
-  const d = await until(page, 'the Menu', (s) => s.scene === 'Menu', 30000);
+  const d = await until(page, 'the Menu', (s) => s && s.scene === 'Menu', 30000);
   return { page, fetched, errors, d };
 }
 const catalogues = (fetched) => fetched.filter((f) => /^\/lang-/.test(f));
@@ -58,8 +58,9 @@ test('a language chosen in Options is fetched, applied at once and kept for the 
   const context = await browser.newContext({ locale: 'en-US' });
   const first = await open(context);
   await tap(first.page, 'OptionsBtn');
-  await until(first.page, 'Options', (s) => s.scene === 'OptionsScene');
+  await until(first.page, 'Options', (s) => s && s.scene === 'OptionsScene');
   await tap(first.page, 'LanguageBtn');
+  await until(first.page, 'the languages', (s) => s && Object.keys(s.buttons).some((k) => k.endsWith('/Language_de')));
   await tap(first.page, 'Language_de');
   const d = await until(first.page, 'German words', (s) => /^Sprache/.test(label(s, 'LanguageBtnLabel') || ''), 15000);
   assert.equal(d.prefs.Language, 'de');
