@@ -215,10 +215,10 @@ void buildHowTo(Engine& e, GameObject& canvas, GridManager& grid, const SpriteRe
   GameObject* howTo = nullptr;
   GameObject& card = overlay(e, "HowToPanel", canvas, tr("How to play"), {900.0f, 1240.0f}, howTo);
   const bool touch = e.service<SystemAccess>().touchFirst;
-  const std::string lines[] = {touch ? tr("Swipe up, down, left or right:") : tr("Press the arrow keys or WASD:"),
-                               tr("every tile slides to that wall."), tr("Two equal tiles merge into one;"),
-                               tr("a merge scores the sum it makes."),
-                               touch ? tr("Tap New game to start over.") : tr("R starts over, Q quits the game.")};
+  const char* lines[] = {touch ? tr("Swipe up, down, left or right:") : tr("Press the arrow keys or WASD:"),
+                         tr("every tile slides to that wall."), tr("Two equal tiles merge into one;"),
+                         tr("a merge scores the sum it makes."),
+                         touch ? tr("Tap New game to start over.") : tr("R starts over, Q quits the game.")};
   for (int i = 0; i < 5; ++i)
     label(e, "HowToLine" + std::to_string(i + 1), card, {0.5f, 1.0f}, {0.0f, -225.0f - 64.0f * i}, {860.0f, 64.0f},
           lines[i], 40.0f, kSoftInk, false);

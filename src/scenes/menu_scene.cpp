@@ -32,14 +32,14 @@ void buildHowTo(Engine& e, GameObject& canvas, mainMenuBtnHandler& handler) {
   GameObject& card = overlay(e, "HowToCanvas", canvas, tr("How to play"), {900.0f, 1180.0f}, panel);
   // The main board takes the arrow keys and swipes; a phone's player is told of swipes only.
   const bool touch = e.service<SystemAccess>().touchFirst;
-  const std::string lines[] = {touch ? tr("Swipe up, down, left or right:") : tr("Press an arrow key:"),
-                               tr("every number slides to that wall."),
-                               tr("Two equal numbers merge"),
-                               tr("into their sum, once a move."),
-                               tr("One point for each empty cell"),
-                               tr("a number enters, one per merge."),
-                               tr("A 2 or a 4 comes after a move;"),
-                               tr("no move left: the game ends.")};
+  const char* lines[] = {touch ? tr("Swipe up, down, left or right:") : tr("Press an arrow key:"),
+                         tr("every number slides to that wall."),
+                         tr("Two equal numbers merge"),
+                         tr("into their sum, once a move."),
+                         tr("One point for each empty cell"),
+                         tr("a number enters, one per merge."),
+                         tr("A 2 or a 4 comes after a move;"),
+                         tr("no move left: the game ends.")};
   float y = 310.0f;
   for (int i = 0; i < 8; ++i, y -= (i % 2 == 0) ? 110.0f : 66.0f)
     label(e, "HowToLine" + std::to_string(i + 1), card, {0.5f, 0.5f}, {0.0f, y}, {800.0f, 70.0f}, lines[i], 44.0f, kInk,

@@ -85,8 +85,8 @@ void switchLabel(GameObject& label, float width) {
 }
 
 // One access switch; its label and picture go to the switches' component, which words them.
-Button& accessSwitch(Engine& e, GameObject& canvas, const char* name, glm::vec2 pos, float width,
-                     const std::string& text, Ref<Text>& outLabel, Ref<Image>& outBack, std::function<void()> onClick) {
+Button& accessSwitch(Engine& e, GameObject& canvas, const char* name, glm::vec2 pos, float width, const char* text,
+                     Ref<Text>& outLabel, Ref<Image>& outBack, std::function<void()> onClick) {
   Button& b = button(e, name, canvas, {0.5f, 0.5f}, pos, {width, kRow}, text, kGreen, kWhite, "", std::move(onClick));
   outBack = b.getComponent<Image>();
   outLabel = b.transform().find(std::string(name) + "Label")->gameObject().getComponent<Text>();
@@ -147,10 +147,10 @@ GameObject& buildHowToPanel(Engine& e, GameObject& canvas, OptionsHandler& optio
   options.HowToPanel = panel;
   // The grid board's rules: the one board that takes WASD, R and Q, and scores a merge by its sum.
   const bool touch = e.service<SystemAccess>().touchFirst;
-  const std::string lines[] = {touch ? tr("Swipe up, down, left or right") : tr("Use the arrow keys or WASD"),
-                               tr("to push every tile to one wall."), tr("Equal tiles merge; each merge"),
-                               tr("scores the sum it makes."),
-                               touch ? tr("Tap New game to start over.") : tr("R starts over, Q quits the game.")};
+  const char* lines[] = {touch ? tr("Swipe up, down, left or right") : tr("Use the arrow keys or WASD"),
+                         tr("to push every tile to one wall."), tr("Equal tiles merge; each merge"),
+                         tr("scores the sum it makes."),
+                         touch ? tr("Tap New game to start over.") : tr("R starts over, Q quits the game.")};
   for (int i = 0; i < 5; ++i)
     label(e, "HowToPanelLine" + std::to_string(i + 1), card, {0.5f, 0.5f}, {0.0f, 250.0f - i * 90.0f}, {820.0f, 70.0f},
           lines[i], 44.0f, kInk, false);

@@ -10,7 +10,7 @@
 namespace twofold {
 
 namespace {
-void show(const SoundSwitches& s, const Ref<Text>& label, const Ref<Image>& back, const std::string& what, bool on) {
+void show(const SoundSwitches& s, const Ref<Text>& label, const Ref<Image>& back, const char* what, bool on) {
   if (label) {
     label->text = fill(on ? tr("{switch}: on") : tr("{switch}: off"), {{"switch", what}});
     label->color = on ? s.onInk : s.offInk;

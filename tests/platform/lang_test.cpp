@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/lang/catalog.h"
+#include "platform/lang/plural.h"
 #include "platform/storage/files.h"
 #include "screens/language_choice.h"
 
@@ -39,10 +40,13 @@ TEST_F(LangTest, EveryLanguageCountsByItsOwnRule) {
       {"ko", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}};
   ASSERT_EQ(expected.size(), lang::languages().size());
   for (const lang::Language& l : lang::languages()) {
+    const std::vector<int>& want = expected.at(l.code);
+    for (size_t i = 0; i < counts.size(); ++i)
+      EXPECT_EQ(want[i], lang::pluralForm(l.code, counts[i])) << l.code << " n=" << counts[i];
+    // The game's rule is the one the translators' header says, count by count.
     lang::PluralRule rule;
     ASSERT_TRUE(rule.parse(lang::pluralFormsOf(l.code))) << l.code;
-    const std::vector<int>& want = expected.at(l.code);
-    for (size_t i = 0; i < counts.size(); ++i) EXPECT_EQ(want[i], rule.form(counts[i])) << l.code << " n=" << counts[i];
+    for (unsigned n = 0; n <= 1000; ++n) ASSERT_EQ(rule.form(n), lang::pluralForm(l.code, n)) << l.code << " n=" << n;
   }
 }
 
@@ -63,19 +67,19 @@ TEST_F(LangTest, AMalformedPluralRuleKeepsTheOneBefore) {
 
 TEST_F(LangTest, ACatalogueFromMsgfmtTranslatesPluralsAndContexts) {
   lang::use("pl", fixture());
-  EXPECT_EQ("Graj klasycznie", tr("Play classic"));
-  EXPECT_EQ("puste", trc("cell", "empty"));
-  EXPECT_EQ("pusty", trc("field", "empty"));
-  EXPECT_EQ("empty", tr("empty"));  // without its context it is another message
+  EXPECT_STREQ("Graj klasycznie", tr("Play classic"));
+  EXPECT_STREQ("puste", trc("cell", "empty"));
+  EXPECT_STREQ("pusty", trc("field", "empty"));
+  EXPECT_STREQ("empty", tr("empty"));  // without its context it is another message
   const std::map<long long, std::string> free = {
       {1, "1 wolne pole."},   {2, "2 wolne pola."},    {5, "5 wolnych pól."},    {12, "12 wolnych pól."},
       {22, "22 wolne pola."}, {25, "25 wolnych pól."}, {101, "101 wolnych pól."}};
   for (const auto& [n, want] : free)
     EXPECT_EQ(want, fill(trn("{count} free cell.", "{count} free cells.", n), {{"count", std::to_string(n)}}));
   // Fuzzy and untranslated entries, and messages the catalogue lacks, read as English.
-  EXPECT_EQ("Quit", tr("Quit"));
-  EXPECT_EQ("Options", tr("Options"));
-  EXPECT_EQ("Best scores", tr("Best scores"));
+  EXPECT_STREQ("Quit", tr("Quit"));
+  EXPECT_STREQ("Options", tr("Options"));
+  EXPECT_STREQ("Best scores", tr("Best scores"));
   EXPECT_EQ("Sound: on", fill(tr("{switch}: on"), {{"switch", "Sound"}}));
 }
 

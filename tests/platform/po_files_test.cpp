@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/lang/catalog.h"
+#include "platform/lang/plural.h"
 
 namespace twofold {
 namespace {
@@ -138,7 +139,7 @@ TEST(PoFiles, EveryCatalogueTranslatesTheWholeTemplateWithItsPlaceholdersAndForm
     ASSERT_TRUE(rule.parse(header.forms[0].substr(at + 13, header.forms[0].find('\n', at) - at - 13)));
     ASSERT_TRUE(expected.parse(lang::pluralFormsOf(code)));
     ASSERT_EQ(expected.forms(), rule.forms());
-    for (unsigned n = 0; n <= 1000; ++n) ASSERT_EQ(expected.form(n), rule.form(n)) << "n=" << n;
+    for (unsigned n = 0; n <= 1000; ++n) ASSERT_EQ(lang::pluralForm(code, n), rule.form(n)) << "n=" << n;
     // The forms only the count 1 takes may say "one" in words rather than {count}.
     std::set<int> onlyOne;
     for (int f = 0; f < rule.forms(); ++f) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <map>
 
 namespace twofold {
 
@@ -13,6 +14,7 @@ namespace {
 struct State {
   std::string code = "en";
   Catalog catalog;
+  std::map<std::string, std::string, std::less<>> pseudo;  // made once per text, kept while in use
 };
 
 State& state() {
@@ -47,44 +49,71 @@ std::string grouped(long long value, std::string_view separator) {
 
 }  // namespace
 
-bool Catalog::load(std::string_view b, std::string* why) {
-  messages_.clear();
-  plural_ = PluralRule();
+bool Catalog::load(std::string bytes, std::string* why) {
+  bytes_.clear();
+  count_ = 0;
   auto fail = [&](const char* reason) {
-    messages_.clear();
+    bytes_.clear();
+    count_ = 0;
     if (why) *why = reason;
     return false;
   };
-  if (b.size() < 28) return fail("shorter than a catalogue header");
+  const std::string_view b = bytes;
+  if (b.size() < 28) return fail("is shorter than a catalogue header");
   const uint32_t magic = word(b, 0, false);
-  const bool swapped = magic == 0xde120495u;
-  if (magic != 0x950412deu && !swapped) return fail("not a message catalogue");
-  const uint32_t count = word(b, 8, swapped), ids = word(b, 12, swapped), strs = word(b, 16, swapped);
+  swapped_ = magic == 0xde120495u;
+  if (magic != 0x950412deu && !swapped_) return fail("is not a message catalogue");
+  const uint32_t count = word(b, 8, swapped_), ids = word(b, 12, swapped_), strs = word(b, 16, swapped_);
   if (count > b.size() / 16 || ids > b.size() - 8ull * count || strs > b.size() - 8ull * count)
-    return fail("a table runs past the end");
-  auto text = [&](uint32_t table, uint32_t i, std::string_view& out) {
-    const uint32_t len = word(b, table + 8 * i, swapped), off = word(b, table + 8 * i + 4, swapped);
-    if (off > b.size() || len > b.size() - off) return false;
-    out = b.substr(off, len);
-    return true;
-  };
-  for (uint32_t i = 0; i < count; ++i) {
-    std::string_view id, str;
-    if (!text(ids, i, id) || !text(strs, i, str)) return fail("a message runs past the end");
-    if (id.empty()) {
-      if (size_t at = str.find("Plural-Forms:"); at != std::string_view::npos) plural_.parse(str.substr(at + 13));
-      continue;
+    return fail("has a table that runs past its end");
+  // Every string within the file and followed by its NUL, so each is a C string in place.
+  for (uint32_t table : {ids, strs})
+    for (uint32_t i = 0; i < count; ++i) {
+      const uint32_t len = word(b, table + 8 * i, swapped_), off = word(b, table + 8 * i + 4, swapped_);
+      if (off >= b.size() || len >= b.size() - off || b[off + len] != '\0')
+        return fail("has a message that runs past its end");
     }
-    // A plural message's id is "singular\0plural": it is found by its singular.
-    if (size_t nul = id.find('\0'); nul != std::string_view::npos) id = id.substr(0, nul);
-    messages_.emplace(std::string(id), std::string(str));
-  }
+  bytes_ = std::move(bytes);
+  count_ = count;
+  ids_ = ids;
+  strs_ = strs;
+  for (uint32_t i = 1; i < count_; ++i)
+    if (!(original(i - 1) < original(i))) return fail("is not sorted as msgfmt writes it");
   return true;
 }
 
-const std::string* Catalog::find(std::string_view key) const {
-  auto it = messages_.find(key);
-  return it == messages_.end() ? nullptr : &it->second;
+std::string_view Catalog::original(uint32_t i) const {
+  const std::string_view b = bytes_;
+  const uint32_t len = word(b, ids_ + 8 * i, swapped_), off = word(b, ids_ + 8 * i + 4, swapped_);
+  std::string_view id = b.substr(off, len);
+  // A plural message's id is "singular\0plural": it is found by its singular.
+  return id.substr(0, id.find('\0'));
+}
+
+const char* Catalog::find(std::string_view key, size_t* length) const {
+  uint32_t lo = 0, hi = count_;
+  while (lo < hi) {
+    const uint32_t mid = lo + (hi - lo) / 2;
+    const std::string_view id = original(mid);
+    if (id == key) {
+      const std::string_view b = bytes_;
+      const uint32_t len = word(b, strs_ + 8 * mid, swapped_), off = word(b, strs_ + 8 * mid + 4, swapped_);
+      if (length) *length = len;
+      return bytes_.data() + off;
+    }
+    (id < key ? lo : hi) = id < key ? mid + 1 : mid;
+  }
+  return nullptr;
+}
+
+int pluralForm(std::string_view code, unsigned long long n) {
+  if (code == "ja" || code == "zh_CN" || code == "ko") return 0;
+  if (code == "fr" || code == "pt_BR") return n > 1;
+  const unsigned long long ten = n % 10, hundred = n % 100;
+  const bool few = ten >= 2 && ten <= 4 && (hundred < 12 || hundred > 14);
+  if (code == "pl") return n == 1 ? 0 : few ? 1 : 2;
+  if (code == "ru") return ten == 1 && hundred != 11 ? 0 : few ? 1 : 2;
+  return n != 1;
 }
 
 const std::vector<Language>& languages() {
@@ -126,11 +155,7 @@ void use(const std::string& code, Catalog catalog) {
   State& s = state();
   s.code = code;
   s.catalog = std::move(catalog);
-  // A catalogue without a header (or none at all) still counts in the language's own way.
-  if (s.catalog.size() == 0 || s.catalog.plural().forms() == 2) {
-    PluralRule rule;
-    if (rule.parse(pluralFormsOf(code))) s.catalog.setPlural(rule);
-  }
+  s.pseudo.clear();
 }
 
 std::string choose(const std::vector<std::string>& preferred) {
@@ -244,38 +269,33 @@ std::string pseudo(std::string_view english) {
 
 namespace {
 
-std::string lookup(std::string_view key, const char* english, int form = 0) {
-  const lang::State& s = lang::state();
-  if (s.code == lang::kPseudo) return lang::pseudo(english);
-  if (const std::string* found = s.catalog.find(key); found && !found->empty()) {
-    size_t start = 0;
-    for (int i = 0; i < form; ++i) {
-      start = found->find('\0', start);
-      if (start == std::string::npos) return english;
-      ++start;
-    }
-    const size_t end = found->find('\0', start);
-    std::string out = found->substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (!out.empty()) return out;
+// The `form`th of a translation's forms, or `english` when there is none (or it is empty).
+const char* lookup(std::string_view key, const char* english, int form = 0) {
+  lang::State& s = lang::state();
+  if (s.code == lang::kPseudo) {
+    auto it = s.pseudo.find(english);
+    if (it == s.pseudo.end()) it = s.pseudo.emplace(english, lang::pseudo(english)).first;
+    return it->second.c_str();
   }
-  return english;
+  size_t length = 0;
+  const char* found = key.empty() ? nullptr : s.catalog.find(key, &length);
+  if (!found) return english;
+  const char* end = found + length;
+  for (int i = 0; i < form && found < end; ++i) found += std::strlen(found) + 1;
+  return found < end && *found ? found : english;
 }
 
 }  // namespace
 
-std::string tr(const char* msgid) { return lookup(msgid, msgid); }
+const char* tr(const char* msgid) { return lookup(msgid, msgid); }
 
-std::string trn(const char* singular, const char* plural, long long n) {
-  const lang::State& s = lang::state();
-  const unsigned long long count = n < 0 ? -static_cast<unsigned long long>(n) : n;
-  // A catalogue's forms follow its own rule; English (and anything untranslated) is one/other.
-  const std::string* found = s.catalog.find(singular);
-  if (found && !found->empty() && s.code != lang::kPseudo)
-    return lookup(singular, count == 1 ? singular : plural, s.catalog.plural().form(count));
-  return lookup(singular, count == 1 ? singular : plural);
+const char* trn(const char* singular, const char* plural, long long n) {
+  const unsigned long long count = n < 0 ? 0ull - static_cast<unsigned long long>(n) : n;
+  // English (and whatever is untranslated) is one and other; a translation counts its own way.
+  return lookup(singular, count == 1 ? singular : plural, lang::pluralForm(lang::state().code, count));
 }
 
-std::string trc(const char* context, const char* msgid) {
+const char* trc(const char* context, const char* msgid) {
   std::string key = context;
   key += '\x04';
   key += msgid;

@@ -1,13 +1,10 @@
 #pragma once
 #include <cstdint>
 #include <initializer_list>
-#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include "platform/lang/plural.h"
 
 namespace twofold {
 
@@ -22,9 +19,11 @@ namespace twofold {
 //           N_("Sandstone")                          marks a text in a table; tr() it where shown
 // Placeholders are named, "{score}", so a translation may put them in any order; fill() puts
 // the values in.
-std::string tr(const char* msgid);
-std::string trn(const char* singular, const char* plural, long long n);
-std::string trc(const char* context, const char* msgid);
+// Each returns the text in the language in use, as a C string that lasts until the language
+// changes (labels copy it; nothing keeps one across a change).
+const char* tr(const char* msgid);
+const char* trn(const char* singular, const char* plural, long long n);
+const char* trc(const char* context, const char* msgid);
 #define N_(text) text
 
 // Replaces each "{name}" in `pattern` with its value; unknown names stay as written.
@@ -32,20 +31,27 @@ std::string fill(std::string_view pattern, std::initializer_list<std::pair<std::
 
 namespace lang {
 
-// One .mo catalogue: messages by id ("context\x04id" for contexts), plural forms split on NUL.
+// One .mo catalogue, kept as its bytes: msgfmt writes the messages sorted by id, so a lookup is
+// a binary search over them ("context\x04id" for contexts; a plural's forms follow one another,
+// each ending in NUL).
 class Catalog {
  public:
-  // Reads a GNU .mo file's bytes; false (and an empty catalogue) on anything malformed.
-  bool load(std::string_view bytes, std::string* why = nullptr);
-  const std::string* find(std::string_view key) const;
-  const PluralRule& plural() const { return plural_; }
-  size_t size() const { return messages_.size(); }
-  void setPlural(PluralRule rule) { plural_ = std::move(rule); }
+  // Takes a GNU .mo file's bytes; false (and an empty catalogue) on anything malformed.
+  bool load(std::string bytes, std::string* why = nullptr);
+  // The translation of `key` (all its forms), or nullptr.
+  const char* find(std::string_view key, size_t* length = nullptr) const;
+  size_t size() const { return count_; }
 
  private:
-  std::map<std::string, std::string, std::less<>> messages_;
-  PluralRule plural_;
+  std::string_view original(uint32_t i) const;
+  std::string bytes_;
+  uint32_t count_ = 0, ids_ = 0, strs_ = 0;
+  bool swapped_ = false;
 };
+
+// The form a count takes in a language's plural rule (the rules its .po header writes, which
+// the catalogue test checks against this): 0 for "one" in English.
+int pluralForm(std::string_view code, unsigned long long n);
 
 // A language Twofold ships: its code (the .po's name), its own name for the Options row, and how
 // it writes the digits of a long number.
