@@ -301,6 +301,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE void twofold_set_visible(int visible) {
   frame();
 }
 
+// The catalogues the page can fetch, by code.
+static std::vector<std::string> fetchableLanguages() {
+  char text[256] = {};
+  EM_ASM({ stringToUTF8(window.twofoldLanguage ? window.twofoldLanguage.codes.join(',') : '', $0, $1); }, text,
+         sizeof text);
+  std::vector<std::string> out;
+  for (std::string rest = text; !rest.empty();) {
+    const size_t comma = rest.find(',');
+    out.push_back(rest.substr(0, comma));
+    rest = comma == std::string::npos ? "" : rest.substr(comma + 1);
+  }
+  return out;
+}
+
 int main(int argc, char** argv) {
   using namespace twofold;
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -327,45 +341,25 @@ int main(int argc, char** argv) {
         EM_ASM_INT(return !!(window.matchMedia && matchMedia('(prefers-reduced-motion: reduce)').matches)) != 0;
     engine.service<SystemAccess>().touchFirst = touchFirst;
   };
-  // The words: the page fetched the catalogue of the language it expects into /lang; another
-  // one (chosen in Options) is fetched when asked for, and the page follows the one in use.
-  LanguageSetup language;
-  language.folders = {"/lang"};
-  language.pinned = cl.options.language;
-  auto listFromPage = [](int which) {
-    char text[512] = {};
-    EM_ASM(
-        {
-          var page = window.twofoldLanguage;
-          var list = $0 ? (page ? page.codes : [])
-                        : navigator.languages && navigator.languages.length ? navigator.languages
-                                                                            : [navigator.language || ''];
-          stringToUTF8(Array.prototype.join.call(list, ','), $1, $2);
-        },
-        which, text, sizeof text);
-    std::vector<std::string> out;
-    for (std::string rest = text; !rest.empty();) {
-      const size_t comma = rest.find(',');
-      out.push_back(rest.substr(0, comma));
-      rest = comma == std::string::npos ? "" : rest.substr(comma + 1);
-    }
-    return out;
-  };
-  language.system = listFromPage(0);     // the browser's languages, best first
-  language.fetchable = listFromPage(1);  // the catalogues the page can fetch
-  language.fetch = [](const std::string& code) {
-    EM_ASM({ Module.twofoldFetchLanguage(UTF8ToString($0)); }, code.c_str());
-  };
-  language.inUse = [](const std::string& code) {
-    EM_ASM(
-        {
-          if (Module.twofoldLanguageInUse) Module.twofoldLanguageInUse(UTF8ToString($0));
-        },
-        code.c_str());
-  };
-  hooks.registerScenes = [inner = hooks.registerScenes, language](Engine& engine) {
+  // The words: the page chose the language as the game would (?language=, the last Options
+  // choice, navigator.languages), passed it as --language and fetched its catalogue into /lang;
+  // another one chosen in Options is fetched when asked for, and the page follows the one in use.
+  hooks.registerScenes = [inner = hooks.registerScenes, pinned = cl.options.language](Engine& engine) {
     if (inner) inner(engine);
-    engine.service<LanguageSetup>() = language;
+    LanguageSetup& language = engine.service<LanguageSetup>();
+    language.folders = {"/lang"};
+    language.pinned = pinned;
+    language.fetchable = fetchableLanguages();
+    language.fetch = [](const std::string& code) {
+      EM_ASM({ Module.twofoldFetchLanguage(UTF8ToString($0)); }, code.c_str());
+    };
+    language.inUse = [](const std::string& code) {
+      EM_ASM(
+          {
+            if (Module.twofoldLanguageInUse) Module.twofoldLanguageInUse(UTF8ToString($0));
+          },
+          code.c_str());
+    };
     language_choice::start(engine);
   };
   session = std::make_unique<Session>(cl.options, *backend, std::move(hooks), argv[0]);

@@ -19,6 +19,7 @@
   // the game has. Its catalogue (lang-<code>.<hash>.mo, named in the page's head) is fetched
   // beside the module; an English page fetches none. The game tells the page which it uses.
   var catalogues = {};
+  var gameLanguages = !!document.querySelector('meta[name="twofold-languages"]');  // not on a floor page
   try {
     var languageList = document.querySelector('meta[name="twofold-languages"]');
     catalogues = languageList ? JSON.parse(languageList.content) : {};
@@ -459,7 +460,9 @@
 
   // ---- the module ----
   var args = [];
-  if (pinnedLanguage && (has(pinnedLanguage) || pinnedLanguage === 'qps')) args.push('--language', pinnedLanguage);
+  // The game starts in the page's choice (made by the game's own rules above, the last Options
+  // choice being kept in this origin's storage too), so its catalogue is the one fetched.
+  if (gameLanguages) args.push('--language', startLanguage);
   // For tests and bug replays: ?seed=N&scene=NAME&set=KEY=VALUE
   if (query.has('seed')) args.push('--seed', query.get('seed'));
   if (query.has('scene')) args.push('--scene', query.get('scene'));

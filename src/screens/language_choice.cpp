@@ -45,14 +45,10 @@ bool apply(Engine& engine, const std::string& code) {
   LanguageSetup& setup = engine.service<LanguageSetup>();
   lang::Catalog catalog;
   bool found = code == "en" || code == lang::kPseudo;
-  for (const std::filesystem::path& folder : setup.folders) {
-    if (found) break;
+  std::string why = "is missing";
+  for (size_t i = 0; i < setup.folders.size() && !found; ++i) {
     std::string bytes;
-    const std::filesystem::path file = folder / (code + ".mo");
-    if (!files::readAllText(file, bytes)) continue;
-    std::string why;
-    found = catalog.load(bytes, &why);
-    if (!found) engine.log().warning("Language: " + file.string() + " " + why + "; its words stay English");
+    if (files::readAllText(setup.folders[i] / (code + ".mo"), bytes)) found = catalog.load(std::move(bytes), &why);
   }
   if (!found && setup.fetch) {
     // Asked for once; until it is in, the words stay as they are.
@@ -62,7 +58,7 @@ bool apply(Engine& engine, const std::string& code) {
     }
     return false;
   }
-  if (!found) engine.log().warning("Language: no catalogue for '" + code + "'; words stay English");
+  if (!found) engine.log().warning("Language: the catalogue of '" + code + "' " + why + "; its words stay English");
   setup.waiting.clear();
   lang::use(code, std::move(catalog));
   if (code != "en") engine.log().info("Language: " + code);

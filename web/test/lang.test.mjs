@@ -73,3 +73,38 @@ test('a language chosen in Options is fetched, applied at once and kept for the 
   assert.deepEqual([...first.errors, ...again.errors], []);
   await context.close();
 });
+
+// Bytes as sent (gzip, over plain HTTP) for the first frame, in English and in Japanese, beside
+// the floor page (one picture and one text on the same libraries): a language costs its
+// catalogue and nothing else.
+async function sentBeforeFirstFrame(locale, url) {
+  const context = await browser.newContext({ locale });
+  const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Network.enable');
+  const requests = new Map();
+  let firstFrame = false;
+  cdp.on('Network.responseReceived', (e) => requests.set(e.requestId, { file: new URL(e.response.url).pathname, bytes: 0, before: !firstFrame }));
+  cdp.on('Network.loadingFinished', (e) => { const r = requests.get(e.requestId); if (r) r.bytes = e.encodedDataLength; });
+  await page.goto(origin + url);
+  await page.waitForFunction(() => window.Module && Module.times && Module.times.sinceNavigation > 0, null, { timeout: 60000 });
+  firstFrame = true;
+  await page.waitForTimeout(300);
+  // On a line this fast the later parts (sounds, other skins) may land before the first frame
+  // too; they are not what it waits for, so they are left out, as scripts/web does.
+  const list = [...requests.values()].filter((r) => r.before && !/^\/(later|sounds)\./.test(r.file));
+  await context.close();
+  return { bytes: list.reduce((a, r) => a + r.bytes, 0), files: list.map((r) => r.file) };
+}
+
+test('figures: bytes sent before the first frame in English and in Japanese', async () => {
+  const en = await sentBeforeFirstFrame('en-US', '/');
+  const ja = await sentBeforeFirstFrame('ja-JP', '/');
+  const floor = await sentBeforeFirstFrame('en-US', '/floor/floor.html');
+  assert.ok(!en.files.some((f) => f.startsWith('/lang-')), en.files.join(' '));
+  assert.ok(ja.files.some((f) => f.startsWith('/lang-ja.')), ja.files.join(' '));
+  const kb = (b) => (b / 1000).toFixed(1) + ' kB';
+  console.log(`web: sent before the first frame: English ${kb(en.bytes)}, floor ${kb(floor.bytes)}, ratio ${(en.bytes / floor.bytes).toFixed(2)}x; ` +
+    `Japanese ${kb(ja.bytes)}, ${kb(ja.bytes - en.bytes)} more than English (goal: at most 120 kB more)`);
+  assert.ok(ja.bytes - en.bytes <= 120000);
+});

@@ -272,11 +272,14 @@ namespace {
 // The `form`th of a translation's forms, or `english` when there is none (or it is empty).
 const char* lookup(std::string_view key, const char* english, int form = 0) {
   lang::State& s = lang::state();
+#ifndef __EMSCRIPTEN__
+  // The pseudo-language is for looking at screens on the desktop; the page has no use for it.
   if (s.code == lang::kPseudo) {
     auto it = s.pseudo.find(english);
     if (it == s.pseudo.end()) it = s.pseudo.emplace(english, lang::pseudo(english)).first;
     return it->second.c_str();
   }
+#endif
   size_t length = 0;
   const char* found = key.empty() ? nullptr : s.catalog.find(key, &length);
   if (!found) return english;
