@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <typeinfo>
 
 #include "board/main.h"
 #include "board/plate.h"
@@ -23,30 +25,39 @@ AccessMirror* AccessMirror::current_ = nullptr;
 
 namespace {
 
-// FNV-1a: what a frame compares in place of the description it would otherwise build.
+// What a frame compares in place of the description it would otherwise build: FNV-1a over
+// bytes for texts, a word at a time for numbers and pointers.
 struct Hash {
+  static constexpr uint64_t kPrime = 1099511628211ull;
   uint64_t h = 1469598103934665603ull;
-  void bytes(const void* p, size_t n) {
-    const auto* b = static_cast<const unsigned char*>(p);
-    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
-  }
   template <class T>
   void add(const T& v) {
-    bytes(&v, sizeof v);
+    static_assert(sizeof(T) <= sizeof(uint64_t));
+    uint64_t word = 0;
+    std::memcpy(&word, &v, sizeof v);
+    h = (h ^ word) * kPrime;
   }
   void add(const std::string& s) {
-    bytes(s.data(), s.size());
+    for (unsigned char c : s) h = (h ^ c) * kPrime;
     add(s.size());
   }
 };
 
+// The widgets have no subclasses, so a look at the exact type is enough (and far cheaper, on
+// every object of the screen, than a dynamic_cast).
+template <class T>
+T* exactly(Component* c) {
+  return c && typeid(*c) == typeid(T) && c->alive() ? static_cast<T*>(c) : nullptr;
+}
+
 // The top canvases under an active object, as uiObjectsInDrawOrder finds them (a canvas inside
 // another one is part of it), without building the lists it builds.
 void topCanvases(GameObject& go, std::vector<std::pair<int, GameObject*>>& out) {
-  if (auto* canvas = go.getComponent<Canvas>()) {
-    if (canvas->enabled()) out.push_back({canvas->sortingOrder, &go});
-    return;
-  }
+  for (const auto& c : go.components())
+    if (auto* canvas = exactly<Canvas>(c.get())) {
+      if (canvas->enabled()) out.push_back({canvas->sortingOrder, &go});
+      return;
+    }
   for (Transform* child : go.transform().children())
     if (child->gameObject().activeSelf()) topCanvases(child->gameObject(), out);
 }
@@ -57,17 +68,17 @@ void hashLayout(const GameObject& go, Hash& h) {
   const Image* image = nullptr;
   bool field = false;
   for (const auto& c : go.components()) {
-    if (!button) button = dynamic_cast<const Button*>(c.get());
-    if (!image) image = dynamic_cast<const Image*>(c.get());
-    if (!field) field = dynamic_cast<const InputField*>(c.get()) != nullptr;
+    if (!button) button = exactly<Button>(c.get());
+    if (!image) image = exactly<Image>(c.get());
+    if (!field) field = exactly<InputField>(c.get()) != nullptr;
   }
   const glm::vec3 p = go.transform().localPosition();
   h.add(&go);
   h.add(p.x);
   h.add(p.y);
   h.add(go.transform().localScale().x);
-  h.add(static_cast<char>(button ? (button->interactable ? 2 : 1) : 0));
-  h.add(static_cast<char>((image && image->enabled() && image->raycastTarget) || field));
+  h.add(button ? (button->interactable ? 2 : 1) : 0);
+  h.add((image && image->enabled() && image->raycastTarget) || field);
   for (const Transform* child : go.transform().children())
     if (child->gameObject().activeSelf()) hashLayout(child->gameObject(), h);
 }

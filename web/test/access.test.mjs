@@ -300,7 +300,7 @@ async function tracedMoves(query, count, slowdown, { floor = false, using = brow
   if (floor) await addFloor(page);
   // The frames where the mirror changes the page are marked in the trace.
   await page.evaluate(() => {
-    for (const name of ['twofoldBoard', 'twofoldScreen', 'twofoldSay', 'twofoldMirror']) {
+    for (const name of ['twofoldBoard', 'twofoldScreen', 'twofoldSay']) {
       const real = Module[name];
       if (real) Module[name] = function () { console.timeStamp('page changed'); return real.apply(this, arguments); };
     }

@@ -8,6 +8,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
 import { serveSite, findChromium, dump, until } from './page.mjs';
+import { markedFrameCost } from './trace.mjs';
 
 const moves = Number(process.env.MOVES || 24);
 const rate = Number(process.env.RATE || 4);
@@ -45,6 +46,7 @@ async function addFloor(page) {
     let n = 0;
     window.floorMs = 0;
     addEventListener('keydown', () => requestAnimationFrame(() => {
+      console.timeStamp('page changed');
       const start = performance.now();
       p.firstChild.data = 'Move ' + ++n;
       floorMs += performance.now() - start;
@@ -71,6 +73,7 @@ async function traced(q, floor) {
     for (const [name, key] of [['twofoldScreen', 'mirror'], ['twofoldBoard', 'mirror'], ['twofoldSay', 'say']]) {
       const real = Module[name];
       if (real) Module[name] = function () {
+        console.timeStamp('page changed');
         const start = performance.now();
         real.apply(this, arguments);
         pageMs[key] += performance.now() - start;
@@ -97,8 +100,6 @@ async function traced(q, floor) {
     await cdp.send('Profiler.start');
   }
   const mirror0 = await page.evaluate(() => (Module._twofold_mirror_ms ? Module._twofold_mirror_ms() : 0));
-  const parts = () => page.evaluate(() => (Module._twofold_mirror_part ? [0, 1, 2, 3, 5].map((i) => Module._twofold_mirror_part(i)) : []));
-  const parts0 = await parts();
   let d = await dump(page);
   let made = 0;
   for (let i = 0; i < moves; ++i) {
@@ -131,10 +132,8 @@ async function traced(q, floor) {
       }
     });
     console.log('self ms per move:', [...self.entries()].sort((a, b) => b[1] - a[1]).slice(0, 25).map(([k, v]) => `${k} ${(v / 1000 / moves).toFixed(3)}`).join('\n  '));
-    console.log('inclusive ms per move:', ['showScreen', 'showBoard', 'showControls', 'showReads', 'setText', 'twofoldSay', 'el', 'number', 'parse'].map((f) => `${f} ${((incl.get(f) || 0) / 1000 / moves).toFixed(3)}`).join(', '));
+    console.log('inclusive ms per move:', ['showScreen', 'showBoard', 'showCell', 'showControls', 'showReads', 'setText', 'el', 'number'].map((f) => `${f} ${((incl.get(f) || 0) / 1000 / moves).toFixed(3)}`).join(', '));
   }
-  const parts1 = await parts();
-  if (parts1.length) console.log('parts per move: screen, board, walk+signature, survey, describes:', parts1.map((x, i) => ((x - parts0[i]) / made).toFixed(3)).join(', '));
   const mirror = ((await page.evaluate(() => (Module._twofold_mirror_ms ? Module._twofold_mirror_ms() : 0))) - mirror0) / made;
   if (process.env.CELLS && !q.includes('mirror=0')) {
     const { nodes } = await cdp.send('Accessibility.getFullAXTree');
@@ -149,7 +148,7 @@ async function traced(q, floor) {
   await context.close();
   if (process.env.SAVE) fs.writeFileSync(path.join(process.env.SAVE, `trace${floor ? '-floor' : q.includes('mirror=0') ? '-off' : '-on'}.json`), JSON.stringify(events));
   for (const k of ['mirror', 'say', 'n', 'floor']) pageMs[k] /= made;
-  return { sums: summarize(events, made), made, mirror, pageMs, board: JSON.stringify(d.board.cells) };
+  return { sums: summarize(events, made), frames: markedFrameCost(events, 'page changed'), made, mirror, pageMs, board: JSON.stringify(d.board.cells) };
 }
 
 // Inclusive time by event name on the busiest renderer main thread, ms per move.
@@ -211,6 +210,10 @@ const cost = (r, script) => {
 };
 const a = cost(on, on.mirror), b = cost(floor, floor.pageMs.floor);
 const show = (c) => Object.entries(c.parts).map(([k, v]) => `${k.replace('Blink.Accessibility.UpdateTime', 'AX').replace('UpdateLayoutTree', 'Style')} ${v.toFixed(3)}`).join(', ');
-console.log(`per move: the mirror ${a.total.toFixed(3)} ms (${show(a)})\n          the floor  ${b.total.toFixed(3)} ms (${show(b)})\n          ratio ${(a.total / b.total).toFixed(2)}`);
+console.log(`per move, beside the page without: the mirror ${a.total.toFixed(3)} ms (${show(a)})\n          the floor  ${b.total.toFixed(3)} ms (${show(b)})\n          ratio ${(a.total / b.total).toFixed(2)}`);
+// As the browser test's figure counts it: the frames the page changed, beyond its other frames.
+const marked = (r, script) => script + r.frames.update / r.made;
+const fa = marked(on, on.mirror), fb = marked(floor, floor.pageMs.floor);
+console.log(`per move, in the frames the page changed: the mirror ${fa.toFixed(3)} ms, the floor ${fb.toFixed(3)} ms, ratio ${(fa / fb).toFixed(2)}`);
 await browser.close();
 server.kill();
