@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <typeinfo>
 
 #include "board/main.h"
 #include "board/plate.h"
@@ -22,6 +24,75 @@ namespace twofold {
 AccessMirror* AccessMirror::current_ = nullptr;
 
 namespace {
+
+// What a frame compares in place of the description it would otherwise build: FNV-1a over
+// bytes for texts, a word at a time for numbers and pointers.
+struct Hash {
+  static constexpr uint64_t kPrime = 1099511628211ull;
+  uint64_t h = 1469598103934665603ull;
+  template <class T>
+  void add(const T& v) {
+    static_assert(sizeof(T) <= sizeof(uint64_t));
+    uint64_t word = 0;
+    std::memcpy(&word, &v, sizeof v);
+    h = (h ^ word) * kPrime;
+  }
+  void add(const std::string& s) {
+    for (unsigned char c : s) h = (h ^ c) * kPrime;
+    add(s.size());
+  }
+};
+
+// The widgets have no subclasses, so a look at the exact type is enough (and far cheaper, on
+// every object of the screen, than a dynamic_cast).
+template <class T>
+T* exactly(Component* c) {
+  return c && typeid(*c) == typeid(T) && c->alive() ? static_cast<T*>(c) : nullptr;
+}
+
+// The top canvases under an active object, as uiObjectsInDrawOrder finds them (a canvas inside
+// another one is part of it), without building the lists it builds.
+void topCanvases(GameObject& go, std::vector<std::pair<int, GameObject*>>& out) {
+  for (const auto& c : go.components())
+    if (auto* canvas = exactly<Canvas>(c.get())) {
+      if (canvas->enabled()) out.push_back({canvas->sortingOrder, &go});
+      return;
+    }
+  for (Transform* child : go.transform().children())
+    if (child->gameObject().activeSelf()) topCanvases(child->gameObject(), out);
+}
+
+// Where an active UI object and everything active under it stand, and what takes the pointer.
+void hashLayout(const GameObject& go, Hash& h) {
+  const Button* button = nullptr;
+  const Image* image = nullptr;
+  bool field = false;
+  for (const auto& c : go.components()) {
+    if (!button) button = exactly<Button>(c.get());
+    if (!image) image = exactly<Image>(c.get());
+    if (!field) field = exactly<InputField>(c.get()) != nullptr;
+  }
+  const glm::vec3 p = go.transform().localPosition();
+  h.add(&go);
+  h.add(p.x);
+  h.add(p.y);
+  h.add(go.transform().localScale().x);
+  h.add(button ? (button->interactable ? 2 : 1) : 0);
+  h.add((image && image->enabled() && image->raycastTarget) || field);
+  for (const Transform* child : go.transform().children())
+    if (child->gameObject().activeSelf()) hashLayout(child->gameObject(), h);
+}
+
+// The texts a control's name is made of, as nameOf joins them.
+void hashTextsUnder(const Transform& t, Hash& h) {
+  for (const Transform* child : t.children()) {
+    const GameObject& go = child->gameObject();
+    if (!go.activeSelf()) continue;
+    if (auto* text = go.getComponent<Text>(); text && text->isActiveAndEnabled() && !text->text.empty())
+      h.add(text->text);
+    hashTextsUnder(*child, h);
+  }
+}
 
 // While frames run without end (a drifting backdrop) the screen is looked at this often.
 constexpr double kLookEveryMs = 1000.0;
@@ -119,6 +190,7 @@ AccessMirror::AccessMirror(Engine& engine, std::function<void()> wake) : engine_
           if (Module.twofoldSay) Module.twofoldSay(UTF8ToString($0), $1);
         },
         s.text.c_str(), s.urgency == Urgency::Assertive ? 1 : 0);
+    busyMs_ += emscripten_get_now() - start;
   });
   engine_.onBeforeUpdate([this] { runQueued(); });
 }
@@ -188,22 +260,44 @@ bool AccessMirror::tabLeaves(bool forward) const {
 
 // What decides which controls and texts are seen: the UI objects in draw order, where they
 // stand, which buttons take presses, the window's size. Texts may change without a new survey.
-std::vector<double> AccessMirror::layoutSignature(const std::vector<GameObject*>& objects) const {
-  std::vector<double> sig;
-  sig.reserve(objects.size() * 6 + 2);
-  sig.push_back(engine_.input().screenWidth());
-  sig.push_back(engine_.input().screenHeight());
-  for (GameObject* go : objects) {
-    const glm::vec3 p = go->transform().localPosition();
-    auto* b = go->getComponent<Button>();
-    sig.push_back(static_cast<double>(reinterpret_cast<uintptr_t>(go)));
-    sig.push_back(p.x);
-    sig.push_back(p.y);
-    sig.push_back(go->transform().localScale().x);
-    sig.push_back(b ? (b->interactable ? 2 : 1) : 0);
-    sig.push_back(takesPointer(*go) ? 1 : 0);
+uint64_t AccessMirror::layoutSignature() const {
+  Hash h;
+  h.add(engine_.input().screenWidth());
+  h.add(engine_.input().screenHeight());
+  std::vector<std::pair<int, GameObject*>> canvases;
+  for (GameObject* root : engine_.world().roots())
+    if (root->activeInHierarchy()) topCanvases(*root, canvases);
+  std::stable_sort(canvases.begin(), canvases.end(), [](auto& a, auto& b) { return a.first < b.first; });
+  for (auto& [order, go] : canvases) hashLayout(*go, h);
+  return h.h;
+}
+
+// Everything else the screen's description says, so a frame builds it only when it changed.
+uint64_t AccessMirror::textSignature() {
+  Hash h;
+  h.add(engine_.activeScene());
+  for (const Shown& s : shown_) {
+    Component* c = s.control.get();
+    h.add(c);
+    if (!c) continue;
+    if (auto* field = dynamic_cast<InputField*>(c)) {
+      Text* label = s.label.get();
+      h.add(label ? label->text : std::string());
+      h.add(field->text);
+    } else {
+      hashTextsUnder(c->gameObject().transform(), h);
+    }
   }
-  return sig;
+  for (const Ref<Text>& ref : texts_) {
+    Text* t = ref.get();
+    h.add(t);
+    if (!t) continue;
+    h.add(t->text);
+    h.add(t->color.a < 0.05f);
+  }
+  if (auto* announcer = engine_.findService<Announcer>())
+    for (const char* name : kReads) h.add(announcer->hasCommand(name));
+  return h.h;
 }
 
 // Which controls (in the keyboard's order, then the dimmed ones) and which texts (top to
@@ -286,13 +380,6 @@ void AccessMirror::survey(const std::vector<GameObject*>& objects) {
 }
 
 std::string AccessMirror::describeScreen() {
-  std::vector<GameObject*> objects = uiObjectsInDrawOrder(engine_.world());
-  std::vector<double> sig = layoutSignature(objects);
-  if (sig != signature_ || engine_.activeScene() != surveyed_) {
-    survey(objects);
-    signature_ = std::move(sig);
-    surveyed_ = engine_.activeScene();
-  }
   std::string out = "{\"scene\":";
   quoted(out, engine_.activeScene());
   out += ",\"controls\":[";
@@ -336,41 +423,53 @@ std::string AccessMirror::describeScreen() {
   return out;
 }
 
-// Rows top first, columns left first, 0 for an empty cell.
-std::string AccessMirror::describeBoard() const {
-  std::string out;
-  auto cells = [&](int n, auto valueAt, int score) {
-    out = "{\"n\":" + std::to_string(n) + ",\"score\":" + std::to_string(score) + ",\"cells\":[";
-    for (int r = 0; r < n; ++r)
-      for (int c = 0; c < n; ++c) {
-        if (r || c) out += ',';
-        out += std::to_string(valueAt(r, c));
-      }
-    out += "]}";
-  };
+// Side, score, then the cells, rows top first, columns left first, 0 for an empty cell;
+// nothing without a board.
+void AccessMirror::readBoard(std::vector<int32_t>& out) const {
+  out.clear();
   Main* main = Main::instance(engine_);
   if (main && main->inited() && main->boardSide() > 0) {
     const int n = main->boardSide();
-    cells(
-        n,
-        [&](int r, int c) {
-          Plate* plate = main->plateAt(c, n - 1 - r);  // the board's rows count up from the bottom
-          return plate && !plate->empty ? plate->number : 0;
-        },
-        main->getScore());
-    return out;
+    out.push_back(n);
+    out.push_back(main->getScore());
+    for (int r = 0; r < n; ++r)
+      for (int c = 0; c < n; ++c) {
+        Plate* plate = main->plateAt(c, n - 1 - r);  // the board's rows count up from the bottom
+        out.push_back(plate && !plate->empty ? plate->number : 0);
+      }
+    return;
   }
   if (auto* grid = engine_.world().findObjectOfType<GridManager>()) {
     Json dump = dumpGridBoards(engine_);
     const Json& rows = dump["cells"];
-    if (rows.is_array() && !rows.empty()) {
-      const int n = static_cast<int>(rows.size());
-      cells(
-          n, [&](int r, int c) { return rows[r].size() > static_cast<size_t>(c) ? rows[r][c].get<int>() : 0; },
-          grid->points());
-    }
+    if (!rows.is_array() || rows.empty()) return;
+    const int n = static_cast<int>(rows.size());
+    out.push_back(n);
+    out.push_back(grid->points());
+    for (int r = 0; r < n; ++r)
+      for (int c = 0; c < n; ++c) out.push_back(rows[r].size() > static_cast<size_t>(c) ? rows[r][c].get<int>() : 0);
   }
-  return out;
+}
+
+// The page gets what changed, as numbers in the module's memory: side (0: no board), score,
+// how many cells follow, then each one's index and value. A new side sends every cell.
+void AccessMirror::sendBoard() {
+  readBoard(board_);
+  if (board_ == sentBoard_) return;
+  const bool whole = board_.size() != sentBoard_.size();
+  changes_.assign({board_.empty() ? 0 : board_[0], board_.empty() ? 0 : board_[1], 0});
+  for (size_t i = 2; i < board_.size(); ++i)
+    if (whole || board_[i] != sentBoard_[i]) {
+      changes_.push_back(static_cast<int32_t>(i - 2));
+      changes_.push_back(board_[i]);
+      ++changes_[2];
+    }
+  sentBoard_ = board_;
+  EM_ASM(
+      {
+        if (Module.twofoldBoard) Module.twofoldBoard(HEAP32, $0 >> 2);
+      },
+      changes_.data());
 }
 
 void AccessMirror::afterFrame(bool settled) {
@@ -381,8 +480,10 @@ void AccessMirror::afterFrame(bool settled) {
   if (wasSettled_) runningSince_ = now;
   wasSettled_ = settled;
   const bool longRun = now - std::max(lastBuilt_, runningSince_) >= kLookEveryMs;
-  const bool due = said_ || commanded_ || sceneChanged || settled || longRun;
-  if (!due) return;
+  // A sentence alone (a move's) sends the board with it; the screen is looked at once the
+  // frames settle, as a move seldom changes it and the look costs more than the rest.
+  const bool look = commanded_ || sceneChanged || settled || longRun;
+  if (!said_ && !look) return;
   struct Clock {
     double start;
     double& total;
@@ -391,17 +492,26 @@ void AccessMirror::afterFrame(bool settled) {
   scene_ = engine_.activeScene();
   said_ = commanded_ = false;
   lastBuilt_ = now;
+  sendBoard();
+  if (!look) return;
+  const uint64_t layout = layoutSignature();
+  const bool resurvey = layout != signature_ || engine_.activeScene() != surveyed_;
+  if (resurvey) {
+    survey(uiObjectsInDrawOrder(engine_.world()));
+    signature_ = layout;
+    surveyed_ = engine_.activeScene();
+  }
+  const uint64_t texts = textSignature();
+  if (!resurvey && texts == sentTexts_) return;
+  sentTexts_ = texts;
   std::string screen = describeScreen();
-  std::string board = describeBoard();
-  const bool newScreen = screen != sentScreen_, newBoard = board != sentBoard_;
-  if (!newScreen && !newBoard) return;
-  if (newScreen) sentScreen_ = std::move(screen);
-  if (newBoard) sentBoard_ = std::move(board);
+  if (screen == sentScreen_) return;
+  sentScreen_ = std::move(screen);
   EM_ASM(
       {
-        if (Module.twofoldMirror) Module.twofoldMirror($0 ? UTF8ToString($0) : null, $1 ? UTF8ToString($1) : null);
+        if (Module.twofoldScreen) Module.twofoldScreen(UTF8ToString($0));
       },
-      newScreen ? sentScreen_.c_str() : nullptr, newBoard ? sentBoard_.c_str() : nullptr);
+      sentScreen_.c_str());
 }
 
 }  // namespace twofold

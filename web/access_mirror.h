@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -15,9 +16,10 @@ class GameObject;
 
 // The game as the page's hidden mirror shows it to a screen reader (web/mirror.js): after a
 // frame, a short description of the screen (its reachable buttons and fields, the texts not
-// covered by an overlay, which read commands there are) and of the board (its cells and score),
-// each handed to the page only when it differs from the last one sent. The mirror's buttons
-// come back here as presses, run inside the next frame as the pointer's clicks are.
+// covered by an overlay, which read commands there are), handed to the page only when it
+// differs from the last one sent, and the board's cells and score, of which only the changed
+// ones are handed over, as numbers. The mirror's buttons come back here as presses, run inside
+// the next frame as the pointer's clicks are.
 class AccessMirror {
  public:
   // `wake` starts the page's frames again when the loop sleeps on a still screen.
@@ -34,19 +36,21 @@ class AccessMirror {
   // control going forward (its first going back), or there is nothing to focus.
   bool tabLeaves(bool forward) const;
 
-  // The two halves of the description, for the page and for tests.
+  // The screen's half of the description, for the page and for tests.
   std::string describeScreen();
-  std::string describeBoard() const;
 
   static AccessMirror* current() { return current_; }
-  // Milliseconds spent so far describing, comparing and handing over (the page's updates
-  // included, as they run inside the call), for the figures.
+  // Milliseconds spent so far describing, comparing and handing over, sentences included (the
+  // page's updates too, as they run inside the calls), for the figures.
   double busyMs() const { return busyMs_; }
 
  private:
   void runQueued();
-  std::vector<double> layoutSignature(const std::vector<GameObject*>& objects) const;
+  uint64_t layoutSignature() const;
+  uint64_t textSignature();
   void survey(const std::vector<GameObject*>& objects);
+  void readBoard(std::vector<int32_t>& out) const;
+  void sendBoard();
 
   Engine& engine_;
   std::function<void()> wake_;
@@ -54,7 +58,10 @@ class AccessMirror {
   bool said_ = false;       // a sentence was said since the last description
   bool commanded_ = false;  // a press or read ran since the last description
   std::string scene_;
-  std::string sentScreen_, sentBoard_;
+  std::string sentScreen_;
+  uint64_t sentTexts_ = 0;
+  // The board as last handed to the page: side, score, then the cells (rows top first).
+  std::vector<int32_t> board_, sentBoard_, changes_;
   double lastBuilt_ = -1.0;
   double runningSince_ = 0.0;  // the first frame after the loop last slept
   bool wasSettled_ = true;
@@ -68,7 +75,7 @@ class AccessMirror {
   };
   std::vector<Shown> shown_;
   std::vector<Ref<Text>> texts_;
-  std::vector<double> signature_;
+  uint64_t signature_ = 0;
   std::string surveyed_;
   std::map<std::string, Ref<Component>> controls_;  // by id
   struct Queued {

@@ -398,7 +398,7 @@ int main(int argc, char** argv) {
   syncIfStoreChanged();
 #if TWOFOLD_WEB_MIRROR
   // The page leaves the mirror out when asked (?mirror=0), for the figures beside it.
-  if (EM_ASM_INT(return Module.twofoldMirror ? 1 : 0)) mirror = std::make_unique<AccessMirror>(session->engine(), wake);
+  if (EM_ASM_INT(return Module.twofoldScreen ? 1 : 0)) mirror = std::make_unique<AccessMirror>(session->engine(), wake);
 #endif
   SDL_AddEventWatch(onSdlEvent, nullptr);
   // 0 frames per second: the browser's animation frames drive it, one frame each.

@@ -1,7 +1,9 @@
 // Runs inside the module before main: the game's screen as plain page content for a screen
-// reader, visually hidden (shown while the keyboard is in it). The game sends a description
-// only when it changed (web/access_mirror.cpp); this keeps the nodes and touches only what differs.
-// ?mirror=0 leaves it out, for the figures beside it.
+// reader, visually hidden (shown while the keyboard is in it). The game sends the screen's
+// description only when it changed and the board's changed cells as numbers
+// (web/access_mirror.cpp); this keeps the nodes and touches only what differs. A move costs the
+// page as little as it can: the cells are named by attribute (no text to lay out), the sentence
+// and the score are text changed in place. ?mirror=0 leaves it out, for the figures beside it.
 (function () {
   if (/[?&]mirror=0(&|$)/.test(location.search)) return;
   var doc = document;
@@ -32,7 +34,7 @@
   el('h1', root, null, 'Twofold');
   var heading = el('h2', root, { tabindex: '-1' });
   var texts = el('div', root);
-  var board = el('section', root, { 'aria-label': 'Board' });
+  var board = el('section', root, { 'aria-label': 'Board', hidden: '' });
   var score = el('p', board);
   var grid = null;
   var readBox = el('div', root, { role: 'group', 'aria-label': 'Read' });
@@ -54,7 +56,8 @@
   }, true);
 
   var lastTexts = '', lastReads = '', lastControls = '';
-  function showScreen(s, raw) {
+  function showScreen(raw) {
+    var s = JSON.parse(raw);
     setText(heading, scenes[s.scene] || s.scene);
     var joined = s.texts.join('\n');
     if (joined !== lastTexts) {
@@ -109,8 +112,12 @@
       s.reads.forEach(function (name) {
         if (reads[name]) el('button', readBox, { type: 'button' }, reads[name]).onclick = function () { call('twofold_read', [name, '']); };
       });
-      if (grid) grid.remove();
-      grid = null;  // its row and column buttons come and go with the commands
+      // The grid's row and column buttons come and go with the commands.
+      if (grid) {
+        grid.remove();
+        grid = null;
+        showBoard();
+      }
     }
   }
 
@@ -121,19 +128,19 @@
       call('twofold_read', [command, String(k)]);
     };
   }
-  var shownBoard = null;
-  function showBoard(b) {
-    shownBoard = b;
-    board.hidden = !b;
-    if (!b) return;
-    var n = b.n;
+  // The board as the game last sent it: side (0: none), score, cells rows top first.
+  var side = 0, points = 0, values = [];
+  function showBoard() {
+    board.hidden = !side;
+    if (!side) return;
+    var n = side;
     if (!grid || grid.n !== n) {
       if (grid) grid.remove();
       grid = el('table', board, { role: 'grid', 'aria-readonly': 'true', 'aria-label': n + ' by ' + n });
       grid.n = n;
       grid.top = lastReads.indexOf('readColumn') >= 0 ? 1 : 0;
       grid.left = lastReads.indexOf('readRow') >= 0 ? 1 : 0;
-      grid.values = [];
+      grid.cells = [];
       if (grid.top) {
         var head = el('tr', grid, { role: 'row' });
         if (grid.left) el('td', head, { role: 'presentation' });
@@ -142,33 +149,51 @@
       for (var r = 1; r <= n; ++r) {
         var row = el('tr', grid, { role: 'row' });
         if (grid.left) lineButton(row, 'rowheader', 'Row', 'readRow', r);
-        for (c = 1; c <= n; ++c) el('td', row, { role: 'gridcell' });
+        for (c = 1; c <= n; ++c) grid.cells.push(el('td', row, { role: 'gridcell' }));
       }
+      for (var i = 0; i < n * n; ++i) showCell(i);
     }
-    for (var i = 0; i < n * n; ++i) {
-      var v = b.cells[i];
-      if (grid.values[i] === v) continue;
-      grid.values[i] = v;
-      var text = 'Row ' + (Math.floor(i / n) + 1) + ', column ' + ((i % n) + 1) + ': ' + (v ? number(v) : 'empty');
-      setText(grid.rows[Math.floor(i / n) + grid.top].cells[(i % n) + grid.left], text);
-    }
-    var line = 'Score: ' + number(b.score);
-    setText(score, line);
+    setText(score, 'Score: ' + number(points));
+  }
+  // A cell's name is its attribute: a new value lays nothing out (the page shows the name while
+  // the keyboard is in the mirror, from the style sheet).
+  function showCell(i) {
+    var n = grid.n, v = values[i];
+    grid.cells[i].setAttribute('aria-label', 'Row ' + (Math.floor(i / n) + 1) + ', column ' + ((i % n) + 1) + ': ' + (v ? number(v) : 'empty'));
   }
 
-  Module.twofoldMirror = function (screen, boardText) {
+  // The screen, when its description changed.
+  Module.twofoldScreen = function (raw) {
     var hadFocus = root.contains(doc.activeElement);
-    if (screen) showScreen(JSON.parse(screen), screen);
-    // A new set of read commands rebuilt the grid's line buttons: fill it again.
-    if (boardText !== null) showBoard(boardText ? JSON.parse(boardText) : null);
-    else if (screen && !grid && shownBoard) showBoard(shownBoard);
+    showScreen(raw);
     // The control just pressed may be gone with its screen: the new screen's name takes focus.
     if (hadFocus && !root.contains(doc.activeElement)) heading.focus();
   };
-  // Each sentence is a new line of its region, so one said twice is heard twice.
+  // The board's changes, read from the module's memory at `at`: side, score, how many cells
+  // follow, then each one's index and value.
+  Module.twofoldBoard = function (heap, at) {
+    var n = heap[at], count = heap[at + 2];
+    if (n !== side) values = [];
+    side = n;
+    points = heap[at + 1];
+    for (var k = 0; k < count; ++k) values[heap[at + 3 + 2 * k]] = heap[at + 4 + 2 * k];
+    if (!grid || grid.n !== n) return showBoard();
+    for (k = 0; k < count; ++k) showCell(heap[at + 3 + 2 * k]);
+    setText(score, 'Score: ' + number(points));
+  };
+  // Each sentence lands in a line of its region that held none, so one said twice is heard
+  // twice. The polite log has two lines taking turns, changed in place (a sentence per move
+  // lays out one line, makes no new node); the other one is emptied to a zero-width space, which
+  // keeps its text node. The alert, seldom used, gets a new line each time.
+  var blank = '\u200b', lines = [el('p', log, null, blank), el('p', log, null, blank)], turn = 0;
   Module.twofoldSay = function (text, assertive) {
-    var region = assertive ? alert : log;
-    el('p', region, null, text);
-    while (region.childNodes.length > 3) region.firstChild.remove();
+    if (assertive) {
+      el('p', alert, null, text);
+      while (alert.childNodes.length > 3) alert.firstChild.remove();
+      return;
+    }
+    turn ^= 1;
+    lines[turn].firstChild.data = text;
+    lines[turn ^ 1].firstChild.data = blank;
   };
 })();

@@ -3,7 +3,9 @@
 // keys; the game's dump is read only to check the mirror against it.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { serveSite, launchChromium, dump, until } from './page.mjs';
+import { chromium } from 'playwright-core';
+import { serveSite, launchChromium, findChromium, dump, until } from './page.mjs';
+import { startTrace, markedFrameCost, renderPhases } from './trace.mjs';
 
 
 let server;
@@ -20,8 +22,8 @@ after(async () => {
   server?.kill();
 });
 
-async function open(query, options = {}) {
-  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, ...options });
+async function open(query, options = {}, using = browser) {
+  const context = await using.newContext({ viewport: { width: 390, height: 844 }, ...options });
   const page = await context.newPage();
   page.errors = [];
   page.on('pageerror', (e) => page.errors.push(String(e)));
@@ -108,8 +110,10 @@ function moves(rows, dir) {
 }
 
 const wordsIn = (t) => t.buttons.some((b) => b.name === 'Read board');
-// The newest line of the polite region, to tell a new sentence from the last one.
-const newest = (t) => t.log.length ? t.log[t.log.length - 1] : { text: '', node: 0 };
+// The line of the polite region holding the newest sentence (its lines take turns, the other
+// one blank), to tell a new sentence from the last one: each lands in a line that held none.
+const holdsText = (line) => line.text.replace(/\u200b/g, '').trim().length > 0;
+const newest = (t) => t.log.filter(holdsText).pop() || { text: '', node: 0 };
 
 // ---- tests ----
 
@@ -264,33 +268,51 @@ test('prefers-reduced-motion reaches the game before its first scene and follows
 
 // ---- figures ----
 
-// Main-thread time of `count` moves at `slowdown` times the CPU: the same seeded moves on the
-// same board, each left to settle before the next, with one dump between moves to pick the
-// next direction (the same reading with the mirror on or off).
-async function msPerMove(query, count, slowdown) {
-  const { context, page } = await open(query);
+// The least a mirror of a move can cost the page: the page without the mirror, changing one
+// visually hidden text node (styled as the mirror is, in a live region) in the frame after
+// each key.
+async function addFloor(page) {
+  await page.evaluate(() => {
+    const p = document.createElement('p');
+    p.className = 'mirror';
+    p.setAttribute('aria-live', 'polite');
+    p.textContent = 'Move 0';
+    document.body.appendChild(p);
+    let n = 0;
+    window.floorMs = 0;
+    addEventListener('keydown', () => requestAnimationFrame(() => {
+      console.timeStamp('page changed');
+      const start = performance.now();
+      p.firstChild.data = `Move ${++n}`;
+      floorMs += performance.now() - start;
+    }));
+  });
+}
+
+// Main-thread time of `count` moves at `slowdown` times the CPU, traced by Chromium: the same
+// seeded moves on the same board, each left to settle before the next, with one dump between
+// moves to pick the next direction (the same with the mirror on or off). Gives the page's
+// event sums and the script time the page timed itself: the mirror's own clock (its
+// descriptions, sentences and the page's updates inside them) or the floor's one change.
+async function tracedMoves(query, count, slowdown, { floor = false, using = browser } = {}) {
+  const { context, page } = await open(query, {}, using);
   await until(page, 'a board', (s) => s.board && s.board.cells.flat().some((v) => v));
+  if (floor) await addFloor(page);
+  // The frames where the mirror changes the page are marked in the trace.
+  await page.evaluate(() => {
+    for (const name of ['twofoldBoard', 'twofoldScreen', 'twofoldSay']) {
+      const real = Module[name];
+      if (real) Module[name] = function () { console.timeStamp('page changed'); return real.apply(this, arguments); };
+    }
+  });
+  await page.cdp.send('Accessibility.getFullAXTree');
   await page.waitForTimeout(1000);
-  const cdp = await context.newCDPSession(page);
-  await cdp.send('Performance.enable');
-  const task = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
-  await cdp.send('Emulation.setCPUThrottlingRate', { rate: slowdown });
+  await page.cdp.send('Emulation.setCPUThrottlingRate', { rate: slowdown });
+  const mirrorMs = () => page.evaluate(() => Module._twofold_mirror_ms());
   let d = await dump(page);
   let made = 0;
-  const mirrorMs = () => page.evaluate(() => Module._twofold_mirror_ms());
-  // The page's share of it: the mirror's updates, timed around the page's own function.
-  await page.evaluate(() => {
-    window.pageUpdates = { n: 0, ms: 0 };
-    const update = Module.twofoldMirror;
-    if (update) Module.twofoldMirror = function (screen, board) {
-      const start = performance.now();
-      update(screen, board);
-      pageUpdates.ms += performance.now() - start;
-      ++pageUpdates.n;
-    };
-  });
   const m0 = await mirrorMs();
-  const t0 = await task();
+  const stop = await startTrace(page.cdp);
   for (let i = 0; i < count; ++i) {
     const dir = ['Up', 'Left', 'Down', 'Right'].find((k) => moves(rowsOf(d.board.cells), k));
     if (!dir) break;
@@ -299,55 +321,50 @@ async function msPerMove(query, count, slowdown) {
     d = await dump(page);
     ++made;
   }
-  const ms = (1000 * ((await task()) - t0)) / made;
-  const mirror = ((await mirrorMs()) - m0) / made;
-  const updates = await page.evaluate(() => pageUpdates);
+  const frames = markedFrameCost(await stop(), 'page changed');
+  const script = (floor ? await page.evaluate(() => floorMs) : (await mirrorMs()) - m0) / made;
   assert.deepEqual(page.errors, []);
-  // One text changed in the page after a frame, the least any update of the page costs.
-  const oneText = await page.evaluate(async () => {
-    const p = document.createElement('p');
-    p.textContent = '0';
-    document.body.appendChild(p);
-    let ms = 0;
-    for (let i = 0; i < 40; ++i) {
-      await new Promise((r) => requestAnimationFrame(r));
-      const start = performance.now();
-      p.firstChild.data = String(i);
-      ms += performance.now() - start;
-    }
-    return ms / 40;
-  });
   await context.close();
-  return { ms, mirror, made, board: d.board.cells, updates: updates.n / made, updateMs: updates.ms / made, oneText };
+  return { frames, script, made, board: d.board.cells };
 }
 
-test('figures: main-thread time per move at 4x CPU with the mirror, beside the same moves without it', async () => {
+// With the mirror, without it, and the floor; each one's cost per move: its script and the page
+// work it causes beside the page without it (trace.mjs).
+async function round(using) {
   const query = '?seed=21&scene=Game';
-  const on = [], off = [], own = [], updates = [], updateMs = [], oneText = [];
-  let boards = [];
-  for (let round = 0; round < 2; ++round) {
-    const a = await msPerMove(query, 24, 4);
-    const b = await msPerMove(query + '&mirror=0', 24, 4);
-    on.push(a.ms);
-    off.push(b.ms);
-    own.push(a.mirror);
-    updates.push(a.updates);
-    updateMs.push(a.updateMs);
-    oneText.push(a.oneText, b.oneText);
-    assert.equal(b.mirror, 0, 'with ?mirror=0 the game describes nothing');
-    assert.ok(a.mirror > 0, 'the mirror was at work');
-    boards.push(a.board, b.board);
-    assert.equal(a.made, b.made);
+  const on = await tracedMoves(query, 24, 4, { using });
+  const off = await tracedMoves(query + '&mirror=0', 24, 4, { using });
+  const floor = await tracedMoves(query + '&mirror=0', 24, 4, { floor: true, using });
+  assert.equal(off.script, 0, 'with ?mirror=0 the game describes nothing');
+  assert.ok(on.script > 0, 'the mirror was at work');
+  assert.equal(on.made, off.made);
+  assert.equal(on.made, floor.made);
+  assert.ok(same(on.board, off.board) && same(on.board, floor.board), 'all three pages played the same game');
+  const cost = (r) => {
+    const parts = { script: r.script };
+    for (const k of Object.keys(renderPhases)) parts[k] = r.frames[k] / r.made;
+    return { parts, total: r.script + r.frames.update / r.made, frames: r.frames.frames / r.made };
+  };
+  return { mirror: cost(on), floor: cost(floor) };
+}
+
+test('figures: main-thread time per move at 4x CPU with the mirror, beside the floor of one text changed per move', async () => {
+  const rounds = [await round(browser), await round(browser)];
+  // As with a screen reader running: the browser keeps its whole accessibility tree.
+  const reader = await chromium.launch({ executablePath: findChromium(), headless: true,
+    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--force-renderer-accessibility'] });
+  try {
+    rounds.push(await round(reader));
+  } finally {
+    await reader.close();
   }
-  assert.ok(boards.every((b) => same(b, boards[0])), 'both pages played the same game');
   const mean = (xs) => xs.reduce((s, x) => s + x, 0) / xs.length;
-  // The whole page's time per move is mostly drawing the slide's frames, and drifts by more
-  // than the mirror costs; the mirror's own time (its descriptions and the page's updates to
-  // them, timed inside the game) is the figure to hold against the goal.
-  console.log(`access: main-thread time per move at 4x CPU (2 rounds of 24 moves):\n` +
-    `  the mirror's own work ${mean(own).toFixed(3)} ms per move (goal 0.2 ms) [rounds: ${own.map((x) => x.toFixed(3)).join(', ')}]\n` +
-    `  of which the page's updates ${mean(updateMs).toFixed(3)} ms (${mean(updates).toFixed(2)} updates per move); ` +
-    `the least one update can cost, one text changed after a frame, ${mean(oneText).toFixed(3)} ms\n` +
-    `  the whole page: with the mirror ${mean(on).toFixed(1)} ms, without it (the floor) ${mean(off).toFixed(1)} ms, ratio ${(mean(on) / mean(off)).toFixed(3)} ` +
-    `[rounds: ${on.map((x) => x.toFixed(1)).join(', ')} / ${off.map((x) => x.toFixed(1)).join(', ')}]`);
+  const fmt = (c) => `${c.total.toFixed(3)} ms (${c.frames.toFixed(1)} frames changed; ` + Object.entries(c.parts).map(([k, v]) => `${k} ${v.toFixed(3)}`).join(', ') + ')';
+  const lines = rounds.map((r, i) => `  ${i < 2 ? `round ${i + 1}` : 'screen reader'}: the mirror ${fmt(r.mirror)}\n` +
+    `  ${' '.repeat(i < 2 ? 7 : 13)}  the floor  ${fmt(r.floor)}, ratio ${(r.mirror.total / r.floor.total).toFixed(2)}`);
+  const two = rounds.slice(0, 2);
+  console.log(`access: main-thread time per move at 4x CPU, 24 moves (script timed in the page; then, from Chromium's trace, the update of the frames where the page was changed beyond its other frames' mean, of which style, layout, pre-paint, paint and the accessibility tree; all of it in the move's own frames):\n` +
+    lines.join('\n') + '\n' +
+    `  mean of the rounds: the mirror ${mean(two.map((r) => r.mirror.total)).toFixed(3)} ms, the floor ${mean(two.map((r) => r.floor.total)).toFixed(3)} ms, ` +
+    `ratio ${(mean(two.map((r) => r.mirror.total)) / mean(two.map((r) => r.floor.total))).toFixed(2)} (goal 0.2 ms)`);
 });
