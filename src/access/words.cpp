@@ -42,7 +42,7 @@ std::string count(int value) {
   static const char* const kWords[] = {N_("no"),   N_("one"),    N_("two"),   N_("three"), N_("four"),
                                        N_("five"), N_("six"),    N_("seven"), N_("eight"), N_("nine"),
                                        N_("ten"),  N_("eleven"), N_("twelve")};
-  return value >= 0 && value <= 12 ? trc("count", kWords[value]) : number(value);
+  return value >= 0 && value <= 12 ? tr(kWords[value]) : number(value);
 }
 
 std::string cell(int row, int column) {

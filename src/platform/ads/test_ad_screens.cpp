@@ -38,7 +38,7 @@ TestAdScreen buildTestAdScreen(World& world, PlacementKind kind, std::function<v
   back.color = {0.10f, 0.11f, 0.15f, 1.0f};  // opaque: the game must not show through
   back.raycastTarget = true;
 
-  label(element(world, "TestAdTitle", panel, {0.5f, 0.62f}, {1000.0f, 120.0f}), "Test advertisement", 76.0f, light,
+  label(element(world, "TestAdTitle", panel, {0.5f, 0.62f}, {1000.0f, 120.0f}), tr("Test advertisement"), 76.0f, light,
         true);
   label(element(world, "TestAdKind", panel, {0.5f, 0.56f}, {1000.0f, 80.0f}),
         kind == PlacementKind::Rewarded ? tr("Rewarded: watch to the end to continue") : tr("Interstitial"), 42.0f,

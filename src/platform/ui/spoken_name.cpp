@@ -18,6 +18,12 @@ void shownTexts(const GameObject& go, std::string& out) {
   for (int i = 0; i < tr.childCount(); ++i) shownTexts(tr.child(i).gameObject(), out);
 }
 
+// What the icon-only buttons' names come to, so the catalogue has them to translate.
+[[maybe_unused]] const char* const kIconButtonWords[] = {
+    N_("Back to menu"), N_("Diagnostics"), N_("Highscores"), N_("How to"),     N_("Menu"),
+    N_("Options"),      N_("Arrow up"),    N_("Arrow down"), N_("Arrow left"), N_("Arrow right"),
+};
+
 // "BackToMenuButton" -> "Back to menu": the builders name every control, so the name is a
 // last resort that still says what the control is for.
 std::string wordsOfName(std::string name) {
@@ -51,7 +57,7 @@ std::string spokenName(const Component& control) {
     name = given->text;
   } else if (!dynamic_cast<const InputField*>(&control)) {  // a field's texts are what was typed
     shownTexts(go, name);
-    if (name.empty()) name = wordsOfName(go.name());
+    if (name.empty()) name = tr(wordsOfName(go.name()).c_str());
   }
   if (given && !given->state.empty()) name += (name.empty() ? "" : trc("list", ", ")) + given->state;
   return name;
