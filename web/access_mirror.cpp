@@ -184,6 +184,7 @@ const GameObject* controlAbove(const GameObject& go) {
 AccessMirror::AccessMirror(Engine& engine, std::function<void()> wake) : engine_(engine), wake_(std::move(wake)) {
   current_ = this;
   listener_ = engine_.service<Announcer>().listen([this](const Announcer::Sentence& s) {
+    const double start = emscripten_get_now();
     said_ = true;
     EM_ASM(
         {
