@@ -28,7 +28,7 @@ PAGE_ICONS = ["twofold-32.png", "twofold-192.png", "twofold-512.png", "twofold-m
 # this script); only the browser's installer fetches them, so the offline list leaves them out.
 SCREENSHOTS = WEB / "screenshots"
 # What the page serves: the module and its data, the page and its files, the icons.
-SERVED = {".html", ".js", ".wasm", ".data", ".css", ".webmanifest", ".png"}
+SERVED = {".html", ".js", ".wasm", ".data", ".css", ".webmanifest", ".png", ".ttf"}
 NOT_SERVED = {"sw.js", "offline.json"}
 
 
@@ -134,8 +134,16 @@ def main():
     if (site / "files.json").is_file():
         name_by_content(site)
 
+    # A single language's fonts come only to a page in that language, so they stay out of the
+    # offline list; the languages' own names come to every page after its first frame.
+    alone = set()
+    if (site / "files.json").is_file():
+        fonts = json.loads((site / "files.json").read_text()).get("fonts", {})
+        alone = {sent for code, files_of in fonts.items() if code != "names" for sent in files_of}
     files = []
     for rel, path in served_files(site):
+        if rel in alone:
+            continue
         body = path.read_bytes()
         files.append({"name": rel, "bytes": len(body), "sha256": hashlib.sha256(body).hexdigest()})
     worker_code = (WEB / "sw.js").read_text()
