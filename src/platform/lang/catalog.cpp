@@ -120,25 +120,11 @@ const std::vector<Language>& languages() {
   // U+202F (narrow no-break space) in French, U+00A0 in Polish and Russian: a group never
   // breaks across lines. The CJK languages group with commas, as their players read scores.
   static const std::vector<Language> all = {
-      {"en", "English", ","},
-      {"de", "Deutsch", "."},
-      {"fr",
-       "Fran\xC3\xA7"
-       "ais",
-       "\xE2\x80\xAF"},
-      {"es", "Espa\xC3\xB1ol", "."},
-      {"it", "Italiano", "."},
-      {"pt_BR", "Portugu\xC3\xAAs (Brasil)", "."},
-      {"nl", "Nederlands", "."},
-      {"pl", "Polski", "\xC2\xA0"},
-      {"ru", "\xD0\xA0\xD1\x83\xD1\x81\xD1\x81\xD0\xBA\xD0\xB8\xD0\xB9", "\xC2\xA0"},
-      {"tr",
-       "T\xC3\xBCrk\xC3\xA7"
-       "e",
-       "."},
-      {"ja", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", ","},
-      {"zh_CN", "\xE7\xAE\x80\xE4\xBD\x93\xE4\xB8\xAD\xE6\x96\x87", ","},
-      {"ko", "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4", ","},
+      {"en", "English", ","},    {"de", "Deutsch", "."},     {"fr", "Français", "\u202F"},
+      {"es", "Español", "."},    {"it", "Italiano", "."},    {"pt_BR", "Português (Brasil)", "."},
+      {"nl", "Nederlands", "."}, {"pl", "Polski", "\u00A0"}, {"ru", "Русский", "\u00A0"},
+      {"tr", "Türkçe", "."},     {"ja", "日本語", ","},      {"zh_CN", "简体中文", ","},
+      {"ko", "한국어", ","},
   };
   return all;
 }
