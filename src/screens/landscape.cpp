@@ -14,12 +14,6 @@ bool isLandscape(int screenWidth, int screenHeight) {
   return static_cast<float>(screenWidth) >= kLandscapeAspect * static_cast<float>(std::max(1, screenHeight));
 }
 
-void inLandscapeColumn(GameObject& element, glm::vec2 pos) {
-  auto& layout = element.addComponent<LandscapeLayout>();
-  layout.anchor = {0.0f, 1.0f};
-  layout.position = pos;
-}
-
 void zoomInGameColumn(GameObject& element, float y, float zoom) {
   auto& z = element.addComponent<LandscapeZoom>();
   z.anchor = {0.0f, 1.0f};

@@ -14,9 +14,7 @@ namespace twofold {
 inline constexpr float kLandscapeAspect = 1.3f;
 bool isLandscape(int screenWidth, int screenHeight);
 
-// Canvas units of the column of labels and buttons left of a board in landscape, and of the
-// banner's strip under the board.
-inline constexpr float kLandscapeColumn = 720.0f;
+// Canvas units of the banner's strip under the board in landscape.
 inline constexpr float kBannerRoom = 140.0f;
 
 // The Game scene's column: wider, as its badges are drawn larger (see LandscapeZoom).
@@ -26,8 +24,6 @@ inline constexpr float kHudZoom = 1.8f;
 class GameObject;
 // Stands `element` centred in the Game scene's column, `y` below the window's top, zoomed.
 void zoomInGameColumn(GameObject& element, float y, float zoom);
-// Stands `element` at `pos` in that column (anchored at the window's top-left) in landscape.
-void inLandscapeColumn(GameObject& element, glm::vec2 pos);
 
 // A UI element that stands elsewhere in landscape. Its authored anchor, position and size are
 // the portrait ones; a landscape size of zero keeps the authored size.
