@@ -360,22 +360,32 @@ async function busyPerSecond(page, ms, slowdown = 1) {
   const cdp = await page.context().newCDPSession(page);
   await cdp.send('Performance.enable');
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: slowdown });
+  const traced = Date.now();
   const stop = await startTrace(cdp, taskCategories);
+  await page.waitForTimeout(250);  // the trace's own first tasks fall before the stretch
   const taskSeconds = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
   const t0 = Date.now(), busy0 = await taskSeconds();
   await page.waitForTimeout(ms);
   const busy = (await taskSeconds()) - busy0, wall = (Date.now() - t0) / 1000;
   const tasks = mainThreadTasks(await stop());
+  const tracedWall = (Date.now() - traced) / 1000;
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
   await cdp.detach();
-  return { perSecond: (1000 * busy) / wall, tasks, wall };
+  return { perSecond: (1000 * busy) / wall, tasks, wall: tracedWall };
+}
+
+// A stretch's traced tasks but the measuring's own DevTools calls (the browser's task
+// accounting counts the call that reads it), in ms/s.
+const measuring = (posted) => /^inspector_task_runner/.test(posted);
+function besidesMeasuring(stretch) {
+  return stretch.tasks.filter((t) => !measuring(t.posted)).reduce((sum, t) => sum + t.ms, 0) / stretch.wall;
 }
 
 // The browser's own chores in a stretch (no script of the page's in them), costliest first, by
 // where the browser posted them; the trace sees the measuring's own DevTools calls too.
 function chores(stretch, count = 3) {
   const by = new Map();
-  const name = (posted) => (/^inspector_task_runner/.test(posted) ? 'the measuring\'s DevTools calls' : posted);
+  const name = (posted) => (measuring(posted) ? 'the measuring\'s DevTools calls' : posted);
   for (const t of stretch.tasks) if (!t.page.length) by.set(name(t.posted), (by.get(name(t.posted)) || 0) + t.ms);
   return [...by.entries()].sort((a, b) => b[1] - a[1]).slice(0, count)
     .map(([where, ms]) => `${where} ${(ms / stretch.wall).toFixed(2)}`).join(', ');
@@ -461,6 +471,7 @@ test('a still board runs no frames and no script while its music plays on (figur
   await context.close();
   const lines = slowdowns.map((x, i) => `${x}x CPU slowdown: still 4x4 board with its music ${game[i].perSecond.toFixed(2)} ms/s (goal at most 1), ` +
     `a still WebGL page only looping a sound ${music[i].perSecond.toFixed(2)} ms/s, ratio ${(game[i].perSecond / Math.max(music[i].perSecond, 0.1)).toFixed(2)}; ` +
+    `traced, less the measuring's own DevTools calls: ${besidesMeasuring(game[i]).toFixed(3)} beside ${besidesMeasuring(music[i]).toFixed(3)} ms/s; ` +
     `a page clearing a canvas every frame ${floor[i].toFixed(1)} ms/s\n    the board's tasks traced: its own script none, the browser's (ms/s): ${chores(game[i])}` +
     `\n    the floor's: ${chores(music[i])}`);
   console.log(`browser main-thread busy time per second, each page from 15 s to 25 s after it opened:\n  ${lines.join('\n  ')}`);
