@@ -297,16 +297,19 @@
     laterIn = [];
     waiting.forEach(function (f) { f(); });
   }
-  // Runs `then` once the later parts are in, or after `ms` whatever came.
+  // Runs `then` once the later parts are in, or after `ms` whatever came. The timer goes once
+  // they are in: a still screen wakes the page for nothing.
   function whenLaterIn(then, ms) {
     var done = false;
+    var timer = 0;
     var once = function () {
       if (done) return;
       done = true;
+      clearTimeout(timer);
       then();
     };
     laterIn.push(once);
-    setTimeout(once, ms);
+    timer = setTimeout(once, ms);
     checkLaterIn();
   }
 

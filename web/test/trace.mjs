@@ -3,12 +3,13 @@
 // accessibility tree), beside the timers a page can read itself.
 const categories = ['devtools.timeline', 'disabled-by-default-devtools.timeline', 'blink', 'accessibility', 'toplevel', 'v8.execute'];
 
-// Starts tracing on a CDP session; the returned function stops it and gives the events.
-export async function startTrace(cdp) {
+// Starts tracing on a CDP session (in `categories`, these unless told); the returned function
+// stops it and gives the events.
+export async function startTrace(cdp, includedCategories = categories) {
   const events = [];
   const collect = (e) => events.push(...e.value);
   cdp.on('Tracing.dataCollected', collect);
-  await cdp.send('Tracing.start', { transferMode: 'ReportEvents', traceConfig: { includedCategories: categories } });
+  await cdp.send('Tracing.start', { transferMode: 'ReportEvents', traceConfig: { includedCategories } });
   return async () => {
     const done = new Promise((resolve) => cdp.once('Tracing.tracingComplete', resolve));
     await cdp.send('Tracing.end');
@@ -83,4 +84,36 @@ function busiestMain(events) {
     if (threads.has(k)) threads.set(k, threads.get(k) + 1);
   }
   return [...threads.entries()].sort((a, b) => b[1] - a[1])[0][0];
+}
+
+// The busiest renderer main thread's tasks one by one, from a trace taken with the categories
+// in `taskCategories`: where each was posted ("file:function", or its event's name when the
+// trace does not say), its wall milliseconds (as the browser's own task accounting counts
+// them) and what of the page's own it ran: script (a timer, an animation frame, an event, a
+// callback the page gave the browser) and its collector.
+export const taskCategories = ['toplevel', 'devtools.timeline', 'v8'];
+const pageScript = ['FunctionCall', 'TimerFire', 'FireAnimationFrame', 'EventDispatch', 'FireIdleCallback', 'EvaluateScript'];
+const collector = ['MinorGC', 'MajorGC', 'V8.GCScavenger', 'V8.GCFinalizeMC', 'V8.GCIncrementalMarking'];
+export function mainThreadTasks(events) {
+  const main = busiestMain(events);
+  const on = events.filter((e) => `${e.pid}:${e.tid}` === main && e.ph === 'X').sort((a, b) => a.ts - b.ts);
+  const tasks = [];
+  let end = -Infinity;  // a task run inside another (a nested loop) belongs to the outer one
+  for (const e of on) {
+    if (e.name !== 'ThreadControllerImpl::RunTask' || e.ts < end) continue;
+    end = e.ts + e.dur;
+    const a = e.args || {};
+    tasks.push({ at: e.ts, ms: e.dur / 1000, posted: a.src_func ? `${String(a.src_file || '').split('/').pop()}:${a.src_func}` : e.name, page: [], end });
+  }
+  let i = 0;
+  for (const e of on) {
+    if (!pageScript.includes(e.name) && !collector.includes(e.name)) continue;
+    while (i < tasks.length && tasks[i].end < e.ts) ++i;
+    const t = tasks[i];
+    if (!t || e.ts < t.at) continue;
+    const d = (e.args && e.args.data) || {};
+    const detail = d.type || d.functionName || (d.url ? String(d.url).split('/').pop() : '') || '';
+    t.page.push(detail ? `${e.name}(${detail})` : e.name);
+  }
+  return tasks;
 }

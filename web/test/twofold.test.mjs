@@ -8,6 +8,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { findChromium, dump, until, tap, swipe } from './page.mjs';
+import { startTrace, mainThreadTasks, taskCategories } from './trace.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const site = path.resolve(here, '../../build-web/site');
@@ -353,21 +354,71 @@ function heardScript() {
   window.twofoldLoops = () => [...Module.twofoldAudio.sources.values()].flat().filter((s) => s.loop).length;
 }
 
-// Main-thread busy time per second (the browser's own task accounting) over `ms` of a page.
+// Main-thread busy time per second (the browser's own task accounting) over `ms` of a page,
+// and the stretch's tasks from a trace of it (trace.mjs): which ran the page's own script.
 async function busyPerSecond(page, ms, slowdown = 1) {
   const cdp = await page.context().newCDPSession(page);
   await cdp.send('Performance.enable');
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: slowdown });
+  const traced = Date.now();
+  const stop = await startTrace(cdp, taskCategories);
+  await page.waitForTimeout(250);  // the trace's own first tasks fall before the stretch
   const taskSeconds = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
   const t0 = Date.now(), busy0 = await taskSeconds();
   await page.waitForTimeout(ms);
   const busy = (await taskSeconds()) - busy0, wall = (Date.now() - t0) / 1000;
+  const tasks = mainThreadTasks(await stop());
+  const tracedWall = (Date.now() - traced) / 1000;
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
   await cdp.detach();
-  return (1000 * busy) / wall;
+  return { perSecond: (1000 * busy) / wall, tasks, wall: tracedWall };
 }
 
-test('a still board runs no frames while its music plays on (figures: main-thread busy time beside a bare page clearing a canvas)', async () => {
+// A stretch's traced tasks but the measuring's own DevTools calls (the browser's task
+// accounting counts the call that reads it), in ms/s.
+const measuring = (posted) => /^inspector_task_runner/.test(posted);
+function besidesMeasuring(stretch) {
+  return stretch.tasks.filter((t) => !measuring(t.posted)).reduce((sum, t) => sum + t.ms, 0) / stretch.wall;
+}
+
+// The browser's own chores in a stretch (no script of the page's in them), costliest first, by
+// where the browser posted them; the trace sees the measuring's own DevTools calls too.
+function chores(stretch, count = 3) {
+  const by = new Map();
+  const name = (posted) => (measuring(posted) ? 'the measuring\'s DevTools calls' : posted);
+  for (const t of stretch.tasks) if (!t.page.length) by.set(name(t.posted), (by.get(name(t.posted)) || 0) + t.ms);
+  return [...by.entries()].sort((a, b) => b[1] - a[1]).slice(0, count)
+    .map(([where, ms]) => `${where} ${(ms / stretch.wall).toFixed(2)}`).join(', ');
+}
+
+// Until the page has been open `ms`. A browser does chores of its own once, at set times after
+// a page opened: its interactivity timer some 5 s in, a purge of its memory some 10 s in, a
+// collection of its script's heap some 30 s in. They belong to no second of a still screen, and
+// would land in one page's stretch and not in the other's: the game and its floor are each
+// measured from 15 s to 25 s after they opened.
+async function untilOpenFor(page, ms) {
+  const open = await page.evaluate(() => performance.now());
+  if (open < ms) await page.waitForTimeout(ms - open);
+}
+
+// The floor for a still board with its music: a page that shows a still WebGL picture of the
+// same size, drawn once, and loops two seconds of sound.
+const stillPictureWithMusic = `<canvas width="780" height="1688" style="width:390px;height:844px"></canvas><script>
+  const gl = document.querySelector('canvas').getContext('webgl2');
+  gl.clearColor(0.1, 0.1, 0.1, 1);
+  gl.clear(gl.COLOR_BUFFER_BIT);
+  const ctx = new AudioContext();
+  const buffer = ctx.createBuffer(2, 88200, 44100);
+  for (let c = 0; c < 2; ++c) buffer.getChannelData(c).forEach((_, i, a) => { a[i] = 0.1 * Math.sin(i / 20); });
+  const node = ctx.createBufferSource();
+  node.buffer = buffer;
+  node.loop = true;
+  node.connect(ctx.destination);
+  node.start();
+  ctx.resume();
+</script>`;
+
+test('a still board runs no frames and no script while its music plays on (figures: main-thread busy time beside a still page looping a sound)', async () => {
   const slowdowns = [1, 4];
   let context = await browser.newContext({ viewport: { width: 390, height: 844 } });
   await context.addInitScript(heardScript);
@@ -378,21 +429,37 @@ test('a still board runs no frames while its music plays on (figures: main-threa
   await page.waitForFunction(() => window.twofoldHeard(), null, { timeout: 15000 });
   await startClassic4(page);
   await page.waitForTimeout(1500);  // the first number's bounce settles
+  // The floor opens 10 s after the game, so it is measured as long after it opened, once the game is.
+  await untilOpenFor(page, 10000);
+  const floorContext = await browser.newContext({ viewport: { width: 390, height: 844 } });
+  const looping = await floorContext.newPage();
+  await looping.setContent(stillPictureWithMusic);
+  await looping.mouse.click(5, 5);
+  await untilOpenFor(page, 15000);
   const game = [];
   for (const slowdown of slowdowns) {
     const frame = (await dump(page)).frame;
-    game.push(await busyPerSecond(page, 4000, slowdown));
+    const stretch = await busyPerSecond(page, 5000, slowdown);
+    game.push(stretch);
     assert.equal((await dump(page)).frame, frame, 'a still board runs no frames at all');
+    // Nor anything else of the page's: no timer, no animation frame, no event, no callback.
+    assert.deepEqual(stretch.tasks.filter((t) => t.page.some((w) => !/GC|V8\./.test(w))).map((t) => `${t.posted}: ${t.page.join(', ')}`), [],
+      `the page's script ran at ${slowdown}x CPU slowdown on a still board`);
   }
-  // Eight seconds without a frame, and the music still plays: the browser loops it by itself.
+  // Ten seconds without a frame, and the music still plays: the browser loops it by itself.
   assert.equal(await page.evaluate(() => Module.twofoldAudioState()), 'running');
   assert.equal(await page.evaluate(() => window.twofoldLoops()), 1, 'one music loop');
   await page.waitForFunction(() => window.twofoldHeard(), null, { timeout: 2000 });
   assert.deepEqual(page.errors, []);
   await context.close();
 
-  // The floor, measured alone the same way: a page that only clears a WebGL canvas every
-  // animation frame.
+  await untilOpenFor(looping, 15000);
+  const music = [];
+  for (const slowdown of slowdowns) music.push(await busyPerSecond(looping, 5000, slowdown));
+  await floorContext.close();
+
+  // What a page costs that draws every animation frame, for scale: one that only clears a
+  // WebGL canvas each frame.
   context = await browser.newContext({ viewport: { width: 390, height: 844 } });
   const bare = await context.newPage();
   await bare.setContent(`<canvas width="780" height="1688" style="width:390px;height:844px"></canvas><script>
@@ -400,30 +467,14 @@ test('a still board runs no frames while its music plays on (figures: main-threa
     (function clear() { gl.clearColor(0.1, 0.1, 0.1, 1); gl.clear(gl.COLOR_BUFFER_BIT); requestAnimationFrame(clear); })();
   </script>`);
   const floor = [];
-  for (const slowdown of slowdowns) floor.push(await busyPerSecond(bare, 4000, slowdown));
+  for (const slowdown of slowdowns) floor.push((await busyPerSecond(bare, 4000, slowdown)).perSecond);
   await context.close();
-  // The floor for the music: a page that draws nothing and loops two seconds of sound.
-  context = await browser.newContext({ viewport: { width: 390, height: 844 } });
-  const looping = await context.newPage();
-  await looping.setContent(`<script>
-    const ctx = new AudioContext();
-    const buffer = ctx.createBuffer(2, 88200, 44100);
-    for (let c = 0; c < 2; ++c) buffer.getChannelData(c).forEach((_, i, a) => { a[i] = 0.1 * Math.sin(i / 20); });
-    const node = ctx.createBufferSource();
-    node.buffer = buffer;
-    node.loop = true;
-    node.connect(ctx.destination);
-    node.start();
-    ctx.resume();
-  </script>`);
-  await looping.mouse.click(5, 5);
-  await looping.waitForTimeout(500);
-  const music = [];
-  for (const slowdown of slowdowns) music.push(await busyPerSecond(looping, 4000, slowdown));
-  await context.close();
-  const lines = slowdowns.map((x, i) => `${x}x CPU slowdown: still 4x4 board with its music ${game[i].toFixed(1)} ms/s (goal at most 1), ` +
-    `a page only looping a sound ${music[i].toFixed(1)} ms/s, ratio ${(game[i] / Math.max(music[i], 0.1)).toFixed(2)}; bare page clearing a canvas every frame ${floor[i].toFixed(1)} ms/s`);
-  console.log(`browser main-thread busy time per second:\n  ${lines.join('\n  ')}`);
+  const lines = slowdowns.map((x, i) => `${x}x CPU slowdown: still 4x4 board with its music ${game[i].perSecond.toFixed(2)} ms/s (goal at most 1), ` +
+    `a still WebGL page only looping a sound ${music[i].perSecond.toFixed(2)} ms/s, ratio ${(game[i].perSecond / Math.max(music[i].perSecond, 0.1)).toFixed(2)}; ` +
+    `traced, less the measuring's own DevTools calls: ${besidesMeasuring(game[i]).toFixed(3)} beside ${besidesMeasuring(music[i]).toFixed(3)} ms/s; ` +
+    `a page clearing a canvas every frame ${floor[i].toFixed(1)} ms/s\n    the board's tasks traced: its own script none, the browser's (ms/s): ${chores(game[i])}` +
+    `\n    the floor's: ${chores(music[i])}`);
+  console.log(`browser main-thread busy time per second, each page from 15 s to 25 s after it opened:\n  ${lines.join('\n  ')}`);
 });
 
 test('a browser that cannot decode Ogg Vorbis still plays the music, decoded by the game', async () => {
