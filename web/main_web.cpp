@@ -171,7 +171,7 @@ void askForFonts() {
   const std::string& now = lang::current();
   if (now == asked) return;
   asked = now;
-  EM_ASM({ Module.twofoldFetchFont&& Module.twofoldFetchFont(UTF8ToString($0), false); }, now.c_str());
+  EM_ASM({ Module.twofoldFetchFont&& Module.twofoldFetchFont(UTF8ToString($0)); }, now.c_str());
 }
 
 void frame() {
@@ -180,7 +180,7 @@ void frame() {
   bool running = session->runFrame();
   if (first) EM_ASM(Module.twofoldFirstFrame && Module.twofoldFirstFrame());
   // The languages' names in their own letters, for the language list: after the first frame.
-  if (first) EM_ASM(Module.twofoldFetchFont && Module.twofoldFetchFont('names', false));
+  if (first) EM_ASM(Module.twofoldFetchFont && Module.twofoldFetchFont('names'));
   tellScene();
   if (session->presentedLastFrame()) EM_ASM(Module.twofoldPresented && Module.twofoldPresented());
   tellEdges();
