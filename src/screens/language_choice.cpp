@@ -62,7 +62,6 @@ bool apply(Engine& engine, const std::string& code) {
   setup.waiting.clear();
   lang::use(code, std::move(catalog));
   if (code != "en") engine.log().info("Language: " + code);
-  if (setup.inUse) setup.inUse(code);
   return true;
 }
 

@@ -23,8 +23,6 @@ struct LanguageSetup {
   // that is not in the folders yet, which then reaches `arrived`.
   std::function<void(const std::string& code)> fetch;
   std::vector<std::string> fetchable;  // the codes `fetch` can bring
-  // Told of every language put in use (the page's own words and its lang attribute follow).
-  std::function<void(const std::string& code)> inUse;
   std::string waiting;  // the language fetched for, until it arrives
 };
 

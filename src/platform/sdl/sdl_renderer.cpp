@@ -397,18 +397,20 @@ void SdlRenderer::findFallbacks() {
   // frame of every language need not carry (Cyrillic, in the browser).
   const std::string face = fontFile_.filename().string();
   const size_t dot = std::min(face.rfind('.'), face.size());
-  if (!language_.empty()) look(face.substr(0, dot) + "-" + language_ + face.substr(dot), "");
+  const std::string stem = face.substr(0, dot) + "-", type = face.substr(dot);
+  if (!language_.empty()) look(stem + language_ + type, "");
   // The languages' names in their own letters, for the language list in any language; the CJK
   // ones last, the shapes of the language in use coming first.
-  look(face.substr(0, dot) + "-names" + face.substr(dot), "");
+  look(stem + "names" + type, "");
   look("NotoSansCJK-Bold-names.ttf", "names");
   // Han characters are drawn in each language's own shapes: the collection's faces run JP, KR,
   // SC. A cut made for one language's words comes before the whole collection (not in the
   // browser, which has only the cuts).
-  for (const char* language : {"ja", "zh_CN", "ko"}) {
-    look(std::string("NotoSansCJK-Bold-") + language + ".ttf", language);
+  const char* const cjk[] = {"ja", "zh_CN", "ko"};
+  for (long k = 0; k < 3; ++k) {
+    look(std::string("NotoSansCJK-Bold-") + cjk[k] + ".ttf", cjk[k]);
 #ifndef __EMSCRIPTEN__
-    look("NotoSansCJK-Bold.ttc", language, true, language[0] == 'j' ? 0 : language[0] == 'z' ? 2 : 1);
+    look("NotoSansCJK-Bold.ttc", cjk[k], true, k == 0 ? 0 : k == 1 ? 2 : 1);
 #endif
   }
   const auto same = [](const Fallback& a, const Fallback& b) { return a.file == b.file && a.index == b.index; };
