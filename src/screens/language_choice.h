@@ -23,7 +23,7 @@ struct LanguageSetup {
   // that is not in the folders yet, which then reaches `arrived`.
   std::function<void(const std::string& code)> fetch;
   std::vector<std::string> fetchable;  // the codes `fetch` can bring
-  std::string waiting;  // the language fetched for, until it arrives
+  std::string waiting;                 // the language fetched for, until it arrives
 };
 
 namespace language_choice {
