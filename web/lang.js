@@ -1,33 +1,79 @@
-// Runs inside the module before main: the language's catalogue in /lang before the first
-// scene, and any other the game asks for (the Options row) fetched into it when asked.
+// Runs inside the module before main: the page's language. Its catalogue is in /lang before the
+// first scene, and any other the game asks for (the Options row) is fetched into it when asked.
+// Letters beyond Latin come in fonts of their own per language, cut to its catalogue (the CJK
+// ones, Cyrillic; web/pack.py names them in the page): those of the page's language are in
+// before main, as the preloaded data is, so the first frame has its letters; another comes when
+// the game asks (Module.twofoldFetchFont), and its text shows once it is in. An English page
+// asks for none but the languages' own names, after its first frame.
 (function () {
   var page = window.twofoldLanguage;
   if (!page) return;
-  function keep(code, bytes) {
+  var fonts = {};
+  try {
+    var meta = document.querySelector('meta[name="twofold-fonts"]');
+    if (meta) fonts = JSON.parse(meta.content);
+  } catch (e) {}
+  function keep(folder, file, bytes) {
     try {
-      FS.mkdirTree('/lang');
-      FS.writeFile('/lang/' + code + '.mo', new Uint8Array(bytes));
+      FS.mkdirTree(folder);
+      FS.writeFile(folder + '/' + file, new Uint8Array(bytes));
       return true;
     } catch (e) {
+      console.warn('twofold: cannot keep ' + file + ': ' + e);
       return false;
     }
   }
+  // What arrives before the file system is up waits for it.
+  var up = false;
+  var waiting = [];
+  function whenUp(f) {
+    if (up) f();
+    else waiting.push(f);
+  }
+  var fontsOf = {};  // code -> a promise, settled once its fonts are in or did not come
+  function fetchFonts(code) {
+    var files = fonts[code];
+    if (!files) return Promise.resolve();
+    if (fontsOf[code]) return fontsOf[code];
+    var sent = Object.keys(files);
+    return (fontsOf[code] = Promise.all(sent.map(function (name) {
+      return fetch(name).then(function (r) {
+        if (!r.ok) throw new Error('HTTP ' + r.status);
+        return r.arrayBuffer();
+      });
+    })).then(function (got) {
+      whenUp(function () {
+        sent.forEach(function (name, i) { keep('/resources/Fonts', files[name], got[i]); });
+        if (Module.calledRun && Module._twofold_fonts_arrived) Module._twofold_fonts_arrived();
+      });
+    }, function (e) {
+      delete fontsOf[code];  // asked again when the game next wants it
+      console.warn('twofold: the ' + code + ' fonts did not come: ' + e);
+    }));
+  }
+  Module.twofoldFetchFont = fetchFonts;
+  var fontsFirst = fetchFonts(page.code);
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
-    if (!page.catalogue) return;
+    up = true;
+    waiting.forEach(function (f) { f(); });
+    waiting = [];
+    if (!page.catalogue && !fonts[page.code]) return;
+    // Main waits for them as it waits for the preloaded data; a catalogue or font that does not
+    // come leaves the game English or with boxes rather than not starting.
     addRunDependency('language');
-    // A catalogue that does not come leaves the game English rather than not starting.
-    page.catalogue.then(function (bytes) {
-      if (bytes) keep(page.code, bytes);
+    Promise.all([page.catalogue, fontsFirst]).then(function (got) {
+      if (got[0]) keep('/lang', page.code + '.mo', got[0]);
       removeRunDependency('language');
     });
   });
-  // Only the latest asked for is reported: a player may pick two languages in a row.
+  // Only the latest asked for is reported: a player may pick two languages in a row. The words
+  // change once the language's fonts are in too: no frame shows its letters as boxes.
   var wanted = null;
   Module.twofoldFetchLanguage = function (code) {
     wanted = code;
-    page.fetch(code).then(function (bytes) {
-      var ok = !!bytes && keep(code, bytes);
+    Promise.all([page.fetch(code), fetchFonts(code)]).then(function (got) {
+      var ok = !!got[0] && keep('/lang', code + '.mo', got[0]);
       if (code === wanted && Module._twofold_language_arrived) Module._twofold_language_arrived(ok ? 1 : 0);
     });
   };

@@ -165,22 +165,30 @@ void sleepIfStill() {
   if (std::isfinite(wait)) wakeTimer = emscripten_set_timeout(onWakeTimer, wait * 1000.0, nullptr);
 }
 
-// A language chosen in the game may need fonts the page has not fetched (Cyrillic, CJK).
-void askForFonts() {
-  static std::string asked;
+// The page follows the language in use (its own words, its lang attribute, the choice kept for
+// the next visit), and a language chosen in the game may need fonts it has not fetched
+// (Cyrillic, CJK).
+void followLanguage() {
+  static std::string told;
   const std::string& now = lang::current();
-  if (now == asked) return;
-  asked = now;
-  EM_ASM({ Module.twofoldFetchFont&& Module.twofoldFetchFont(UTF8ToString($0), false); }, now.c_str());
+  if (now == told) return;
+  told = now;
+  EM_ASM(
+      {
+        var code = UTF8ToString($0);
+        if (Module.twofoldFetchFont) Module.twofoldFetchFont(code);
+        if (Module.twofoldLanguageInUse) Module.twofoldLanguageInUse(code);
+      },
+      now.c_str());
 }
 
 void frame() {
-  askForFonts();
+  followLanguage();
   bool first = session->framesRun() == 0;
   bool running = session->runFrame();
   if (first) EM_ASM(Module.twofoldFirstFrame && Module.twofoldFirstFrame());
   // The languages' names in their own letters, for the language list: after the first frame.
-  if (first) EM_ASM(Module.twofoldFetchFont && Module.twofoldFetchFont('names', false));
+  if (first) EM_ASM(Module.twofoldFetchFont && Module.twofoldFetchFont('names'));
   tellScene();
   if (session->presentedLastFrame()) EM_ASM(Module.twofoldPresented && Module.twofoldPresented());
   tellEdges();
@@ -380,13 +388,6 @@ int main(int argc, char** argv) {
     language.fetchable = fetchableLanguages();
     language.fetch = [](const std::string& code) {
       EM_ASM({ Module.twofoldFetchLanguage(UTF8ToString($0)); }, code.c_str());
-    };
-    language.inUse = [](const std::string& code) {
-      EM_ASM(
-          {
-            if (Module.twofoldLanguageInUse) Module.twofoldLanguageInUse(UTF8ToString($0));
-          },
-          code.c_str());
     };
     language_choice::start(engine);
   };

@@ -18,12 +18,10 @@
   // ?language=CODE, else the one last chosen in Options, else the first of the browser's that
   // the game has. Its catalogue (lang-<code>.<hash>.mo, named in the page's head) is fetched
   // beside the module; an English page fetches none. The game tells the page which it uses.
+  var languageList = document.querySelector('meta[name="twofold-languages"]');
+  var gameLanguages = !!languageList;  // not on a floor page
   var catalogues = {};
-  var gameLanguages = !!document.querySelector('meta[name="twofold-languages"]');  // not on a floor page
-  try {
-    var languageList = document.querySelector('meta[name="twofold-languages"]');
-    catalogues = languageList ? JSON.parse(languageList.content) : {};
-  } catch (e) { catalogues = {}; }
+  try { catalogues = languageList ? JSON.parse(languageList.content) : {}; } catch (e) { /* English alone */ }
   function has(code) { return code === 'en' || Object.prototype.hasOwnProperty.call(catalogues, code); }
   function chooseLanguage(list) {
     for (var i = 0; i < list.length; ++i) {

@@ -119,7 +119,8 @@ int main(int argc, char** argv) {
   language.folders = {resources / "lang", binary.parent_path() / "lang"};
   language.pinned = cl.options.language;
   language.headless = cl.options.headless;
-  language.system = lang::preferredFromEnvironment([](const char* name) -> const char* { return std::getenv(name); });
+  language.system =
+      lang::choose(lang::preferredFromEnvironment([](const char* name) -> const char* { return std::getenv(name); }));
   hooks.registerScenes = [inner = hooks.registerScenes, language](Engine& engine) {
     if (inner) inner(engine);
     engine.service<LanguageSetup>() = language;

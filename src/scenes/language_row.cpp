@@ -30,10 +30,11 @@ GameObject& buildLanguageRow(Engine& e, GameObject& canvas, glm::vec2 pos, glm::
     const lang::Language& l = *all[i];
     const bool inUse = &l == now;
     const int column = static_cast<int>(i) / rows, row = static_cast<int>(i) % rows;
-    const std::string code = l.code;
+    const char* code = l.code;  // the table's, for the program's life
     // Each name in its own language and script, so a player finds theirs whatever is shown now.
-    button(e, "Language_" + code, card, {0.5f, 0.5f}, {column == 0 ? -210.0f : 210.0f, 420.0f - pitch * row},
-           {width, height}, l.ownName, inUse ? kAccent : kQuiet, inUse ? kWhite : kInk, "", [&e, code, panel] {
+    button(e, std::string("Language_") + code, card, {0.5f, 0.5f},
+           {column == 0 ? -210.0f : 210.0f, 420.0f - pitch * row}, {width, height}, l.ownName, inUse ? kAccent : kQuiet,
+           inUse ? kWhite : kInk, "", [&e, code, panel] {
              if (code == lang::current()) {
                panel->setActive(false);
                return;

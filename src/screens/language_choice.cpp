@@ -14,7 +14,7 @@ std::string decide(const LanguageSetup& setup, const std::string& stored) {
   if (!setup.pinned.empty()) return setup.pinned;
   if (setup.headless) return "en";
   if (lang::findLanguage(stored)) return stored;
-  return lang::choose(setup.system);
+  return setup.system.empty() ? "en" : setup.system;
 }
 
 std::vector<std::string> available(Engine& engine) {
@@ -62,7 +62,6 @@ bool apply(Engine& engine, const std::string& code) {
   setup.waiting.clear();
   lang::use(code, std::move(catalog));
   if (code != "en") engine.log().info("Language: " + code);
-  if (setup.inUse) setup.inUse(code);
   return true;
 }
 

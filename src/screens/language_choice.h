@@ -15,21 +15,21 @@ struct LanguageSetup {
   explicit LanguageSetup(Engine&) {}
   std::vector<std::filesystem::path> folders;  // where lang/<code>.mo may be, best first
   std::string pinned;                          // --language; empty: not pinned
-  std::vector<std::string> system;             // the player's preferred languages, best first
-  bool headless = false;                       // automation: English unless pinned
+  // The system's choice: the first of the player's preferred languages that the game has
+  // (lang::choose, made by the desktop entry; the page chooses for itself); empty for none.
+  std::string system;
+  bool headless = false;  // automation: English unless pinned
   // Where a catalogue comes from afar (the browser's, one file per language): asked for one
   // that is not in the folders yet, which then reaches `arrived`.
   std::function<void(const std::string& code)> fetch;
   std::vector<std::string> fetchable;  // the codes `fetch` can bring
-  // Told of every language put in use (the page's own words and its lang attribute follow).
-  std::function<void(const std::string& code)> inUse;
-  std::string waiting;  // the language fetched for, until it arrives
+  std::string waiting;                 // the language fetched for, until it arrives
 };
 
 namespace language_choice {
 
 // The language to start in: a pinned one, else (headless: English) the one stored from Options,
-// else the first of the system's that the game has, else English.
+// else the system's, else English.
 std::string decide(const LanguageSetup& setup, const std::string& stored);
 
 // The languages the player can choose: English and every one whose catalogue is in a folder or

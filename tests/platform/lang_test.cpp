@@ -250,7 +250,7 @@ TEST_F(LangTest, APinnedLanguageWinsAndHeadlessRunsAreEnglish) {
     LanguageSetup setup;
     setup.pinned = c.pinned;
     setup.headless = c.headless;
-    setup.system = c.system;
+    setup.system = lang::choose(c.system);
     EXPECT_EQ(c.chosen, language_choice::decide(setup, c.stored)) << c.pinned << "/" << c.stored;
   }
 }

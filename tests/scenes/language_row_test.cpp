@@ -78,7 +78,7 @@ TEST_F(LanguageRowTest, AChoiceInOptionsAppliesAtOnceAndIsKept) {
   // The stored choice is the next start's, over the system's.
   lang::use("en", {});
   LanguageSetup& setup = h.engine().service<LanguageSetup>();
-  setup.system = {"de-DE"};
+  setup.system = "de";
   language_choice::start(h.engine());
   EXPECT_EQ("pl", lang::current());
 }

@@ -107,24 +107,37 @@ const char* Catalog::find(std::string_view key, size_t* length) const {
 }
 
 int pluralForm(std::string_view code, unsigned long long n) {
-  if (code == "ja" || code == "zh_CN" || code == "ko") return 0;
-  if (code == "fr" || code == "pt_BR") return n > 1;
+  const Language* l = findLanguage(code);
   const unsigned long long ten = n % 10, hundred = n % 100;
   const bool few = ten >= 2 && ten <= 4 && (hundred < 12 || hundred > 14);
-  if (code == "pl") return n == 1 ? 0 : few ? 1 : 2;
-  if (code == "ru") return ten == 1 && hundred != 11 ? 0 : few ? 1 : 2;
+  switch (l ? l->plurals : Plurals::OneOther) {
+    case Plurals::None: return 0;
+    case Plurals::OneUpToOne: return n > 1;
+    case Plurals::Polish: return n == 1 ? 0 : few ? 1 : 2;
+    case Plurals::EastSlavic: return ten == 1 && hundred != 11 ? 0 : few ? 1 : 2;
+    case Plurals::OneOther: break;
+  }
   return n != 1;
 }
 
 const std::vector<Language>& languages() {
   // U+202F (narrow no-break space) in French, U+00A0 in Polish and Russian: a group never
   // breaks across lines. The CJK languages group with commas, as their players read scores.
+  using P = Plurals;
   static const std::vector<Language> all = {
-      {"en", "English", ","},    {"de", "Deutsch", "."},     {"fr", "Français", "\u202F"},
-      {"es", "Español", "."},    {"it", "Italiano", "."},    {"pt_BR", "Português (Brasil)", "."},
-      {"nl", "Nederlands", "."}, {"pl", "Polski", "\u00A0"}, {"ru", "Русский", "\u00A0"},
-      {"tr", "Türkçe", "."},     {"ja", "日本語", ","},      {"zh_CN", "简体中文", ","},
-      {"ko", "한국어", ","},
+      {"en", "English", ",", P::OneOther},
+      {"de", "Deutsch", ".", P::OneOther},
+      {"fr", "Français", "\u202F", P::OneUpToOne},
+      {"es", "Español", ".", P::OneOther},
+      {"it", "Italiano", ".", P::OneOther},
+      {"pt_BR", "Português (Brasil)", ".", P::OneUpToOne},
+      {"nl", "Nederlands", ".", P::OneOther},
+      {"pl", "Polski", "\u00A0", P::Polish},
+      {"ru", "Русский", "\u00A0", P::EastSlavic},
+      {"tr", "Türkçe", ".", P::OneOther},
+      {"ja", "日本語", ",", P::None},
+      {"zh_CN", "简体中文", ",", P::None},
+      {"ko", "한국어", ",", P::None},
   };
   return all;
 }

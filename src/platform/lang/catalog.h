@@ -53,12 +53,22 @@ class Catalog {
 // the catalogue test checks against this): 0 for "one" in English.
 int pluralForm(std::string_view code, unsigned long long n);
 
-// A language Twofold ships: its code (the .po's name), its own name for the Options row, and how
-// it writes the digits of a long number.
+// How a language's counts take their forms (CLDR's rules, as its .po header writes them).
+enum class Plurals : char {
+  OneOther,    // 1 | everything else (English)
+  OneUpToOne,  // 0 and 1 | the rest (French, Brazilian Portuguese)
+  None,        // one form (Japanese, Chinese, Korean)
+  Polish,      // 1 | 2-4, 22-24 ... but 12-14 | the rest
+  EastSlavic,  // 1, 21, 31 ... but 11 | 2-4, 22-24 ... but 12-14 | the rest (Russian)
+};
+
+// A language Twofold ships: its code (the .po's name), its own name for the Options row, how
+// it writes the digits of a long number, and its plural rule.
 struct Language {
   const char* code;
   const char* ownName;
   const char* groupSeparator;  // between groups of three digits, "" for none
+  Plurals plurals;
 };
 
 // Every language in the order the Options row lists them; English first.

@@ -379,43 +379,40 @@ void SdlRenderer::closeFallbacks() {
 void SdlRenderer::findFallbacks() {
   fallbacksLooked_ = true;
   fallbacksFor_ = language_;
-  struct Candidate {
-    std::string name;
-    long index;
-    const char* language;
+  std::vector<Fallback> found;
+  const std::string folders[] = {fontFile_.parent_path().string(), fontFolder_};
+  // `whole`: a collection, of which face `index` is the one.
+  const auto look = [&](const std::string& name, const char* language, bool whole = false, long index = 0) {
+    for (const std::string& folder : folders) {
+      std::error_code ec;
+      if (folder.empty() || !std::filesystem::is_regular_file(folder + "/" + name, ec)) continue;
+      Fallback& fb = found.emplace_back();
+      fb.file = folder + "/" + name;
+      fb.whole = whole;
+      fb.index = index;
+      fb.language = language;
+    }
   };
-  std::vector<Candidate> names;
   // The game's own face cut for the language in use, where the page fetches what the first
   // frame of every language need not carry (Cyrillic, in the browser).
   const std::string face = fontFile_.filename().string();
   const size_t dot = std::min(face.rfind('.'), face.size());
-  if (!language_.empty()) names.push_back({face.substr(0, dot) + "-" + language_ + face.substr(dot), 0, ""});
+  const std::string stem = face.substr(0, dot) + "-", type = face.substr(dot);
+  if (!language_.empty()) look(stem + language_ + type, "");
   // The languages' names in their own letters, for the language list in any language; the CJK
   // ones last, the shapes of the language in use coming first.
-  names.push_back({face.substr(0, dot) + "-names" + face.substr(dot), 0, ""});
-  names.push_back({"NotoSansCJK-Bold-names.ttf", -1, "names"});
+  look(stem + "names" + type, "");
+  look("NotoSansCJK-Bold-names.ttf", "names");
   // Han characters are drawn in each language's own shapes: the collection's faces run JP, KR,
   // SC. A cut made for one language's words comes before the whole collection (not in the
   // browser, which has only the cuts).
-  for (const char* language : {"ja", "zh_CN", "ko"}) {
-    names.push_back({std::string("NotoSansCJK-Bold-") + language + ".ttf", -1, language});
+  const char* const cjk[] = {"ja", "zh_CN", "ko"};
+  for (long k = 0; k < 3; ++k) {
+    look(std::string("NotoSansCJK-Bold-") + cjk[k] + ".ttf", cjk[k]);
 #ifndef __EMSCRIPTEN__
-    names.push_back({"NotoSansCJK-Bold.ttc", language[0] == 'j' ? 0 : language[0] == 'z' ? 2 : 1, language});
+    look("NotoSansCJK-Bold.ttc", cjk[k], true, k == 0 ? 0 : k == 1 ? 2 : 1);
 #endif
   }
-  std::vector<Fallback> found;
-  for (const Candidate& c : names)
-    for (const std::string& folder : {fontFile_.parent_path().string(), fontFolder_}) {
-      if (folder.empty()) continue;
-      std::error_code ec;
-      Fallback fb;
-      fb.file = folder + "/" + c.name;
-      if (!std::filesystem::is_regular_file(fb.file, ec)) continue;
-      fb.whole = c.index >= 0 && c.name.back() == 'c';
-      fb.index = std::max(0L, c.index);
-      fb.language = c.language;
-      found.push_back(std::move(fb));
-    }
   const auto same = [](const Fallback& a, const Fallback& b) { return a.file == b.file && a.index == b.index; };
   if (std::equal(found.begin(), found.end(), fallbacks_.begin(), fallbacks_.end(), same)) return;
   closeFallbacks();
