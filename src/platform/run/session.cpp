@@ -268,6 +268,8 @@ int Session::finish() {
     code = 1;
   }
   announceLog_ = nullptr;
+  // The dump tells where the screenshot drew each text.
+  std::vector<Backend::TextPlace> placed;
   if (!options_.screenshot.empty()) {
     glm::ivec2 size = screenSize();
     std::string why;
@@ -275,10 +277,28 @@ int Session::finish() {
       std::fprintf(stderr, "twofold: no screenshot: %s\n", why.c_str());
       code = 1;
     }
+    placed = backend_.lastScreenshotTexts();
+  }
+  if (!options_.bareScreenshot.empty()) {
+    glm::ivec2 size = screenSize();
+    DrawList bare = engine_->drawList(size.x, size.y);
+    bare.items.erase(std::remove_if(bare.items.begin(), bare.items.end(),
+                                    [](const DrawItem& item) { return item.kind == DrawItem::Kind::Text; }),
+                     bare.items.end());
+    std::string why;
+    if (!backend_.saveScreenshot(bare, size, options_.bareScreenshot, why)) {
+      std::fprintf(stderr, "twofold: no bare screenshot: %s\n", why.c_str());
+      code = 1;
+    }
   }
   std::string why;
-  if (!options_.dump.empty() &&
-      !files::writeFileSafely(options_.dump, jsonText(dump(/*withLayout=*/true), 2) + "\n", why)) {
+  Json out = options_.dump.empty() ? Json() : dump(/*withLayout=*/true);
+  if (!options_.dump.empty() && !placed.empty()) {
+    Json& texts = out["drawnTexts"] = Json::array();
+    for (const Backend::TextPlace& p : placed)
+      texts.push_back(Json{{"text", p.text}, {"rect", Json::array({p.x, p.y, p.w, p.h})}});
+  }
+  if (!options_.dump.empty() && !files::writeFileSafely(options_.dump, jsonText(out, 2) + "\n", why)) {
     std::fprintf(stderr, "twofold: cannot write the dump '%s': %s\n", options_.dump.string().c_str(), why.c_str());
     code = 1;
   }

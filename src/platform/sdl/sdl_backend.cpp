@@ -375,7 +375,11 @@ double SdlBackend::seconds() {
 
 bool SdlBackend::saveScreenshot(const DrawList& list, glm::ivec2 size, const std::filesystem::path& file,
                                 std::string& error) {
-  return saveDrawListPng(list, size.x, size.y, options_.fontFile, file, error, options_.fontFolder);
+  shotTexts_.clear();
+  std::vector<SdlRenderer::Placed> placed;
+  const bool ok = saveDrawListPng(list, size.x, size.y, options_.fontFile, file, error, options_.fontFolder, &placed);
+  for (const SdlRenderer::Placed& p : placed) shotTexts_.push_back({list.items[p.item].text, p.x, p.y, p.w, p.h});
+  return ok;
 }
 
 }  // namespace twofold
