@@ -38,6 +38,10 @@ class Backend {
   // Writes `list` drawn at `size` as a PNG; works without a window.
   virtual bool saveScreenshot(const DrawList& list, glm::ivec2 size, const std::filesystem::path& file,
                               std::string& error) = 0;
+  // The same, and in `bareFile` the picture without its texts: what lies behind each of them.
+  // Either path may be empty.
+  virtual bool saveScreenshots(const DrawList& list, glm::ivec2 size, const std::filesystem::path& file,
+                               const std::filesystem::path& bareFile, std::string& error);
   // Where the last screenshot drew each text (screen pixels, y down), in drawing order.
   struct TextPlace {
     std::string text;

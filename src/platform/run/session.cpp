@@ -270,26 +270,15 @@ int Session::finish() {
   announceLog_ = nullptr;
   // The dump tells where the screenshot drew each text.
   std::vector<Backend::TextPlace> placed;
-  if (!options_.screenshot.empty()) {
+  if (!options_.screenshot.empty() || !options_.bareScreenshot.empty()) {
     glm::ivec2 size = screenSize();
     std::string why;
-    if (!backend_.saveScreenshot(engine_->drawList(size.x, size.y), size, options_.screenshot, why)) {
+    if (!backend_.saveScreenshots(engine_->drawList(size.x, size.y), size, options_.screenshot, options_.bareScreenshot,
+                                  why)) {
       std::fprintf(stderr, "twofold: no screenshot: %s\n", why.c_str());
       code = 1;
     }
     placed = backend_.lastScreenshotTexts();
-  }
-  if (!options_.bareScreenshot.empty()) {
-    glm::ivec2 size = screenSize();
-    DrawList bare = engine_->drawList(size.x, size.y);
-    bare.items.erase(std::remove_if(bare.items.begin(), bare.items.end(),
-                                    [](const DrawItem& item) { return item.kind == DrawItem::Kind::Text; }),
-                     bare.items.end());
-    std::string why;
-    if (!backend_.saveScreenshot(bare, size, options_.bareScreenshot, why)) {
-      std::fprintf(stderr, "twofold: no bare screenshot: %s\n", why.c_str());
-      code = 1;
-    }
   }
   std::string why;
   Json out = options_.dump.empty() ? Json() : dump(/*withLayout=*/true);

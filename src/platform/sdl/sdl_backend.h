@@ -53,6 +53,8 @@ class SdlBackend : public Backend {
   void playAudio(AudioQueue& queue) override;
   double seconds() override;
   std::vector<TextPlace> lastScreenshotTexts() const override { return shotTexts_; }
+  bool saveScreenshots(const DrawList& list, glm::ivec2 size, const std::filesystem::path& file,
+                       const std::filesystem::path& bareFile, std::string& error) override;
   bool saveScreenshot(const DrawList& list, glm::ivec2 size, const std::filesystem::path& file,
                       std::string& error) override;
 

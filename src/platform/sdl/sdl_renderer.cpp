@@ -980,40 +980,62 @@ SDL_RWops* pngSink(std::string& out) {
 }
 }  // namespace
 
+namespace {
+// The picture in `surface` written to `file`: a BMP when asked for (no compression, for checks
+// that write and read thousands of them), else a PNG. Encoded in memory, then written by the
+// same rules as every output: a full disk is an error here, and a link or device given as the
+// file is treated as the dump treats it.
+bool savePicture(SDL_Surface* surface, const std::filesystem::path& file, std::string& error) {
+  std::string bytes;
+  SDL_RWops* sink = pngSink(bytes);
+  std::string ext = file.extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  bool ok = sink && (ext == ".bmp" ? SDL_SaveBMP_RW(surface, sink, 1) : IMG_SavePNG_RW(surface, sink, 1)) == 0;
+  if (!ok) error = std::string("cannot encode the picture: ") + IMG_GetError();
+  std::string why;
+  if (ok && !files::writeFileSafely(file, bytes, why)) {
+    error = "cannot write '" + file.string() + "': " + why;
+    ok = false;
+  }
+  return ok;
+}
+}  // namespace
+
 bool saveDrawListPng(const DrawList& list, int width, int height, const std::filesystem::path& fontFile,
                      const std::filesystem::path& file, std::string& error, const std::string& fontFolder,
-                     std::vector<SdlRenderer::Placed>* placed) {
+                     std::vector<SdlRenderer::Placed>* placed, const std::filesystem::path& bareFile) {
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!surface) {
     error = SDL_GetError();
     return false;
   }
-  bool ok = false;
+  bool ok = true;
   if (SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface)) {
     {
+      // One painter for both pictures: the second one loads nothing again.
       SdlRenderer painter(r, fontFile, fontFolder);
-      painter.keepPlaces(placed);
-      painter.draw(list, height);
-      SDL_RenderPresent(r);
+      if (!file.empty()) {
+        painter.keepPlaces(placed);
+        painter.draw(list, height);
+        SDL_RenderPresent(r);
+        ok = savePicture(surface, file, error);
+        painter.keepPlaces(nullptr);
+      }
+      if (ok && !bareFile.empty()) {
+        DrawList bare = list;
+        bare.items.erase(std::remove_if(bare.items.begin(), bare.items.end(),
+                                        [](const DrawItem& item) { return item.kind == DrawItem::Kind::Text; }),
+                         bare.items.end());
+        painter.draw(bare, height);
+        SDL_RenderPresent(r);
+        ok = savePicture(surface, bareFile, error);
+      }
     }
     SDL_DestroyRenderer(r);
-    // Encoded in memory, then written by the same rules as every output: a full disk is an
-    // error here, and a link or device given as the file is treated as the dump treats it.
-    std::string png;
-    SDL_RWops* sink = pngSink(png);
-    // A BMP when asked for: no compression, for checks that write and read thousands of them.
-    std::string ext = file.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    ok = sink && (ext == ".bmp" ? SDL_SaveBMP_RW(surface, sink, 1) : IMG_SavePNG_RW(surface, sink, 1)) == 0;
-    if (!ok) error = std::string("cannot encode the picture: ") + IMG_GetError();
-    std::string why;
-    if (ok && !files::writeFileSafely(file, png, why)) {
-      error = "cannot write '" + file.string() + "': " + why;
-      ok = false;
-    }
   } else {
     error = SDL_GetError();
+    ok = false;
   }
   SDL_FreeSurface(surface);
   return ok;

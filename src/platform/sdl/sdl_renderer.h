@@ -189,9 +189,10 @@ class SdlRenderer {
 };
 
 // Draws `list` into a fresh software surface of `width` x `height` and saves it as a PNG.
-// `placed`, when given, gets where each text was drawn.
+// `placed`, when given, gets where each text was drawn; `bareFile`, when given, gets the same
+// picture without its texts (an empty `file` saves only that one).
 bool saveDrawListPng(const DrawList& list, int width, int height, const std::filesystem::path& fontFile,
                      const std::filesystem::path& file, std::string& error, const std::string& fontFolder = {},
-                     std::vector<SdlRenderer::Placed>* placed = nullptr);
+                     std::vector<SdlRenderer::Placed>* placed = nullptr, const std::filesystem::path& bareFile = {});
 
 }  // namespace twofold
