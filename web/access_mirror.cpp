@@ -14,6 +14,7 @@
 #include "gridboard/grid_manager.h"
 #include "platform/access/announcer.h"
 #include "platform/engine.h"
+#include "platform/lang/catalog.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/keyboard_navigator.h"
 #include "platform/ui/pointer.h"
@@ -277,6 +278,7 @@ uint64_t AccessMirror::layoutSignature() const {
 uint64_t AccessMirror::textSignature() {
   Hash h;
   h.add(engine_.activeScene());
+  h.add(lang::current());
   for (const Shown& s : shown_) {
     Component* c = s.control.get();
     h.add(c);
@@ -383,6 +385,9 @@ void AccessMirror::survey(const std::vector<GameObject*>& objects) {
 std::string AccessMirror::describeScreen() {
   std::string out = "{\"scene\":";
   quoted(out, engine_.activeScene());
+  // The mirror words its own parts anew when the language changes.
+  out += ",\"language\":";
+  quoted(out, lang::current());
   out += ",\"controls\":[";
   bool first = true;
   for (const Shown& s : shown_) {
@@ -539,4 +544,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE double twofold_mirror_ms() {
 extern "C" EMSCRIPTEN_KEEPALIVE int twofold_tab_leaves(int forward) {
   auto* m = twofold::AccessMirror::current();
   return !m || m->tabLeaves(forward != 0);
+}
+
+// The mirror's own words (web/mirror.js) in the language in use; `context` may be empty.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* twofold_words(const char* context, const char* english) {
+  return context && *context ? twofold::trc(context, english) : twofold::tr(english);
+}
+
+// What the language in use puts between groups of three digits in a number read aloud.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* twofold_digit_group() {
+  static std::string separator;
+  const std::string thousand = twofold::lang::spokenNumber(1000);  // "1,000", "1.000", "1 000"
+  separator = thousand.size() > 4 ? thousand.substr(1, thousand.size() - 4) : std::string();
+  return separator.c_str();
 }

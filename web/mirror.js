@@ -17,8 +17,22 @@
   function call(name, args) {
     if (Module.calledRun) Module.ccall(name, null, args.map(function () { return 'string'; }), args);
   }
-  var scenes = { Menu: 'Menu', Game: 'Game', OptionsScene: 'Options', MainScene: 'Grid board' };
-  var reads = { readBoard: 'Read board', readScore: 'Read score', readFree: 'Free cells' };
+  // The mirror's own words come from the game's catalogue, in the language it shows: marked
+  // tr('...') and trc('context', '...') for scripts/po, N_('...') where a table holds them. Each
+  // is asked for once a language; a "{name}" in one is filled by fill().
+  var words = {};
+  function trc(context, english) {
+    var key = context + '\u0004' + english;
+    if (!(key in words)) words[key] = Module.calledRun ? Module.ccall('twofold_words', 'string', ['string', 'string'], [context, english]) : english;
+    return words[key];
+  }
+  function tr(english) { return trc('', english); }
+  function N_(english) { return english; }
+  function fill(pattern, values) {
+    return pattern.replace(/\{(\w+)\}/g, function (all, name) { return name in values ? values[name] : all; });
+  }
+  var scenes = { Menu: N_('Menu'), Game: N_('Game'), OptionsScene: N_('Options'), MainScene: N_('Grid board') };
+  var reads = { readBoard: N_('Read board'), readScore: N_('Read score'), readFree: N_('Free cells') };
   // 1,204 as the game's sentences write it (toLocaleString costs more than the whole update).
   // A changed text in place: the node stays, so the page redoes less.
   function setText(e, text) {
@@ -28,18 +42,19 @@
       e.textContent = text;
     }
   }
-  var number = function (n) { return String(n).replace(/\B(?=(\d{3})+(?!\d))/g, ','); };
+  var group = ',';
+  var number = function (n) { return String(n).replace(/\B(?=(\d{3})+(?!\d))/g, group); };
 
   var root = el('main', null, { id: 'mirror', 'class': 'mirror' });
   el('h1', root, null, 'Twofold');
   var heading = el('h2', root, { tabindex: '-1' });
   var texts = el('div', root);
-  var board = el('section', root, { 'aria-label': 'Board', hidden: '' });
+  var board = el('section', root, { hidden: '' });
   var score = el('p', board);
   var grid = null;
-  var readBox = el('div', root, { role: 'group', 'aria-label': 'Read' });
+  var readBox = el('div', root, { role: 'group' });
   var controls = el('div', root);
-  var log = el('div', root, { role: 'log', 'aria-label': 'Moves' });
+  var log = el('div', root, { role: 'log' });
   var alert = el('div', root, { role: 'alert' });
   Module.canvas.insertAdjacentElement('afterend', root);
 
@@ -55,10 +70,26 @@
     if (Module._twofold_tab_leaves(e.shiftKey ? 0 : 1)) e.stopPropagation();
   }, true);
 
+  // The parts the mirror names itself, worded again in a new language.
+  var language = null;
+  function wordParts(code) {
+    language = code;
+    words = {};
+    group = Module.calledRun ? Module.ccall('twofold_digit_group', 'string', [], []) : ',';
+    board.setAttribute('aria-label', tr('Board'));
+    readBox.setAttribute('aria-label', tr('Read'));
+    log.setAttribute('aria-label', tr('Moves'));
+  }
+  wordParts('en');
+
   var lastTexts = '', lastReads = '', lastControls = '';
   function showScreen(raw) {
     var s = JSON.parse(raw);
-    setText(heading, scenes[s.scene] || s.scene);
+    if (s.language !== language) {
+      wordParts(s.language);
+      lastReads = null;  // the read buttons and the board's names are worded again
+    }
+    setText(heading, scenes[s.scene] ? tr(scenes[s.scene]) : s.scene);
     var joined = s.texts.join('\n');
     if (joined !== lastTexts) {
       lastTexts = joined;
@@ -110,7 +141,7 @@
       lastReads = r;
       readBox.textContent = '';
       s.reads.forEach(function (name) {
-        if (reads[name]) el('button', readBox, { type: 'button' }, reads[name]).onclick = function () { call('twofold_read', [name, '']); };
+        if (reads[name]) el('button', readBox, { type: 'button' }, tr(reads[name])).onclick = function () { call('twofold_read', [name, '']); };
       });
       // The grid's row and column buttons come and go with the commands.
       if (grid) {
@@ -124,7 +155,7 @@
   // A line's header is a button that reads that row or column (1 is the top row, the left
   // column), when the game has the command.
   function lineButton(parent, role, name, command, k) {
-    el('button', el('th', parent, { role: role }), { type: 'button' }, name + ' ' + k).onclick = function () {
+    el('button', el('th', parent, { role: role }), { type: 'button' }, name(k)).onclick = function () {
       call('twofold_read', [command, String(k)]);
     };
   }
@@ -136,7 +167,7 @@
     var n = side;
     if (!grid || grid.n !== n) {
       if (grid) grid.remove();
-      grid = el('table', board, { role: 'grid', 'aria-readonly': 'true', 'aria-label': n + ' by ' + n });
+      grid = el('table', board, { role: 'grid', 'aria-readonly': 'true', 'aria-label': fill(tr('{side} by {side}'), { side: n }) });
       grid.n = n;
       grid.top = lastReads.indexOf('readColumn') >= 0 ? 1 : 0;
       grid.left = lastReads.indexOf('readRow') >= 0 ? 1 : 0;
@@ -144,22 +175,24 @@
       if (grid.top) {
         var head = el('tr', grid, { role: 'row' });
         if (grid.left) el('td', head, { role: 'presentation' });
-        for (var c = 1; c <= n; ++c) lineButton(head, 'columnheader', 'Column', 'readColumn', c);
+        var column = function (k) { return fill(tr('Column {column}'), { column: k }); };
+        for (var c = 1; c <= n; ++c) lineButton(head, 'columnheader', column, 'readColumn', c);
       }
       for (var r = 1; r <= n; ++r) {
         var row = el('tr', grid, { role: 'row' });
-        if (grid.left) lineButton(row, 'rowheader', 'Row', 'readRow', r);
+        if (grid.left) lineButton(row, 'rowheader', function (k) { return fill(tr('Row {row}'), { row: k }); }, 'readRow', r);
         for (c = 1; c <= n; ++c) grid.cells.push(el('td', row, { role: 'gridcell' }));
       }
       for (var i = 0; i < n * n; ++i) showCell(i);
     }
-    setText(score, 'Score: ' + number(points));
+    setText(score, fill(tr('Score: {score}'), { score: number(points) }));
   }
   // A cell's name is its attribute: a new value lays nothing out (the page shows the name while
   // the keyboard is in the mirror, from the style sheet).
   function showCell(i) {
     var n = grid.n, v = values[i];
-    grid.cells[i].setAttribute('aria-label', 'Row ' + (Math.floor(i / n) + 1) + ', column ' + ((i % n) + 1) + ': ' + (v ? number(v) : 'empty'));
+    grid.cells[i].setAttribute('aria-label', fill(tr('Row {row}, column {column}: {value}'),
+      { row: Math.floor(i / n) + 1, column: (i % n) + 1, value: v ? number(v) : trc('cell', 'empty') }));
   }
 
   // The screen, when its description changed.
@@ -179,7 +212,7 @@
     for (var k = 0; k < count; ++k) values[heap[at + 3 + 2 * k]] = heap[at + 4 + 2 * k];
     if (!grid || grid.n !== n) return showBoard();
     for (k = 0; k < count; ++k) showCell(heap[at + 3 + 2 * k]);
-    setText(score, 'Score: ' + number(points));
+    setText(score, fill(tr('Score: {score}'), { score: number(points) }));
   };
   // Each sentence lands in a line of its region that held none, so one said twice is heard
   // twice. The polite log has two lines taking turns, changed in place (a sentence per move

@@ -7,6 +7,7 @@ module, then lists every file the page serves with its size and SHA-256 and writ
   sw.js       the offline worker with the list in front, so a new build is a new worker.
 The list is read from the folder, not written by hand, so renamed or added files come along.
 """
+import gettext
 import gzip
 import hashlib
 import json
@@ -71,11 +72,43 @@ def copy_page_file(name, to):
     shutil.copyfile(WEB / name, to)
 
 
-def name_by_content(site):
+def language_manifests(site):
+    """The app manifest in each language the site has a catalogue for (manifest-<code>.webmanifest),
+    its description and captions translated from that catalogue: the install dialog speaks the
+    page's language. The page names them in a <meta> (code -> file); English keeps the manifest."""
+    manifest = json.loads((WEB / "manifest.webmanifest").read_text(encoding="utf-8"))
+    made = {}
+    for mo in sorted(site.glob("lang-*.mo")):
+        code = mo.name[len("lang-"):].split(".")[0]
+        with mo.open("rb") as f:
+            words = gettext.GNUTranslations(f)
+        own = json.loads(json.dumps(manifest))
+        own["description"] = words.gettext(manifest["description"])
+        for shot in own.get("screenshots", []):
+            if "label" in shot:
+                shot["label"] = words.gettext(shot["label"])
+        own["lang"] = code.replace("_", "-")
+        path = site / f"manifest-{code}.webmanifest"
+        path.write_text(json.dumps(own, ensure_ascii=False, indent=2) + "\n", encoding="utf-8")
+        made[code] = path.name
+    return made
+
+
+def name_manifests(site, made):
+    page = site / "index.html"
+    if not made or not page.is_file():
+        return
+    meta = "<meta name=\"twofold-manifests\" content='" + json.dumps(made, separators=(",", ":")) + "'>\n"
+    text = re.sub(r"<meta name=\"twofold-manifests\"[^>]*>\n", "", page.read_text())
+    page.write_text(text.replace("</head>", meta + "</head>", 1))
+
+
+def name_by_content(site, made):
     """In a site whose files are named by their content (pack.py), the page's own files are too,
     and sent compressed like the rest. The worker and its list keep their names: a browser finds
     a new version through them."""
-    for stale in [*site.glob("shell.*.js"), *site.glob("shell.*.css"), *site.glob("manifest.*.webmanifest")]:
+    for stale in [*site.glob("shell.*.js"), *site.glob("shell.*.css"), *site.glob("manifest.*.webmanifest"),
+                  *site.glob("manifest-*.*.webmanifest")]:
         stale.unlink()
     renamed = {}
     for folder in ("icons", "screenshots"):
@@ -83,6 +116,12 @@ def name_by_content(site):
             new = hashed_name(path)
             path.rename(new)
             renamed[folder + "/" + path.name] = folder + "/" + new.name
+    for code, name in list(made.items()):
+        refer(site / name, renamed)
+        new = hashed_name(site / name)
+        (site / name).rename(new)
+        made[code] = new.name
+        compress(new)
     for name in ("manifest.webmanifest", "shell.js", "shell.css"):
         refer(site / "manifest.webmanifest" if name == "manifest.webmanifest" else None, renamed)
         path = site / name
@@ -90,6 +129,7 @@ def name_by_content(site):
         path.rename(new)
         renamed[name] = new.name
     refer(site / "index.html", renamed)
+    name_manifests(site, made)
     for name in ["index.html", *renamed.values()]:
         if not name.startswith("screenshots/"):  # pictures already compressed
             compress(site / name)
@@ -131,8 +171,13 @@ def main():
     for path in sorted(SCREENSHOTS.glob("*.png")):
         shutil.copyfile(path, shots / path.name)
 
+    for stale in site.glob("manifest-*.webmanifest"):
+        stale.unlink()
+    made = language_manifests(site)
     if (site / "files.json").is_file():
-        name_by_content(site)
+        name_by_content(site, made)
+    else:
+        name_manifests(site, made)
 
     # A single language's fonts come only to a page in that language, so they stay out of the
     # offline list; the languages' own names come to every page after its first frame.

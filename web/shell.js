@@ -77,7 +77,16 @@
   var startLanguage = pinnedLanguage && (has(pinnedLanguage) || pinnedLanguage === 'qps') ? pinnedLanguage
     : storedLanguage && has(storedLanguage) ? storedLanguage
     : chooseLanguage(navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language]);
+  // The install dialog in the page's language: the manifest made for it (web/package_app.py).
+  var manifestLink = document.querySelector('link[rel="manifest"]');
+  var manifests = {}, englishManifest = manifestLink && manifestLink.getAttribute('href');
+  try { manifests = JSON.parse(document.querySelector('meta[name="twofold-manifests"]').content); } catch (e) { /* none */ }
+  function useManifest(code) {
+    if (manifestLink) manifestLink.setAttribute('href', manifests[code] || englishManifest);
+  }
+  useManifest(startLanguage);
   function useWords(code, bytes) {
+    useManifest(code);
     try { words = bytes ? readCatalogue(bytes) : {}; } catch (e) { words = {}; }
     document.documentElement.lang = code === 'qps' ? 'en' : code.replace('_', '-');
     bar.setAttribute('aria-label', tr('Loading'));

@@ -118,6 +118,17 @@ void addUi(const World& world, int w, int h, DrawList& list) {
       item.align = text->align;
       item.bold = text->bold;
       item.singleLine = text->singleLine;
+      if (GameObject* icon = text->clearOf.get(); icon && icon->activeInHierarchy()) {
+        // An icon's picture keeps a tenth of its box free at each side; the words may come into it.
+        const UiRect beside = rectOf(*icon, frame);
+        item.clearLeft = std::max(0.0f, (beside.min.x + beside.size.x * 0.9f - r.min.x) * frame.scale);
+        // As far from the control's right edge as the icon stands from its left one.
+        if (const Transform* control = icon->transform().parent()) {
+          const UiRect outer = rectOf(control->gameObject(), frame);
+          const float right = outer.min.x + outer.size.x - (beside.min.x - outer.min.x);
+          item.clearRight = std::max(0.0f, (r.min.x + r.size.x - right) * frame.scale);
+        }
+      }
       list.items.push_back(std::move(item));
     }
   }

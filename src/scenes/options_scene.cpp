@@ -45,7 +45,8 @@ void buildGridBoardCard(Engine& e, GameObject& canvas, MainStarter& starter, std
   // The count is only remembered: the grid is always four by four, and the words say so.
   label(e, "TileCountCaption", card, {0.5f, 1.0f}, {0.0f, -160.0f}, {800.0f, 56.0f}, tr("A tile count to remember"),
         42.0f, kInk, false);
-  label(e, "LastTileCountCaption", card, {0.5f, 1.0f}, {-150.0f, -222.0f}, {400.0f, 56.0f}, tr("Last count:"), 42.0f,
+  // The caption ends short of the count's box, so long words in both never meet.
+  label(e, "LastTileCountCaption", card, {0.5f, 1.0f}, {-150.0f, -222.0f}, {300.0f, 56.0f}, tr("Last count:"), 42.0f,
         kInk, false);
   starter.LastTileCount = &label(e, "LastTileCount", card, {0.5f, 1.0f}, {160.0f, -222.0f}, {300.0f, 56.0f},
                                  tr("none yet"), 42.0f, kAccentInk);

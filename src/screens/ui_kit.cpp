@@ -91,15 +91,20 @@ Button& button(Engine& e, const std::string& name, GameObject& parent, glm::vec2
   image(go, e.resources().loadSprite("UI/button"), tint);
   auto& b = go.addComponent<Button>();
   float shift = 0.0f;
+  GameObject* iconObject = nullptr;
   if (!icon.empty()) {
     float side = std::min(84.0f, size.y - 40.0f);
     GameObject& ic = element(e, name + "Icon", go, {0.0f, 0.5f}, {side * 0.5f + 50.0f, 4.0f}, {side, side});
     image(ic, e.resources().loadSprite(icon), ink, false).preserveAspect = true;
     shift = text.empty() ? 0.0f : 40.0f;
+    iconObject = &ic;
   }
-  if (!text.empty())
-    label(e, name + "Label", go, {0.5f, 0.5f}, {shift, 4.0f}, {size.x - 80.0f, size.y - 30.0f}, text,
-          std::min(58.0f, size.y * 0.42f), ink);
+  if (!text.empty()) {
+    Text& words = label(e, name + "Label", go, {0.5f, 0.5f}, {shift, 4.0f}, {size.x - 80.0f, size.y - 30.0f}, text,
+                        std::min(58.0f, size.y * 0.42f), ink);
+    // The box starts under the icon: a long label keeps clear of it.
+    if (iconObject) words.clearOf = iconObject;
+  }
   if (onClick) b.onClick.bindPersistent(std::move(onClick));
   return b;
 }

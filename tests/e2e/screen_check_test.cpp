@@ -70,6 +70,7 @@ const Screen kScreens[] = {
 struct Rect {
   float x = 0, y = 0, w = 0, h = 0;  // screenshot pixels, y down
   explicit Rect(const Json& j) : x(j[0]), y(j[1]), w(j[2]), h(j[3]) {}
+  Rect(float x, float y, float w, float h) : x(x), y(y), w(w), h(h) {}
   bool overlaps(const Rect& o) const {
     return std::min(x + w, o.x + o.w) - std::max(x, o.x) > 1.0f && std::min(y + h, o.y + o.h) - std::max(y, o.y) > 1.0f;
   }
@@ -101,11 +102,14 @@ bool within(const std::string& path, const std::string& ancestor) {
 
 class ScreenChecker : public BinaryTest {
  protected:
-  // The contrast is sampled where a Latin line leaves room above and below its letters; a
-  // label's colours are the same in every language, so the other languages skip it (their
-  // accents above capitals and CJK letters fill the line's height).
-  bool contrast_ = true;
   bool fingerSized_ = false;
+  struct Ink {
+    std::string path, words;
+    Rect at;  // where the label's letters are drawn
+  };
+  std::vector<Ink> inks_;
+  std::vector<std::pair<std::string, Rect>> places_;  // where the screenshot drew each text
+  std::vector<bool> placed_;                          // matched to a label
   // The frame at which random play on the small board shows the game-over panel; 0 if never.
   long findGameOver(const std::string& keys) {
     fs::path script = write("find.txt", keys), trace = dir_ / "find.jsonl";
@@ -117,9 +121,14 @@ class ScreenChecker : public BinaryTest {
     return 0;
   }
 
-  void check(const Json& dump, const Picture& pic, const Shape& shape, const std::string& where) {
+  void check(const Json& dump, const Picture& pic, const Picture& bare, const Shape& shape, const std::string& where) {
     SCOPED_TRACE(where);
     const Json& layout = dump.at("layout");
+    inks_.clear();
+    places_.clear();
+    for (const Json& p : dump.value("drawnTexts", Json::array())) places_.push_back({p["text"], Rect(p["rect"])});
+    placed_.assign(places_.size(), false);
+    ASSERT_FALSE(places_.empty()) << "the dump says nowhere where its texts were drawn";
     // The last panel that covers the screen and takes the pointer: what lies under it is out of
     // sight and out of reach.
     size_t modal = 0;
@@ -148,7 +157,7 @@ class ScreenChecker : public BinaryTest {
         EXPECT_GE(r.h, 44.0f) << path << " is too low for a finger";
       }
       if (!hidden && e.contains("text") && !e["text"]["text"].get<std::string>().empty()) {
-        if (contrast_) checkContrast(e, pic, shape);
+        checkWords(layout, i, pic, bare, shape);
         // The test banner stands in for the ad network's own, drawn at its size, not ours.
         if (sideways && path.rfind("TestBanner/", 0) != 0) {
           EXPECT_GE(e["text"]["fontSize"].get<float>(), 12.0f)
@@ -156,6 +165,14 @@ class ScreenChecker : public BinaryTest {
         }
       }
     }
+    // Two labels' letters never meet (nor their anti-aliased edges, a pixel apart).
+    for (size_t a = 0; a < inks_.size(); ++a)
+      for (size_t b = a + 1; b < inks_.size(); ++b) {
+        const Rect& p = inks_[a].at;
+        const Rect q(inks_[b].at.x - 1.0f, inks_[b].at.y - 1.0f, inks_[b].at.w + 2.0f, inks_[b].at.h + 2.0f);
+        EXPECT_FALSE(p.overlaps(q)) << inks_[a].path << " '" << inks_[a].words << "' meets " << inks_[b].path << " '"
+                                    << inks_[b].words << "'";
+      }
     for (const char* board : {"board", "grid"}) {
       if (!dump.contains(board) || !dump[board].is_object() || !dump[board].contains("rect") ||
           dump[board]["rect"].is_null())
@@ -203,38 +220,82 @@ class ScreenChecker : public BinaryTest {
     }
   }
 
-  // What is drawn behind a label, sampled just above and below its line of text, against the
-  // label's colour blended over it. The line's width is estimated from its length.
-  void checkContrast(const Json& e, const Picture& pic, const Shape& shape) {
+  // A label's own pixels are where the screenshot differs from the same frame drawn without
+  // its texts, inside the box of its letters, whatever the script: each is read against what
+  // lies right behind it.
+  static int difference(const Picture& a, const Picture& b, int x, int y) {
+    std::array<int, 3> p = a.at(x, y), q = b.at(x, y);
+    return std::max({std::abs(p[0] - q[0]), std::abs(p[1] - q[1]), std::abs(p[2] - q[2])});
+  }
+
+  // Where the screenshot drew the letters of layout entry `e`: the unused place with its words
+  // nearest to its box's centre; null when it was not drawn.
+  const Rect* placeOf(const Json& e) {
     const Rect r(e["rect"]);
+    const std::string words = e["text"]["text"];
+    const Rect* best = nullptr;
+    size_t at = 0;
+    float bestDistance = 0.0f;
+    for (size_t k = 0; k < places_.size(); ++k) {
+      if (placed_[k] || places_[k].first != words) continue;
+      const Rect& p = places_[k].second;
+      const float dx = p.x + p.w * 0.5f - (r.x + r.w * 0.5f), dy = p.y + p.h * 0.5f - (r.y + r.h * 0.5f);
+      if (!best || dx * dx + dy * dy < bestDistance) best = &p, at = k, bestDistance = dx * dx + dy * dy;
+    }
+    if (best) placed_[at] = true;
+    return best;
+  }
+
+  void checkWords(const Json& layout, size_t i, const Picture& pic, const Picture& bare, const Shape& shape) {
+    const Json& e = layout[i];
+    const std::string path = e["path"], words = e["text"]["text"];
+    const Rect r(e["rect"]);
+    const Rect* place = placeOf(e);
+    if (!place) return;
     const Json& c = e["text"]["color"];
     const float alpha = c[3];
-    const float font = e["text"]["fontSize"];
-    const std::string align = e["text"]["align"];
-    const float width = std::min(r.w, 0.55f * font * static_cast<float>(e["text"]["text"].get<std::string>().size()));
-    const float left = align == "left" ? r.x : align == "right" ? r.x + r.w - width : r.x + (r.w - width) * 0.5f;
-    const float middle = r.y + r.h * 0.5f;
+    const int x0 = std::max(0, static_cast<int>(std::floor(place->x))),
+              x1 = std::min(shape.w, static_cast<int>(std::ceil(place->x + place->w)));
+    const int y0 = std::max(0, static_cast<int>(std::floor(place->y))),
+              y1 = std::min(shape.h, static_cast<int>(std::ceil(place->y + place->h)));
     std::vector<float> ratios;
-    for (float dy : {-0.68f * font, 0.68f * font}) {
-      const int row = static_cast<int>(std::clamp(middle + dy, r.y + 1.0f, r.y + r.h - 2.0f));
-      if (row < 0 || row >= shape.h) continue;
-      for (int x = std::max(0, static_cast<int>(left)); x < std::min(shape.w, static_cast<int>(left + width)); ++x) {
-        std::array<float, 3> bg = pic.colourAt(x, row), ink;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        if (difference(pic, bare, x, y) < 8) continue;
+        std::array<float, 3> bg = bare.colourAt(x, y), ink;
         for (int k = 0; k < 3; ++k) ink[k] = alpha * c[k].get<float>() + (1.0f - alpha) * bg[k];
         ratios.push_back(contrast(ink, bg));
       }
-    }
-    if (ratios.empty()) return;
-    // The worst of what lies behind, leaving out a sliver of anti-aliased edges.
+    if (ratios.empty()) return;  // covered, or faded out
+    // The worst of what lies behind, leaving out a sliver of strays (a neighbour's edge).
     std::sort(ratios.begin(), ratios.end());
     const float worst = ratios[ratios.size() / 20];
-    EXPECT_GE(worst, 4.5f) << e["path"].get<std::string>() << " '" << e["text"]["text"].get<std::string>()
-                           << "' has contrast " << worst;
+    EXPECT_GE(worst, 4.5f) << path << " '" << words << "' has contrast " << worst;
+    const Rect& ink = *place;
+    inks_.push_back({path, words, ink});
+    // The letters stay in their box: none cut off by a smaller box, none over a neighbour.
+    EXPECT_TRUE(ink.x >= r.x - 1.5f && ink.y >= r.y - 1.5f && ink.x + ink.w <= r.x + r.w + 1.5f &&
+                ink.y + ink.h <= r.y + r.h + 1.5f)
+        << path << " '" << words << "' runs out of its box";
+    // The words stand clear of the pictures beside them in their control (an icon): what they
+    // lie on (a button, a card) holds their whole box.
+    const std::string parent = path.substr(0, path.rfind('/'));
+    for (const Json& o : layout) {
+      const std::string other = o["path"];
+      if (other == path || !o.contains("image") || !drawn(o) || !within(other, parent) || within(path, other)) continue;
+      Rect b(o["rect"]);
+      if (b.x <= r.x + 0.5f && b.y <= r.y + 0.5f && b.x + b.w >= r.x + r.w - 0.5f && b.y + b.h >= r.y + r.h - 0.5f)
+        continue;
+      // An icon's picture leaves a tenth of its box free at each side.
+      b = Rect(b.x + 0.1f * b.w, b.y, 0.8f * b.w, b.h);
+      EXPECT_FALSE(ink.overlaps(b)) << path << " '" << words << "' reaches " << other;
+    }
   }
 
-  // Reaches `screen` from the Menu at each of `shapes` with each of `skins`, in `language` (none:
-  // the headless default, English), and checks what it shows.
-  void checkScreen(const Screen& screen, const std::vector<Shape>& shapes, int skins, const std::string& language) {
+  // Reaches `screen` from the Menu at each of `shapes` with each of `skins`, in each of
+  // `languages` ("": the headless default, English), and checks what it shows.
+  void checkScreen(const Screen& screen, const std::vector<Shape>& shapes, int skins,
+                   const std::vector<std::string>& languages) {
     fingerSized_ = screen.fingerSized;
     std::string script;
     long frame = 30;
@@ -254,70 +315,62 @@ class ScreenChecker : public BinaryTest {
       frame += 40;
     }
     fs::path scriptFile = write("script.txt", script);
-    const std::string words = language.empty() ? "" : " --language " + language;
-    for (const Shape& shape : shapes)
-      for (int skin = 0; skin < skins; ++skin) {
-        const std::string where = std::string(screen.name) + " at " + std::to_string(shape.w) + "x" +
-                                  std::to_string(shape.h) + ", skin " + kSkinNames[skin] + words;
-        fs::path png = dir_ / "shot.png", dump = dir_ / "dump.json";
-        fs::remove_all(dir_ / "data");
-        Outcome r =
-            run("--headless --seed 5 --size " + std::to_string(shape.w) + "x" + std::to_string(shape.h) + " --frames " +
-                std::to_string(frame) + " " + data() + " --set currentSkin=" + std::to_string(skin) +
-                " --set CurrentSkinName=" + kSkinNames[skin] + " " + screen.set + words + " --script '" +
-                scriptFile.string() + "' --screenshot '" + png.string() + "' --dump '" + dump.string() + "'");
-        ASSERT_EQ(r.code, 0) << where << "\n" << r.err;
-        // Every letter drawn came from a face that has it: no boxes.
-        EXPECT_EQ(r.err.find("no font has"), std::string::npos) << where << "\n" << r.err;
-        Json d = Json::parse(slurp(dump));
-        Picture pic(png);
-        ASSERT_NE(pic.s, nullptr) << IMG_GetError();
-        if (screen.gameOver) {
-          ASSERT_TRUE(d.value("gameOver", false)) << where;
+    for (const std::string& language : languages) {
+      const std::string words = language.empty() ? "" : " --language " + language;
+      for (const Shape& shape : shapes)
+        for (int skin = 0; skin < skins; ++skin) {
+          const std::string where = std::string(screen.name) + " at " + std::to_string(shape.w) + "x" +
+                                    std::to_string(shape.h) + ", skin " + kSkinNames[skin] + words;
+          fs::path png = dir_ / "shot.bmp", bareShot = dir_ / "bare.bmp", dump = dir_ / "dump.json";
+          fs::remove_all(dir_ / "data");
+          Outcome r =
+              run("--headless --seed 5 --size " + std::to_string(shape.w) + "x" + std::to_string(shape.h) +
+                  " --frames " + std::to_string(frame) + " " + data() + " --set currentSkin=" + std::to_string(skin) +
+                  " --set CurrentSkinName=" + kSkinNames[skin] + " " + screen.set + words + " --script '" +
+                  scriptFile.string() + "' --screenshot '" + png.string() + "' --bare-screenshot '" +
+                  bareShot.string() + "' --dump '" + dump.string() + "'");
+          ASSERT_EQ(r.code, 0) << where << "\n" << r.err;
+          // Every letter drawn came from a face that has it: no boxes.
+          EXPECT_EQ(r.err.find("no font has"), std::string::npos) << where << "\n" << r.err;
+          Json d = Json::parse(slurp(dump));
+          Picture pic(png), bare(bareShot);
+          ASSERT_NE(pic.s, nullptr) << IMG_GetError();
+          ASSERT_NE(bare.s, nullptr) << IMG_GetError();
+          if (screen.gameOver) {
+            ASSERT_TRUE(d.value("gameOver", false)) << where;
+          }
+          if (screen.gridOver) {
+            ASSERT_EQ(d["grid"].value("state", ""), "GameOver") << where;
+          }
+          check(d, pic, bare, shape, where);
+          if (::testing::Test::HasFailure() && std::getenv("TWOFOLD_KEEP_E2E"))
+            fs::copy_file(png, dir_ / (where + ".bmp"), fs::copy_options::overwrite_existing);
         }
-        if (screen.gridOver) {
-          ASSERT_EQ(d["grid"].value("state", ""), "GameOver") << where;
-        }
-        check(d, pic, shape, where);
-        if (::testing::Test::HasFailure() && std::getenv("TWOFOLD_KEEP_E2E"))
-          fs::copy_file(png, dir_ / (where + ".png"), fs::copy_options::overwrite_existing);
-      }
+    }
   }
 };
 
 class ScreenCheck : public ScreenChecker, public ::testing::WithParamInterface<Screen> {};
 
 TEST_P(ScreenCheck, EveryButtonReachableEveryLabelReadableAtEveryShapeAndSkin) {
-  checkScreen(GetParam(), std::vector<Shape>(std::begin(kShapes), std::end(kShapes)), 5, "");
+  checkScreen(GetParam(), std::vector<Shape>(std::begin(kShapes), std::end(kShapes)), 5, {""});
 }
 
 INSTANTIATE_TEST_SUITE_P(AllScreens, ScreenCheck, ::testing::ValuesIn(kScreens),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The same screens in the pseudo-language (every text longer, with accents) and in languages
-// with long words (German, Russian) and with CJK letters, at the four shapes, in the first skin.
-struct InLanguage {
-  const char* language;
-  Screen screen;
-};
-
-std::vector<InLanguage> inLanguages() {
-  std::vector<InLanguage> all;
-  for (const char* language : {"qps", "de", "ru", "ja", "zh_CN"})
-    for (const Screen& s : kScreens) all.push_back({language, s});
-  return all;
-}
-
-class ScreenCheckInLanguages : public ScreenChecker, public ::testing::WithParamInterface<InLanguage> {};
+// The same screens in every other language and in the pseudo-language (every text longer, with
+// accents), at the four shapes, in the first skin. One test a screen: its way there (and the
+// end of a random game) is found once for all of them.
+class ScreenCheckInLanguages : public ScreenChecker, public ::testing::WithParamInterface<Screen> {};
 
 TEST_P(ScreenCheckInLanguages, EveryButtonReachableEveryLabelReadableAtTheFourShapes) {
-  contrast_ = false;
-  checkScreen(GetParam().screen, {{390, 844}, {820, 1180}, {1280, 720}, {844, 390}}, 1, GetParam().language);
+  checkScreen(GetParam(), {{390, 844}, {820, 1180}, {1280, 720}, {844, 390}}, 1,
+              {"qps", "de", "fr", "es", "it", "pt_BR", "nl", "pl", "ru", "tr", "ja", "zh_CN", "ko"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, ScreenCheckInLanguages, ::testing::ValuesIn(inLanguages()), [](const auto& info) {
-  return std::string(info.param.screen.name) + "_" + info.param.language;
-});
+INSTANTIATE_TEST_SUITE_P(Languages, ScreenCheckInLanguages, ::testing::ValuesIn(kScreens),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace e2e

@@ -41,15 +41,23 @@ test('a Japanese browser gets Japanese screens and only the Japanese catalogue',
   const play = label(d, 'PlayClassicBtnLabel');
   assert.ok(play && play !== 'Play classic' && /[\u3040-\u30ff\u4e00-\u9fff]/.test(play), `the Menu's words: ${play}`);
   assert.equal(await page.evaluate(() => document.documentElement.lang), 'ja');
+  // The screen reader's mirror names the screen in Japanese, and the install dialog's words
+  // come from a manifest in Japanese.
+  await page.waitForFunction(() => document.querySelector('#mirror h2')?.textContent === 'メニュー', null, { timeout: 10000 });
+  const manifest = await page.evaluate(() => document.querySelector('link[rel="manifest"]').getAttribute('href'));
+  assert.match(manifest, /^manifest-ja\./);
+  const m = await page.evaluate((href) => fetch(href).then((r) => r.json()), manifest);
+  assert.ok(/[\u3040-\u30ff\u4e00-\u9fff]/.test(m.description), m.description);
   assert.deepEqual(errors, []);
   await context.close();
 });
 
 test('an English browser fetches no catalogue', async () => {
   const context = await browser.newContext({ locale: 'en-GB' });
-  const { fetched, errors, d } = await open(context);
+  const { page, fetched, errors, d } = await open(context);
   assert.deepEqual(catalogues(fetched), []);
   assert.equal(label(d, 'PlayClassicBtnLabel'), 'Play classic');
+  assert.match(await page.evaluate(() => document.querySelector('link[rel="manifest"]').getAttribute('href')), /^manifest\./);
   assert.deepEqual(errors, []);
   await context.close();
 });

@@ -57,9 +57,9 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
       o.touchFirst = true;
       continue;
     }
-    static const char* const valued[] = {"--data-dir", "--resources",    "--scene",   "--seed",  "--frames",
-                                         "--script",   "--screenshot",   "--dump",    "--trace", "--size",
-                                         "--set",      "--announce-log", "--language"};
+    static const char* const valued[] = {"--data-dir", "--resources",    "--scene",    "--seed",           "--frames",
+                                         "--script",   "--screenshot",   "--dump",     "--trace",          "--size",
+                                         "--set",      "--announce-log", "--language", "--bare-screenshot"};
     bool known = false;
     for (const char* name : valued) known = known || a == name;
     if (!known) return fail("unknown option '" + a + "' (see --help)");
@@ -91,6 +91,8 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
       o.script = v;
     } else if (a == "--screenshot") {
       o.screenshot = v;
+    } else if (a == "--bare-screenshot") {
+      o.bareScreenshot = v;
     } else if (a == "--dump") {
       o.dump = v;
     } else if (a == "--trace") {
@@ -138,7 +140,8 @@ const char* commandLineHelp() {
          "                       <frame> tap <x> <y>\n"
          "                       <frame> click <object name>\n"
          "                       <frame> hide | <frame> show\n"
-         "  --screenshot FILE  PNG of the last frame\n"
+         "  --screenshot FILE  PNG of the last frame (FILE.bmp: a BMP, quicker to write and read)\n"
+         "  --bare-screenshot FILE  the last frame without its texts, what lies behind each of them\n"
          "  --dump FILE        JSON state after the last frame\n"
          "  --trace FILE       the same JSON, one line after every frame\n"
          "  --announce-log FILE  every sentence the game says, one a line: <frame> <polite|assertive> <text>\n"

@@ -23,6 +23,7 @@ struct AppOptions {
   bool sizeGiven = false;
   std::filesystem::path script;
   std::filesystem::path screenshot;
+  std::filesystem::path bareScreenshot;  // the last frame without its texts: what lies behind them
   std::filesystem::path dump;
   std::filesystem::path trace;
   std::filesystem::path announceLog;  // what the announcer says, for tests of the board in words

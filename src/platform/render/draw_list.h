@@ -23,6 +23,9 @@ struct DrawItem {
   TextAlign align = TextAlign::Center;
   bool bold = false;
   bool singleLine = false;  // Kind::Text: one line, shrunk to fit the box both ways
+  // Kind::Text: pixels at the box's left (an icon) and right the words keep clear of, when they
+  // would reach the left one.
+  float clearLeft = 0.0f, clearRight = 0.0f;
 
   bool operator==(const DrawItem&) const = default;
 };

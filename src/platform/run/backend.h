@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -37,6 +38,16 @@ class Backend {
   // Writes `list` drawn at `size` as a PNG; works without a window.
   virtual bool saveScreenshot(const DrawList& list, glm::ivec2 size, const std::filesystem::path& file,
                               std::string& error) = 0;
+  // The same, and in `bareFile` the picture without its texts: what lies behind each of them.
+  // Either path may be empty.
+  virtual bool saveScreenshots(const DrawList& list, glm::ivec2 size, const std::filesystem::path& file,
+                               const std::filesystem::path& bareFile, std::string& error);
+  // Where the last screenshot drew each text (screen pixels, y down), in drawing order.
+  struct TextPlace {
+    std::string text;
+    float x = 0, y = 0, w = 0, h = 0;
+  };
+  virtual std::vector<TextPlace> lastScreenshotTexts() const { return {}; }
 };
 
 class NullBackend : public Backend {

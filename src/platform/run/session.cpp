@@ -268,17 +268,26 @@ int Session::finish() {
     code = 1;
   }
   announceLog_ = nullptr;
-  if (!options_.screenshot.empty()) {
+  // The dump tells where the screenshot drew each text.
+  std::vector<Backend::TextPlace> placed;
+  if (!options_.screenshot.empty() || !options_.bareScreenshot.empty()) {
     glm::ivec2 size = screenSize();
     std::string why;
-    if (!backend_.saveScreenshot(engine_->drawList(size.x, size.y), size, options_.screenshot, why)) {
+    if (!backend_.saveScreenshots(engine_->drawList(size.x, size.y), size, options_.screenshot, options_.bareScreenshot,
+                                  why)) {
       std::fprintf(stderr, "twofold: no screenshot: %s\n", why.c_str());
       code = 1;
     }
+    placed = backend_.lastScreenshotTexts();
   }
   std::string why;
-  if (!options_.dump.empty() &&
-      !files::writeFileSafely(options_.dump, jsonText(dump(/*withLayout=*/true), 2) + "\n", why)) {
+  Json out = options_.dump.empty() ? Json() : dump(/*withLayout=*/true);
+  if (!options_.dump.empty() && !placed.empty()) {
+    Json& texts = out["drawnTexts"] = Json::array();
+    for (const Backend::TextPlace& p : placed)
+      texts.push_back(Json{{"text", p.text}, {"rect", Json::array({p.x, p.y, p.w, p.h})}});
+  }
+  if (!options_.dump.empty() && !files::writeFileSafely(options_.dump, jsonText(out, 2) + "\n", why)) {
     std::fprintf(stderr, "twofold: cannot write the dump '%s': %s\n", options_.dump.string().c_str(), why.c_str());
     code = 1;
   }

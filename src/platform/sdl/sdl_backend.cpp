@@ -375,7 +375,17 @@ double SdlBackend::seconds() {
 
 bool SdlBackend::saveScreenshot(const DrawList& list, glm::ivec2 size, const std::filesystem::path& file,
                                 std::string& error) {
-  return saveDrawListPng(list, size.x, size.y, options_.fontFile, file, error, options_.fontFolder);
+  return saveScreenshots(list, size, file, {}, error);
+}
+
+bool SdlBackend::saveScreenshots(const DrawList& list, glm::ivec2 size, const std::filesystem::path& file,
+                                 const std::filesystem::path& bareFile, std::string& error) {
+  shotTexts_.clear();
+  std::vector<SdlRenderer::Placed> placed;
+  const bool ok =
+      saveDrawListPng(list, size.x, size.y, options_.fontFile, file, error, options_.fontFolder, &placed, bareFile);
+  for (const SdlRenderer::Placed& p : placed) shotTexts_.push_back({list.items[p.item].text, p.x, p.y, p.w, p.h});
+  return ok;
 }
 
 }  // namespace twofold

@@ -52,6 +52,9 @@ class SdlBackend : public Backend {
   double frameInterval() const override;
   void playAudio(AudioQueue& queue) override;
   double seconds() override;
+  std::vector<TextPlace> lastScreenshotTexts() const override { return shotTexts_; }
+  bool saveScreenshots(const DrawList& list, glm::ivec2 size, const std::filesystem::path& file,
+                       const std::filesystem::path& bareFile, std::string& error) override;
   bool saveScreenshot(const DrawList& list, glm::ivec2 size, const std::filesystem::path& file,
                       std::string& error) override;
 
@@ -64,6 +67,7 @@ class SdlBackend : public Backend {
   void setShown(Engine& engine, bool shown);
 
  private:
+  std::vector<TextPlace> shotTexts_;
   void handle(const SDL_Event& e, Engine& engine);
   void followTextEntry(Engine& engine);
   glm::vec2 toPixels(int x, int y) const;

@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -488,6 +489,23 @@ std::vector<TTF_Font*> SdlRenderer::fallbacksFor(const std::string& text, TTF_Fo
   return ordered;
 }
 
+// The box of a drawn text's letters: its pixels that are more than a quarter opaque.
+void SdlRenderer::inkOf(SDL_Surface* s, CachedText& ct) {
+  int left = s->w, right = -1, top = s->h, bottom = -1;
+  if (SDL_LockSurface(s) != 0) return;
+  for (int y = 0; y < s->h; ++y) {
+    const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x)
+      if ((row[x] >> 24) > 64) left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = y;
+  }
+  SDL_UnlockSurface(s);
+  if (right < 0) return;
+  ct.inkX = left;
+  ct.inkY = top;
+  ct.inkW = right - left + 1;
+  ct.inkH = bottom - top + 1;
+}
+
 const SdlRenderer::CachedText* SdlRenderer::text(const DrawItem& item, int pixels, int wrap) {
   TextKey key{item.text, pixels, wrap, static_cast<int>(item.align), language_};
   auto it = texts_.find(key);
@@ -509,6 +527,9 @@ const SdlRenderer::CachedText* SdlRenderer::text(const DrawItem& item, int pixel
   ct.width = s->w;
   ct.height = s->h;
   ct.lastUsed = frame_;
+  // Where the letters are, for a text that keeps clear of an icon (the picture's own edge has
+  // a margin) and for a screenshot that reports where its texts are.
+  if (placed_ || item.clearLeft > 0.0f) inkOf(s, ct);
   SDL_FreeSurface(s);
   if (!ct.texture) return nullptr;
   SDL_SetTextureBlendMode(ct.texture, SDL_BLENDMODE_BLEND);
@@ -586,8 +607,13 @@ const SdlRenderer::CachedText* SdlRenderer::text(const DrawItem& item) {
   float x1 = std::max({item.corners[0].x, item.corners[1].x, item.corners[2].x, item.corners[3].x});
   // A single line is laid out unbounded and shrunk when drawn.
   if (item.singleLine) return text(item, pixels, 0);
-  const int wrap = std::max(0, static_cast<int>(x1 - x0));
+  int wrap = std::max(0, static_cast<int>(x1 - x0));
   const CachedText* t = text(item, pixels, wrap);
+  // Words that would reach what stands at the box's left are laid out in the room beside it.
+  if (t && item.clearLeft > 0.0f && reachesClearLeft(item, *t)) {
+    wrap = std::max(0, static_cast<int>(x1 - x0 - item.clearLeft - item.clearRight));
+    t = text(item, pixels, wrap);
+  }
   const float y0 = std::min({item.corners[0].y, item.corners[1].y, item.corners[2].y, item.corners[3].y});
   const float y1 = std::max({item.corners[0].y, item.corners[1].y, item.corners[2].y, item.corners[3].y});
   const int boxH = static_cast<int>(y1 - y0);
@@ -621,6 +647,35 @@ int SdlRenderer::fitPixels(const DrawItem& item, int pixels, int wrap, int boxH)
   return p;
 }
 
+void SdlRenderer::shrinkToBox(const DrawItem& item, const CachedText& t, float boxW, float boxH, float& w, float& h) {
+  w = static_cast<float>(t.width);
+  h = static_cast<float>(t.height);
+  if (item.singleLine) {
+    // The whole line shrunk, keeping its shape, until it fits the box both ways.
+    float k = 1.0f;
+    if (boxW > 0.0f && w > boxW) k = boxW / w;
+    if (boxH > 0.0f && h * k > boxH) k = boxH / h;
+    w *= k;
+    h *= k;
+  } else if (boxW > 0.0f && w > boxW) {
+    // A word too long for its box is shrunk to fit rather than spilling over its neighbours.
+    h *= boxW / w;
+    w = boxW;
+  }
+}
+
+bool SdlRenderer::reachesClearLeft(const DrawItem& item, const CachedText& t) {
+  const float x0 = std::min({item.corners[0].x, item.corners[1].x, item.corners[2].x, item.corners[3].x});
+  const float x1 = std::max({item.corners[0].x, item.corners[1].x, item.corners[2].x, item.corners[3].x});
+  const float y0 = std::min({item.corners[0].y, item.corners[1].y, item.corners[2].y, item.corners[3].y});
+  const float y1 = std::max({item.corners[0].y, item.corners[1].y, item.corners[2].y, item.corners[3].y});
+  float w = 0.0f, h = 0.0f;
+  shrinkToBox(item, t, x1 - x0, y1 - y0, w, h);
+  const float x = item.align == TextAlign::Left ? x0 : item.align == TextAlign::Right ? x1 - w : (x0 + x1 - w) * 0.5f;
+  // The first letter's own left edge, not the line's: a letter stands a little in from it.
+  return x + static_cast<float>(t.inkX) * w / static_cast<float>(std::max(1, t.width)) < x0 + item.clearLeft - 0.5f;
+}
+
 void SdlRenderer::drawText(const DrawItem& item, int height) {
   const CachedText* t = text(item);
   if (!t) return;
@@ -632,29 +687,31 @@ void SdlRenderer::drawText(const DrawItem& item, int height) {
   SDL_Color c = colorOf(item.color);
   SDL_SetTextureColorMod(t->texture, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(t->texture, c.a);
-  float w = static_cast<float>(t->width), h = static_cast<float>(t->height);
-  if (item.singleLine) {
-    // The whole line shrunk, keeping its shape, until it fits the box both ways.
-    const float boxH = y1 - y0;
-    float k = 1.0f;
-    if (boxW > 0.0f && w > boxW) k = boxW / w;
-    if (boxH > 0.0f && h * k > boxH) k = boxH / h;
-    w *= k;
-    h *= k;
-  } else if (boxW > 0.0f && w > boxW) {
-    // A word too long for its box is shrunk to fit rather than spilling over its neighbours.
-    h *= boxW / w;
-    w = boxW;
-  }
+  float w = 0.0f, h = 0.0f;
+  shrinkToBox(item, *t, boxW, y1 - y0, w, h);
   float x = item.align == TextAlign::Left ? x0 : item.align == TextAlign::Right ? x1 - w : (x0 + x1 - w) * 0.5f;
+  if (item.clearLeft > 0.0f && reachesClearLeft(item, *t)) {
+    // Too long to stand clear of the icon where it would be: placed, and shrunk, in the room
+    // beside it.
+    x0 += item.clearLeft;
+    x1 -= item.clearRight;
+    boxW = std::max(1.0f, x1 - x0);
+    shrinkToBox(item, *t, boxW, y1 - y0, w, h);
+    x = item.align == TextAlign::Right ? x1 - w : item.align == TextAlign::Left ? x0 : (x0 + x1 - w) * 0.5f;
+  }
   float top = height - (y0 + y1 + h) * 0.5f;
   SDL_FRect dst{std::round(x), std::round(top), w, h};
   SDL_RenderCopyF(renderer_, t->texture, nullptr, &dst);
+  if (placed_ && t->inkW > 0) {
+    const float kx = w / static_cast<float>(t->width), ky = h / static_cast<float>(t->height);
+    placed_->push_back({drawing_, dst.x + t->inkX * kx, dst.y + t->inkY * ky, t->inkW * kx, t->inkH * ky});
+  }
 }
 
 void SdlRenderer::drawItems(const DrawList& list, size_t from, size_t to, int height) {
   for (size_t i = from; i < to; ++i) {
     const DrawItem& item = list.items[i];
+    drawing_ = i;
     if (item.kind == DrawItem::Kind::Text)
       drawText(item, height);
     else
@@ -878,24 +935,41 @@ void SdlRenderer::draw(const DrawList& list, int height) {
 }
 
 namespace {
-// An SDL stream that appends what is written to a string.
+// An SDL stream that writes into a string; it seeks, since the BMP writer goes back to fill in
+// its header's sizes.
+struct Sink {
+  std::string* out;
+  size_t at = 0;
+};
+
 SDL_RWops* pngSink(std::string& out) {
   SDL_RWops* rw = SDL_AllocRW();
   if (!rw) return nullptr;
   rw->type = SDL_RWOPS_UNKNOWN;
-  rw->hidden.unknown.data1 = &out;
+  rw->hidden.unknown.data1 = new Sink{&out};
   rw->size = [](SDL_RWops* c) -> Sint64 {
-    return static_cast<Sint64>(static_cast<std::string*>(c->hidden.unknown.data1)->size());
+    return static_cast<Sint64>(static_cast<Sink*>(c->hidden.unknown.data1)->out->size());
   };
-  rw->seek = [](SDL_RWops* c, Sint64, int) -> Sint64 {
-    return static_cast<Sint64>(static_cast<std::string*>(c->hidden.unknown.data1)->size());
+  rw->seek = [](SDL_RWops* c, Sint64 offset, int whence) -> Sint64 {
+    Sink* s = static_cast<Sink*>(c->hidden.unknown.data1);
+    const Sint64 base = whence == RW_SEEK_SET   ? 0
+                        : whence == RW_SEEK_CUR ? static_cast<Sint64>(s->at)
+                                                : static_cast<Sint64>(s->out->size());
+    if (base + offset < 0) return SDL_SetError("seek before the start");
+    s->at = static_cast<size_t>(base + offset);
+    return static_cast<Sint64>(s->at);
   };
   rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
   rw->write = [](SDL_RWops* c, const void* data, size_t size, size_t count) -> size_t {
-    static_cast<std::string*>(c->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
+    Sink* s = static_cast<Sink*>(c->hidden.unknown.data1);
+    const size_t n = size * count;
+    if (s->out->size() < s->at + n) s->out->resize(s->at + n);
+    s->out->replace(s->at, n, static_cast<const char*>(data), n);
+    s->at += n;
     return count;
   };
   rw->close = [](SDL_RWops* c) -> int {
+    delete static_cast<Sink*>(c->hidden.unknown.data1);
     SDL_FreeRW(c);
     return 0;
   };
@@ -903,34 +977,62 @@ SDL_RWops* pngSink(std::string& out) {
 }
 }  // namespace
 
+namespace {
+// The picture in `surface` written to `file`: a BMP when asked for (no compression, for checks
+// that write and read thousands of them), else a PNG. Encoded in memory, then written by the
+// same rules as every output: a full disk is an error here, and a link or device given as the
+// file is treated as the dump treats it.
+bool savePicture(SDL_Surface* surface, const std::filesystem::path& file, std::string& error) {
+  std::string bytes;
+  SDL_RWops* sink = pngSink(bytes);
+  std::string ext = file.extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  bool ok = sink && (ext == ".bmp" ? SDL_SaveBMP_RW(surface, sink, 1) : IMG_SavePNG_RW(surface, sink, 1)) == 0;
+  if (!ok) error = std::string("cannot encode the picture: ") + IMG_GetError();
+  std::string why;
+  if (ok && !files::writeFileSafely(file, bytes, why)) {
+    error = "cannot write '" + file.string() + "': " + why;
+    ok = false;
+  }
+  return ok;
+}
+}  // namespace
+
 bool saveDrawListPng(const DrawList& list, int width, int height, const std::filesystem::path& fontFile,
-                     const std::filesystem::path& file, std::string& error, const std::string& fontFolder) {
+                     const std::filesystem::path& file, std::string& error, const std::string& fontFolder,
+                     std::vector<SdlRenderer::Placed>* placed, const std::filesystem::path& bareFile) {
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!surface) {
     error = SDL_GetError();
     return false;
   }
-  bool ok = false;
+  bool ok = true;
   if (SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface)) {
     {
+      // One painter for both pictures: the second one loads nothing again.
       SdlRenderer painter(r, fontFile, fontFolder);
-      painter.draw(list, height);
-      SDL_RenderPresent(r);
+      if (!file.empty()) {
+        painter.keepPlaces(placed);
+        painter.draw(list, height);
+        SDL_RenderPresent(r);
+        ok = savePicture(surface, file, error);
+        painter.keepPlaces(nullptr);
+      }
+      if (ok && !bareFile.empty()) {
+        DrawList bare = list;
+        bare.items.erase(std::remove_if(bare.items.begin(), bare.items.end(),
+                                        [](const DrawItem& item) { return item.kind == DrawItem::Kind::Text; }),
+                         bare.items.end());
+        painter.draw(bare, height);
+        SDL_RenderPresent(r);
+        ok = savePicture(surface, bareFile, error);
+      }
     }
     SDL_DestroyRenderer(r);
-    // Encoded in memory, then written by the same rules as every output: a full disk is an
-    // error here, and a link or device given as the file is treated as the dump treats it.
-    std::string png;
-    SDL_RWops* sink = pngSink(png);
-    ok = sink && IMG_SavePNG_RW(surface, sink, 1) == 0;
-    if (!ok) error = std::string("cannot encode the picture: ") + IMG_GetError();
-    std::string why;
-    if (ok && !files::writeFileSafely(file, png, why)) {
-      error = "cannot write '" + file.string() + "': " + why;
-      ok = false;
-    }
   } else {
     error = SDL_GetError();
+    ok = false;
   }
   SDL_FreeSurface(surface);
   return ok;

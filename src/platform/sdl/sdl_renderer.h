@@ -46,6 +46,12 @@ class SdlRenderer {
 
   // Clears and paints `list` at `height` pixels tall (y is flipped: the list is y-up).
   void draw(const DrawList& list, int height);
+  // Where a text item's letters were drawn, in pixels from the top-left (kept only when asked for).
+  struct Placed {
+    size_t item;
+    float x, y, w, h;
+  };
+  void keepPlaces(std::vector<Placed>* out) { placed_ = out; }
   // A font file came or went (the browser fetches a language's CJK font when it is chosen):
   // the faces are looked for again, and texts drawn without them are laid out anew.
   void fontsChanged();
@@ -62,6 +68,8 @@ class SdlRenderer {
   long long layersComposed() const { return layersComposed_; }
 
  private:
+  std::vector<Placed>* placed_ = nullptr;
+  size_t drawing_ = 0;  // the item being drawn
   struct CachedText {
     SDL_Texture* texture = nullptr;
     int width = 0;
@@ -70,6 +78,8 @@ class SdlRenderer {
     long long lastUsed = 0;
     int fitFor = 0;     // the box height `fitPixels` was found for
     int fitPixels = 0;  // the size at which the lines fit that height
+    // Where its letters are, in its own pixels (found only while places are kept).
+    int inkX = 0, inkY = 0, inkW = 0, inkH = 0;
   };
   // text, pixels, wrap, align, language (it picks the shapes of Han characters)
   using TextKey = std::tuple<std::string, int, int, int, std::string>;
@@ -115,7 +125,12 @@ class SdlRenderer {
   // At the item's size wrapped to its box; lines too many for the box's height at a smaller size.
   const CachedText* text(const DrawItem& item);
   // The size at which the item's lines fit its height (60 % of `pixels` at the least).
+  // The size a laid-out text is drawn at in a box `boxW` by `boxH` (the box's rules above).
+  static void shrinkToBox(const DrawItem& item, const CachedText& t, float boxW, float boxH, float& w, float& h);
+  // Drawn as laid out in `t`, the text's letters would reach into the room kept clear at the left.
+  static bool reachesClearLeft(const DrawItem& item, const CachedText& t);
   int fitPixels(const DrawItem& item, int pixels, int wrap, int boxH);
+  static void inkOf(SDL_Surface* s, CachedText& ct);
   void drawQuad(const DrawItem& item, int height);
   void drawText(const DrawItem& item, int height);
   void evictIdle();
@@ -174,7 +189,10 @@ class SdlRenderer {
 };
 
 // Draws `list` into a fresh software surface of `width` x `height` and saves it as a PNG.
+// `placed`, when given, gets where each text was drawn; `bareFile`, when given, gets the same
+// picture without its texts (an empty `file` saves only that one).
 bool saveDrawListPng(const DrawList& list, int width, int height, const std::filesystem::path& fontFile,
-                     const std::filesystem::path& file, std::string& error, const std::string& fontFolder = {});
+                     const std::filesystem::path& file, std::string& error, const std::string& fontFolder = {},
+                     std::vector<SdlRenderer::Placed>* placed = nullptr, const std::filesystem::path& bareFile = {});
 
 }  // namespace twofold

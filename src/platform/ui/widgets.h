@@ -35,6 +35,10 @@ class Text : public Component {
   // Never wraps: a line too long or too tall for its box is drawn smaller, whole. For numbers,
   // which must not break or run out of their place at any value.
   bool singleLine = false;
+  // What stands at the box's left (an icon) that the drawn words keep clear of. Words that fit
+  // beside it are drawn as if it were not there; longer ones move over, wrap in the room
+  // beside it, and shrink to that room.
+  Ref<GameObject> clearOf;
 };
 
 // Listeners of a button: those bound by scene content stay; code adds and clears its own.
