@@ -172,10 +172,10 @@ int main() {
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
   if (SDL_Init(0) != 0) return 1;
-  std::printf("click latency, play() to the first buffer holding the click leaving the callback (%s driver, %d clicks "
-              "each, %d-frame click buffers, %d-frame music buffers)\n",
-              std::getenv("SDL_AUDIODRIVER"), kTrials, twofold::SdlAudio::kClickFrames,
-              twofold::SdlAudio::kMusicFrames);
+  std::printf(
+      "click latency, play() to the first buffer holding the click leaving the callback (%s driver, %d clicks "
+      "each, %d-frame click buffers, %d-frame music buffers)\n",
+      std::getenv("SDL_AUDIODRIVER"), kTrials, twofold::SdlAudio::kClickFrames, twofold::SdlAudio::kMusicFrames);
   Figure base = floor();
   std::printf("  %-10s %12s %10s   %12s %10s   %s\n", "music", "game median", "worst", "floor median", "worst",
               "ratio (median)");
@@ -195,8 +195,9 @@ int main() {
     std::printf("  %-10s %9.2f ms %7.2f ms   %9.2f ms %7.2f ms   %.2f\n", row.label, g.median, g.worst, base.median,
                 base.worst, g.median / base.median);
   }
-  std::printf("  goal: no later than the floor (ratio at most 1), music on or off; the shared row is the one "
-              "device of before, and where a driver opens one device only\n");
+  std::printf(
+      "  goal: no later than the floor (ratio at most 1), music on or off; the shared row is the one "
+      "device of before, and where a driver opens one device only\n");
   SDL_Quit();
   return failures == 0 ? 0 : 1;
 }
