@@ -1,5 +1,6 @@
 // The real binary's sound, written to a file by SDL's disk driver: the Menu's music and a move's
-// click reach the output, and with both switches off the output is silence.
+// click reach the output, and with both switches off the output is silence. The music's device and
+// the clicks' both write the one file; the Menu plays only music, and the Game here only clicks.
 #include "e2e/e2e_support.h"
 #include "support/disk_audio.h"
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <initializer_list>
 #include <mutex>
 #include <utility>
 
@@ -24,7 +25,31 @@ constexpr int kQuietBuffers = 2;
 
 SdlAudio::~SdlAudio() { close(); }
 
-bool SdlAudio::open(std::string& error) {
+bool SdlAudio::openDevice(Device& d, int frames, const std::string& name, std::string& error) {
+  SDL_AudioSpec want{};
+  want.freq = SoundMixer::kRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = SoundMixer::kChannels;
+  want.samples = static_cast<Uint16>(frames);
+  want.callback = &SdlAudio::fill;
+  want.userdata = &d;
+  // No changes allowed: SDL converts to whatever the hardware takes, so the mixer has one format.
+  SDL_AudioSpec have{};
+  unsigned id = SDL_OpenAudioDevice(name.empty() ? nullptr : name.c_str(), 0, &want, &have, 0);
+  if (id == 0) {
+    error = SDL_GetError();
+    return false;
+  }
+  // The device opens paused, so its callback is not running yet.
+  d.id = id;
+  d.closing = false;
+  d.asleep = false;
+  d.quietBuffers = 0;
+  d.mixer.setPaused(paused_);
+  return true;
+}
+
+bool SdlAudio::open(std::string& error, Outputs outputs) {
   if (state_ == State::Open) return true;
   std::vector<AudioQueue::Command> waiting = std::exchange(waiting_, {});
   state_ = State::Off;
@@ -32,29 +57,30 @@ bool SdlAudio::open(std::string& error) {
     error = SDL_GetError();
     return false;
   }
-  SDL_AudioSpec want{};
-  want.freq = SoundMixer::kRate;
-  want.format = AUDIO_F32SYS;
-  want.channels = SoundMixer::kChannels;
-  want.samples = 1024;
-  want.callback = &SdlAudio::fill;
-  want.userdata = this;
-  // No changes allowed: SDL converts to whatever the hardware takes, so the mixer has one format.
-  SDL_AudioSpec have{};
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (device_ == 0) {
-    error = SDL_GetError();
+  outputs_ = std::move(outputs);
+  clicks_.heard = outputs_.clicksHeard;
+  musicDeviceFailed_ = false;
+  if (!openDevice(clicks_, kClickFrames, outputs_.clicks, error)) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
   state_ = State::Open;
-  closing_ = false;
-  asleep_ = false;
-  quietBuffers_ = 0;
-  mixer_.setPaused(paused_);  // the device opens paused, so its callback is not running yet
   for (const AudioQueue::Command& c : waiting) run(c);
-  SDL_PauseAudioDevice(device_, 0);
+  SDL_PauseAudioDevice(clicks_.id, 0);
   return true;
+}
+
+void SdlAudio::closeDevice(Device& d) {
+  if (d.id == 0) return;
+  {
+    // A sleeping callback holds SDL's device lock, which closing takes: wake it for good first.
+    Lock lock(d.mutex);
+    d.closing = true;
+  }
+  d.woken.notify_all();
+  SDL_CloseAudioDevice(d.id);  // waits for the callback to be done
+  d.id = 0;
+  d.mixer.stopAll();
 }
 
 void SdlAudio::close() {
@@ -63,63 +89,62 @@ void SdlAudio::close() {
     state_ = State::Off;
     return;
   }
-  {
-    // A sleeping callback holds SDL's device lock, which closing takes: wake it for good first.
-    Lock lock(mutex_);
-    closing_ = true;
-  }
-  woken_.notify_all();
-  SDL_CloseAudioDevice(device_);  // waits for the callback to be done
-  device_ = 0;
-  mixer_.stopAll();
+  closeDevice(music_);
+  closeDevice(clicks_);
   clips_.clear();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   state_ = State::Off;
 }
 
-void SdlAudio::fill(void* self, unsigned char* stream, int len) {
-  auto& audio = *static_cast<SdlAudio*>(self);
+void SdlAudio::fill(void* device, unsigned char* stream, int len) {
+  auto& d = *static_cast<Device*>(device);
   const int frameBytes = SoundMixer::kChannels * static_cast<int>(sizeof(float));
-  std::unique_lock<std::mutex> lock(audio.mutex_);
-  if (audio.closing_ || !audio.mixer_.idle()) {
-    audio.quietBuffers_ = 0;
-  } else if (audio.quietBuffers_ < kQuietBuffers) {
-    ++audio.quietBuffers_;
+  std::unique_lock<std::mutex> lock(d.mutex);
+  if (d.closing || !d.mixer.idle()) {
+    d.quietBuffers = 0;
+  } else if (d.quietBuffers < kQuietBuffers) {
+    ++d.quietBuffers;
   } else {
 #ifdef __EMSCRIPTEN__
     // This runs on the page's only thread, which must not wait: pausing leaves SDL a cheap fill
     // of silence until wake() lets the mixer run again.
-    audio.asleep_ = true;
-    SDL_PauseAudioDevice(audio.device_, 1);
+    d.asleep = true;
+    SDL_PauseAudioDevice(d.id, 1);
 #else
     // Waiting here holds SDL's thread (and its device lock) until there is something to play,
     // so the process is not woken at the device's pace. The device runs dry meanwhile and
     // starts again with the first buffer it is given. wake() and close() end the wait.
-    audio.asleep_ = true;
-    audio.woken_.wait(lock, [&] { return audio.closing_ || !audio.asleep_; });
-    audio.asleep_ = false;
-    audio.quietBuffers_ = 0;
+    d.asleep = true;
+    d.woken.wait(lock, [&] { return d.closing || !d.asleep; });
+    d.asleep = false;
+    d.quietBuffers = 0;
 #endif
   }
-  audio.mixer_.mix(reinterpret_cast<float*>(stream), len / frameBytes);
+  auto* out = reinterpret_cast<float*>(stream);
+  d.mixer.mix(out, len / frameBytes);
+  if (d.heard) d.heard(out, len / frameBytes);
 }
 
 bool SdlAudio::asleep() const {
-  Lock lock(mutex_);
-  return asleep_;
+  for (const Device* d : {&clicks_, &music_}) {
+    if (d->id == 0) continue;
+    Lock lock(d->mutex);
+    if (!d->asleep) return false;
+  }
+  return true;
 }
 
-void SdlAudio::wake() {
+void SdlAudio::wake(Device& d) {
   {
-    Lock lock(mutex_);
-    if (!asleep_ || mixer_.idle()) return;
-    asleep_ = false;
-    quietBuffers_ = 0;
+    Lock lock(d.mutex);
+    if (!d.asleep || d.mixer.idle()) return;
+    d.asleep = false;
+    d.quietBuffers = 0;
 #ifdef __EMSCRIPTEN__
-    SDL_PauseAudioDevice(device_, 0);
+    SDL_PauseAudioDevice(d.id, 0);
 #endif
   }
-  woken_.notify_all();
+  d.woken.notify_all();
 }
 
 SdlAudio::Clip* SdlAudio::clip(const std::string& path) {
@@ -151,12 +176,15 @@ std::shared_ptr<const Sound> SdlAudio::whole(const std::string& path) {
 void SdlAudio::setPaused(bool paused) {
   paused_ = paused;
   if (state_ != State::Open) return;
-  {
-    // Paused, the mixer is idle and the device goes to sleep on its own.
-    Lock lock(mutex_);
-    mixer_.setPaused(paused);
+  for (Device* d : {&clicks_, &music_}) {
+    if (d->id == 0) continue;
+    {
+      // Paused, the mixer is idle and the device goes to sleep on its own.
+      Lock lock(d->mutex);
+      d->mixer.setPaused(paused);
+    }
+    if (!paused) wake(*d);
   }
-  if (!paused) wake();
 }
 
 void SdlAudio::play(AudioQueue& queue) {
@@ -171,37 +199,49 @@ void SdlAudio::play(AudioQueue& queue) {
 
 void SdlAudio::run(const AudioQueue::Command& c) {
   if (c.kind == AudioQueue::Command::Kind::Stop) {
-    Lock lock(mutex_);
-    mixer_.stop(c.source);
+    for (Device* d : {&clicks_, &music_}) {
+      Lock lock(d->mutex);
+      d->mixer.stop(c.source);
+    }
     return;
   }
   if (!c.clip) return;
   bool musicFree = false;
   {
-    Lock lock(mutex_);
-    musicFree = mixer_.musicFree(c.source);
+    Device& m = musicDevice();
+    Lock lock(m.mutex);
+    musicFree = m.mixer.musicFree(c.source);
   }
-  // Files are read and decoded here, with the callback free to run; only the hand-over is locked.
+  // Files are read and decoded here, with the callbacks free to run; only the hand-over is locked.
   if (c.loop && musicFree) {
     Clip* music = clip(c.clip->path);
     if (!music) return;
     std::string why;
     std::unique_ptr<SoundStream> stream = SoundStream::open(music->bytes, SoundMixer::kRate, why);
     if (!stream) return;
-    {
-      Lock lock(mutex_);
-      mixer_.playMusic(std::move(stream), c.volume, c.source);
+    if (music_.id == 0 && !musicDeviceFailed_) {
+      if (openDevice(music_, kMusicFrames, outputs_.music, why)) {
+        SDL_PauseAudioDevice(music_.id, 0);
+      } else {
+        musicDeviceFailed_ = true;
+        std::fprintf(stderr, "twofold: the music shares the sounds' device: %s\n", why.c_str());
+      }
     }
-    wake();
+    Device& m = musicDevice();
+    {
+      Lock lock(m.mutex);
+      m.mixer.playMusic(std::move(stream), c.volume, c.source);
+    }
+    wake(m);
     return;
   }
   std::shared_ptr<const Sound> sound = whole(c.clip->path);
   if (!sound) return;
   {
-    Lock lock(mutex_);
-    mixer_.playVoice(std::move(sound), c.volume, c.loop, c.source);  // every voice busy: this click is dropped
+    Lock lock(clicks_.mutex);
+    clicks_.mixer.playVoice(std::move(sound), c.volume, c.loop, c.source);  // every voice busy: this click is dropped
   }
-  wake();
+  wake(clicks_);
 }
 
 }  // namespace twofold
