@@ -38,9 +38,10 @@ struct DecodedPicture {
 // calling thread only.
 DecodedPicture decodePicture(const PictureJob& job, bool anyThread = false);
 
-// Several pictures decoded at once: the WebP files side by side on helper threads, which start
-// at once, so the caller can do other work meanwhile (a first frame rasterises its texts), then
-// `finish` lends this thread too and decodes the other formats. Where threads cannot be made (a
+// Several pictures decoded at once: the WebP files side by side on helper threads (a big one in
+// bands of its rows, which threads take one by one), which start at once, so the caller can do
+// other work meanwhile (a first frame rasterises its texts), then `finish` lends this thread too
+// and decodes the other formats. Where threads cannot be made (a
 // browser page without them) `finish` does everything in turn.
 class PictureBatch {
  public:
@@ -57,16 +58,25 @@ class PictureBatch {
   const std::vector<PictureJob>& jobs() const { return jobs_; }
 
  private:
+  // A WebP job for any thread: the whole picture (`rows` < 0), or one band of its rows.
+  struct Task {
+    size_t job;
+    int top;
+    int rows;
+  };
+  struct Banded;
+
   static int helper(void* batch);
-  bool decodeNext();  // false: every WebP job is taken
+  bool decodeNext();  // false: every task is taken
   void join();
 
   std::vector<PictureJob> jobs_;
   std::vector<DecodedPicture> results_;
-  std::vector<size_t> webp_;  // the jobs any thread may take
+  std::vector<Task> tasks_;                      // the bands of big pictures first
+  std::vector<std::unique_ptr<Banded>> banded_;  // by job; null for a picture decoded whole
   std::atomic<size_t> next_{0};
   std::unique_ptr<std::atomic<bool>[]> done_;  // by job
-  SDL_sem* decoded_ = nullptr;                 // one post for each job a helper finishes
+  SDL_sem* decoded_ = nullptr;                 // one post for each task a helper finishes
   std::vector<SDL_Thread*> helpers_;
 };
 
