@@ -203,9 +203,22 @@ DecodedPicture decodeWithSdlImage(const std::string& bytes, PixelSize need) {
   return out;
 }
 
-}  // namespace
+// The picture as SDL's software renderer stretches it for a copy at `size` (its linear stretch
+// of the whole picture, into a surface of the picture's format), when that is not its size.
+void stretchFor(DecodedPicture& d, PixelSize size) {
+  SDL_Surface* s = d.pixels;
+  if (!s || size.first <= 0 || size.second <= 0 || (s->w == size.first && s->h == size.second)) return;
+  if (s->format->BytesPerPixel != 4 ||
+      (s->format->format != SDL_PIXELFORMAT_ARGB8888 && s->format->format != SDL_PIXELFORMAT_ABGR8888))
+    return;
+  d.stretched = SDL_CreateRGBSurfaceWithFormat(0, size.first, size.second, 32, s->format->format);
+  if (d.stretched && SDL_SoftStretchLinear(s, nullptr, d.stretched, nullptr) != 0) {
+    SDL_FreeSurface(d.stretched);
+    d.stretched = nullptr;
+  }
+}
 
-DecodedPicture decodePicture(const PictureJob& job, bool anyThread) {
+DecodedPicture decodeOnly(const PictureJob& job, bool anyThread) {
   DecodedPicture out;
   // Resources refuse oversized pictures already; this keeps any other path from decoding one.
   std::optional<PictureSize> size = readPictureSize(job.path);
@@ -226,6 +239,30 @@ DecodedPicture decodePicture(const PictureJob& job, bool anyThread) {
   return decodeWithSdlImage(bytes, job.need);
 }
 
+// Whether no pixel of a four-byte picture shows at all (alpha, the top byte, 0 everywhere).
+bool whollyClear(const SDL_Surface* s) {
+  if (!s || s->format->BytesPerPixel != 4 || !s->format->Amask || s->format->Amask != 0xff000000u) return false;
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x)
+      if (row[x] >> 24) return false;
+  }
+  return true;
+}
+
+void finishPicture(DecodedPicture& d, PixelSize stretchTo) {
+  d.clear = whollyClear(d.pixels);
+  if (!d.clear) stretchFor(d, stretchTo);
+}
+
+}  // namespace
+
+DecodedPicture decodePicture(const PictureJob& job, bool anyThread) {
+  DecodedPicture out = decodeOnly(job, anyThread);
+  finishPicture(out, job.stretchTo);
+  return out;
+}
+
 // A picture cut into bands: its bytes and surface, shared by the threads decoding its bands.
 struct PictureBatch::Banded {
   std::string bytes;
@@ -243,12 +280,11 @@ PictureBatch::PictureBatch(std::vector<PictureJob> jobs)
   const int most = std::clamp(cpus, 1, 4);
 #endif
   banded_.resize(jobs_.size());
-  std::vector<Task> rest;
   for (size_t i = 0; i < jobs_.size(); ++i) {
     done_[i] = false;
     if (!isWebpFile(jobs_[i].path)) continue;
-    // A big picture is read here, so its bands can start at once on any thread; the biggest
-    // pictures go first, as they take longest.
+    // In the order they are drawn, so the painting can start while later ones decode. A big
+    // picture is read here, so its bands can start at once on any thread.
     std::optional<PictureSize> size = readPictureSize(jobs_[i].path);
     if (most > 1 && size && size->pixels() >= 512 * 1024 && withinPictureCap(*size)) {
       auto b = std::make_unique<Banded>();
@@ -270,9 +306,8 @@ PictureBatch::PictureBatch(std::vector<PictureJob> jobs)
         SDL_FreeSurface(b->target.out.pixels);
       }
     }
-    rest.push_back({i, 0, -1});
+    tasks_.push_back({i, 0, -1});
   }
-  tasks_.insert(tasks_.end(), rest.begin(), rest.end());
   const int count = std::min<int>({static_cast<int>(tasks_.size()), cpus - 1, 3});
   if (count > 0) decoded_ = SDL_CreateSemaphore(0);
   for (int i = 0; decoded_ && i < count; ++i)
@@ -281,7 +316,10 @@ PictureBatch::PictureBatch(std::vector<PictureJob> jobs)
 
 PictureBatch::~PictureBatch() {
   join();
-  for (DecodedPicture& d : results_) SDL_FreeSurface(d.pixels);
+  for (DecodedPicture& d : results_) {
+    SDL_FreeSurface(d.pixels);
+    SDL_FreeSurface(d.stretched);
+  }
   for (auto& b : banded_)
     if (b) SDL_FreeSurface(b->target.out.pixels);
   if (decoded_) SDL_DestroySemaphore(decoded_);
@@ -305,6 +343,7 @@ bool PictureBatch::decodeNext() {
     if (!decodeWebpRows(b.bytes, b.target, task.top, task.rows)) b.failed = true;
     if (b.left.fetch_sub(1) != 1) return true;
     results_[task.job] = finishWebp(b.target, !b.failed);
+    finishPicture(results_[task.job], jobs_[task.job].stretchTo);
   }
   done_[task.job].store(true, std::memory_order_release);
   return true;

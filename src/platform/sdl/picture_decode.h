@@ -24,12 +24,17 @@ struct PictureJob {
   std::string path;
   PixelSize need;
   std::uint32_t format = 0;  // 0: ARGB8888
+  // Set where a renderer that stretches in software (SDL's linear stretch) draws the picture at
+  // exactly this size: the stretched copy is made too, on the decoding thread, as SDL makes it.
+  PixelSize stretchTo{0, 0};
 };
 
 // The pixels of a picture, ready to upload, or why there are none (`pixels` null, `error` set).
 struct DecodedPicture {
   SDL_Surface* pixels = nullptr;
+  SDL_Surface* stretched = nullptr;  // at the job's `stretchTo`, when asked for and it differs
   bool opaque = false;
+  bool clear = false;  // every pixel wholly transparent: drawing it changes nothing
   std::string error;
 };
 
@@ -72,7 +77,7 @@ class PictureBatch {
 
   std::vector<PictureJob> jobs_;
   std::vector<DecodedPicture> results_;
-  std::vector<Task> tasks_;                      // the bands of big pictures first
+  std::vector<Task> tasks_;                      // in the jobs' order
   std::vector<std::unique_ptr<Banded>> banded_;  // by job; null for a picture decoded whole
   std::atomic<size_t> next_{0};
   std::unique_ptr<std::atomic<bool>[]> done_;  // by job

@@ -22,6 +22,7 @@ namespace {
 constexpr long long kTextIdleFrames = 120;  // a label unseen this long is dropped
 constexpr int kLayerTile = 16;              // pixels a side of the still layer's tiles
 constexpr size_t kMaxFonts = 24;
+constexpr long long kStretchedCopyPixels = 128 * 1024;  // a copy this big is stretched once, ahead
 
 Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
@@ -64,6 +65,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::filesystem::path fontFile,
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   // Pictures are decoded in the texture format the renderer prefers of the two libwebp writes.
   SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer_, &info) == 0) softwareStretch_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   if (SDL_GetRendererInfo(renderer_, &info) == 0)
     for (Uint32 i = 0; i < info.num_texture_formats; ++i)
       if (info.texture_formats[i] == SDL_PIXELFORMAT_ARGB8888 || info.texture_formats[i] == SDL_PIXELFORMAT_ABGR8888) {
@@ -73,8 +75,10 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::filesystem::path fontFile,
 }
 
 SdlRenderer::~SdlRenderer() {
-  for (auto& [path, p] : pictures_)
+  for (auto& [path, p] : pictures_) {
     if (p.texture) SDL_DestroyTexture(p.texture);
+    if (p.stretched) SDL_DestroyTexture(p.stretched);
+  }
   for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
   for (auto& [size, f] : fonts_) TTF_CloseFont(f);
   closeFallbacks();
@@ -111,6 +115,8 @@ const SdlRenderer::Picture* SdlRenderer::picture(const Texture& texture, PixelSi
     if (coarse) {
       SDL_DestroyTexture(p.texture);
       p.texture = nullptr;
+      if (p.stretched) SDL_DestroyTexture(p.stretched);
+      p.stretched = nullptr;
       if (!load(p, texture.path, need)) return nullptr;
     }
     return &p;
@@ -129,15 +135,50 @@ bool SdlRenderer::adopt(Picture& p, const std::string& path, DecodedPicture d) {
     return false;
   }
   p.opaque = d.opaque;
+  p.clear = d.clear;
   p.width = d.pixels->w;
   p.height = d.pixels->h;
   p.texture = upload(d.pixels, p.opaque);
   SDL_FreeSurface(d.pixels);
+  if (d.stretched) {
+    p.stretched = p.texture ? upload(d.stretched, p.opaque) : nullptr;
+    p.stretchedWidth = d.stretched->w;
+    p.stretchedHeight = d.stretched->h;
+    SDL_FreeSurface(d.stretched);
+  }
   if (p.texture) distinctPictures_.insert(path);
   return p.texture != nullptr;
 }
 
-std::unique_ptr<PictureBatch> SdlRenderer::decodeAhead(const DrawList& list) {
+namespace {
+
+// The whole-pixel rectangle drawQuad copies an upright, unmirrored quad to.
+bool copyRect(const DrawItem& item, int height, SDL_Rect& r) {
+  SDL_FRect dst;
+  SDL_RendererFlip flip = SDL_FLIP_NONE;
+  if (!uprightRect(item, height, dst, flip) || flip != SDL_FLIP_NONE) return false;
+  const int x0 = static_cast<int>(std::lround(dst.x)), y0 = static_cast<int>(std::lround(dst.y));
+  const int x1 = static_cast<int>(std::lround(dst.x + dst.w)), y1 = static_cast<int>(std::lround(dst.y + dst.h));
+  r = {x0, y0, x1 - x0, y1 - y0};
+  return x1 > x0 && y1 > y0;
+}
+
+}  // namespace
+
+// The one size every quad of the picture is copied at this frame; none when they differ or one
+// is not a plain copy.
+PixelSize SdlRenderer::copySize(const DrawList& list, const std::string& path, int height) const {
+  PixelSize size{0, 0};
+  for (const DrawItem& item : list.items) {
+    if (item.kind == DrawItem::Kind::Text || !item.texture || item.texture->path != path) continue;
+    SDL_Rect r;
+    if (!copyRect(item, height, r) || (size.first > 0 && size != PixelSize{r.w, r.h})) return {0, 0};
+    size = {r.w, r.h};
+  }
+  return size;
+}
+
+std::unique_ptr<PictureBatch> SdlRenderer::decodeAhead(const DrawList& list, int height) {
   auto isPicture = [](const DrawItem& item) {
     return item.kind != DrawItem::Kind::Text && item.texture && !item.texture->path.empty();
   };
@@ -164,7 +205,10 @@ std::unique_ptr<PictureBatch> SdlRenderer::decodeAhead(const DrawList& list) {
     PixelSize need = frameNeed[full];
     if (auto s = shown_.find(full); s != shown_.end() && frame_ - s->second.frame <= kTextIdleFrames)
       need = {std::max(need.first, s->second.width), std::max(need.second, s->second.height)};
-    jobs.push_back({t->path, need, textureFormat_});
+    // Only a big copy is worth a second texture: a backdrop, a board.
+    PixelSize stretchTo = softwareStretch_ ? copySize(list, t->path, height) : PixelSize{};
+    if (static_cast<long long>(stretchTo.first) * stretchTo.second < kStretchedCopyPixels) stretchTo = {0, 0};
+    jobs.push_back({t->path, need, textureFormat_, stretchTo});
   }
   return std::make_unique<PictureBatch>(std::move(jobs));
 }
@@ -537,7 +581,8 @@ void SdlRenderer::drawQuad(const DrawItem& item, int height) {
   const Picture* pic = nullptr;
   if (item.texture && !item.texture->path.empty()) {
     pic = picture(*item.texture, shownSize(item));
-    if (!pic) return;  // a missing picture is left out rather than drawn as a white block
+    if (!pic) return;        // a missing picture is left out rather than drawn as a white block
+    if (pic->clear) return;  // blended, a wholly clear picture leaves every pixel as it was
   }
   SDL_Color c = colorOf(item.color);
   if (c.a == 0) return;
@@ -554,6 +599,8 @@ void SdlRenderer::drawQuad(const DrawItem& item, int height) {
     int x1 = static_cast<int>(std::lround(dst.x + dst.w)), y1 = static_cast<int>(std::lround(dst.y + dst.h));
     if (x1 <= x0 || y1 <= y0) return;
     SDL_Texture* t = pic->texture;
+    if (pic->stretched && flip == SDL_FLIP_NONE && x1 - x0 == pic->stretchedWidth && y1 - y0 == pic->stretchedHeight)
+      t = pic->stretched;
     SDL_SetTextureColorMod(t, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(t, c.a);
     // A faded opaque picture must blend after all.
@@ -752,7 +799,7 @@ bool SdlRenderer::drawUnderLayer(const DrawItem& item, int height) {
   SDL_RendererFlip flip = SDL_FLIP_NONE;
   if (!uprightRect(item, height, dst, flip) || flip != SDL_FLIP_NONE) return false;
   const Picture* pic = picture(*item.texture, shownSize(item));
-  if (!pic) return true;  // left out, as drawQuad would
+  if (!pic || pic->clear) return true;  // left out, as drawQuad would
   SDL_Color c = colorOf(item.color);
   if (c.a == 0) return true;
   // The same whole-pixel rectangle and texture mapping drawQuad's copy uses, cut to the open tiles.
@@ -835,7 +882,7 @@ void SdlRenderer::draw(const DrawList& list, int height) {
   ++frame_;
   language_ = list.language;
   SDL_Color clear = colorOf(list.clearColor);
-  if (std::unique_ptr<PictureBatch> batch = decodeAhead(list)) {
+  if (std::unique_ptr<PictureBatch> batch = decodeAhead(list, height)) {
     // New texts are rasterised here while the helpers decode; then this thread lends a hand.
     for (const DrawItem& item : list.items)
       if (item.kind == DrawItem::Kind::Text) text(item);

@@ -77,8 +77,14 @@ class SdlRenderer {
   struct Picture {
     SDL_Texture* texture = nullptr;  // null: could not be loaded (reported once)
     bool opaque = false;
-    int width = 0;  // of the texture
+    bool clear = false;  // nothing of it shows: it is left out, which paints the same
+    int width = 0;       // of the texture
     int height = 0;
+    // The software renderer's stretch of it at the one size it was drawn at when decoded: a copy
+    // at that size is then a plain copy of the same pixels, not a stretch every frame.
+    SDL_Texture* stretched = nullptr;
+    int stretchedWidth = 0;
+    int stretchedHeight = 0;
   };
   struct Shown {
     int width = 0;
@@ -93,7 +99,8 @@ class SdlRenderer {
   bool adopt(Picture& p, const std::string& path, DecodedPicture d);
   // Starts decoding the pictures this frame draws for the first time, side by side (null when
   // there are fewer than two).
-  std::unique_ptr<PictureBatch> decodeAhead(const DrawList& list);
+  std::unique_ptr<PictureBatch> decodeAhead(const DrawList& list, int height);
+  PixelSize copySize(const DrawList& list, const std::string& path, int height) const;
   SDL_Texture* upload(SDL_Surface* s, bool opaque);
   TTF_Font* font(int pixels);
   // A face that fills in for the game's own: where it lies, whose shapes it has.
@@ -128,6 +135,7 @@ class SdlRenderer {
   SDL_Renderer* renderer_;
   std::filesystem::path fontFile_;
   std::uint32_t textureFormat_ = 0;  // what pictures are decoded into (0: ARGB8888)
+  bool softwareStretch_ = false;     // SDL's software renderer: it stretches with its linear stretch
   std::string fontBytes_;            // the face, read once; every open size reads from it
   std::map<std::string, Picture> pictures_;
   std::map<int, TTF_Font*> fonts_;
