@@ -22,8 +22,10 @@ class MotionQuestion {
   bool prefersReducedMotion();
 
  private:
+#ifndef __EMSCRIPTEN__
   int pid_ = -1;
   int output_ = -1;
+#endif
   std::optional<bool> answer_;
 };
 
