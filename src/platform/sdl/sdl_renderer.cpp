@@ -75,10 +75,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::filesystem::path fontFile,
 }
 
 SdlRenderer::~SdlRenderer() {
-  for (auto& [path, p] : pictures_) {
-    if (p.texture) SDL_DestroyTexture(p.texture);
-    if (p.stretched) SDL_DestroyTexture(p.stretched);
-  }
+  for (auto& [path, p] : pictures_) release(p);
   for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
   for (auto& [size, f] : fonts_) TTF_CloseFont(f);
   closeFallbacks();
@@ -107,16 +104,13 @@ const SdlRenderer::Picture* SdlRenderer::picture(const Texture& texture, PixelSi
   auto it = pictures_.find(texture.path);
   if (it != pictures_.end()) {
     Picture& p = it->second;
-    if (!p.texture) return nullptr;
+    if (!p.texture && !p.stretched) return nullptr;
     // Shown clearly bigger than the texture while the picture has more to give: make it finer.
     // (A tile's short pop when it merges is not "clearly": it passes before anyone sees it.)
     bool coarse = (need.first * 4 > p.width * 5 && p.width < full.first) ||
                   (need.second * 4 > p.height * 5 && p.height < full.second);
     if (coarse) {
-      SDL_DestroyTexture(p.texture);
-      p.texture = nullptr;
-      if (p.stretched) SDL_DestroyTexture(p.stretched);
-      p.stretched = nullptr;
+      release(p);
       if (!load(p, texture.path, need)) return nullptr;
     }
     return &p;
@@ -138,16 +132,39 @@ bool SdlRenderer::adopt(Picture& p, const std::string& path, DecodedPicture d) {
   p.clear = d.clear;
   p.width = d.pixels->w;
   p.height = d.pixels->h;
-  p.texture = upload(d.pixels, p.opaque);
-  SDL_FreeSurface(d.pixels);
   if (d.stretched) {
-    p.stretched = p.texture ? upload(d.stretched, p.opaque) : nullptr;
+    p.stretched = upload(d.stretched, p.opaque);
     p.stretchedWidth = d.stretched->w;
     p.stretchedHeight = d.stretched->h;
     SDL_FreeSurface(d.stretched);
   }
-  if (p.texture) distinctPictures_.insert(path);
-  return p.texture != nullptr;
+  if (p.stretched) {
+    p.pixels = d.pixels;
+  } else {
+    p.texture = upload(d.pixels, p.opaque);
+    SDL_FreeSurface(d.pixels);
+  }
+  const bool ok = p.texture || p.stretched;
+  if (ok) distinctPictures_.insert(path);
+  return ok;
+}
+
+SDL_Texture* SdlRenderer::whole(const Picture& pic) {
+  Picture& p = const_cast<Picture&>(pic);  // every Picture lives in pictures_, which is ours
+  if (!p.texture && p.pixels) {
+    p.texture = upload(p.pixels, p.opaque);
+    SDL_FreeSurface(p.pixels);
+    p.pixels = nullptr;
+  }
+  return p.texture;
+}
+
+void SdlRenderer::release(Picture& p) {
+  if (p.texture) SDL_DestroyTexture(p.texture);
+  if (p.stretched) SDL_DestroyTexture(p.stretched);
+  SDL_FreeSurface(p.pixels);
+  p.texture = p.stretched = nullptr;
+  p.pixels = nullptr;
 }
 
 namespace {
@@ -598,9 +615,10 @@ void SdlRenderer::drawQuad(const DrawItem& item, int height) {
     int x0 = static_cast<int>(std::lround(dst.x)), y0 = static_cast<int>(std::lround(dst.y));
     int x1 = static_cast<int>(std::lround(dst.x + dst.w)), y1 = static_cast<int>(std::lround(dst.y + dst.h));
     if (x1 <= x0 || y1 <= y0) return;
-    SDL_Texture* t = pic->texture;
-    if (pic->stretched && flip == SDL_FLIP_NONE && x1 - x0 == pic->stretchedWidth && y1 - y0 == pic->stretchedHeight)
-      t = pic->stretched;
+    const bool stretched =
+        pic->stretched && flip == SDL_FLIP_NONE && x1 - x0 == pic->stretchedWidth && y1 - y0 == pic->stretchedHeight;
+    SDL_Texture* t = stretched ? pic->stretched : whole(*pic);
+    if (!t) return;
     SDL_SetTextureColorMod(t, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(t, c.a);
     // A faded opaque picture must blend after all.
@@ -612,7 +630,7 @@ void SdlRenderer::drawQuad(const DrawItem& item, int height) {
       SDL_RenderCopyEx(renderer_, t, nullptr, &r, 0.0, nullptr, flip);
     return;
   }
-  SDL_Texture* t = pic ? pic->texture : nullptr;
+  SDL_Texture* t = pic ? whole(*pic) : nullptr;
   if (t) {
     SDL_SetTextureColorMod(t, 255, 255, 255);
     SDL_SetTextureAlphaMod(t, 255);
@@ -823,12 +841,12 @@ bool SdlRenderer::drawUnderLayer(const DrawItem& item, int height) {
     v.push_back({{fax, fby}, c, {u0, v1}});
     for (int k : {0, 1, 2, 0, 2, 3}) index.push_back(first + k);
   }
-  if (v.empty()) return true;
-  SDL_SetTextureColorMod(pic->texture, 255, 255, 255);
-  SDL_SetTextureAlphaMod(pic->texture, 255);
-  SDL_SetTextureBlendMode(pic->texture, pic->opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_RenderGeometry(renderer_, pic->texture, v.data(), static_cast<int>(v.size()), index.data(),
-                     static_cast<int>(index.size()));
+  SDL_Texture* t = v.empty() ? nullptr : whole(*pic);
+  if (!t) return true;
+  SDL_SetTextureColorMod(t, 255, 255, 255);
+  SDL_SetTextureAlphaMod(t, 255);
+  SDL_SetTextureBlendMode(t, pic->opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_RenderGeometry(renderer_, t, v.data(), static_cast<int>(v.size()), index.data(), static_cast<int>(index.size()));
   return true;
 }
 

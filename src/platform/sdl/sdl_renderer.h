@@ -85,6 +85,9 @@ class SdlRenderer {
     SDL_Texture* stretched = nullptr;
     int stretchedWidth = 0;
     int stretchedHeight = 0;
+    // With a stretched copy, the picture's own texture waits as pixels until a copy at another
+    // size needs it: a first frame uploads one texture of a backdrop, not two.
+    SDL_Surface* pixels = nullptr;
   };
   struct Shown {
     int width = 0;
@@ -97,6 +100,8 @@ class SdlRenderer {
   bool load(Picture& p, const std::string& path, PixelSize need);
   // Makes `p` the texture of pixels decoded already (or reports why there are none).
   bool adopt(Picture& p, const std::string& path, DecodedPicture d);
+  SDL_Texture* whole(const Picture& p);  // the picture's own texture, made now if it waited
+  static void release(Picture& p);
   // Starts decoding the pictures this frame draws for the first time, side by side (null when
   // there are fewer than two).
   std::unique_ptr<PictureBatch> decodeAhead(const DrawList& list, int height);

@@ -167,17 +167,23 @@ TEST_F(SdlRendererTest, AFirstFrameStretchedAheadPaintsWhatSdlsOwnStretchPaints)
       {texture("Boards/Skin_1/board_4.webp", 1024, 1024), 10, 200, 370},  // over the edge again
   };
   constexpr int kSide = 420;
-  auto paint = [&](bool ours) {
+  // A second frame shows the backdrop a little smaller: its own texture, kept back, is made then.
+  const int backdropSizes[] = {460, 440};
+  auto paint = [&](bool ours, int frames) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
     if (ours) {
       SdlRenderer painter(r, res / "Fonts" / "Manrope-ExtraBold.ttf");
-      DrawList list;
-      list.clearColor = {0.2f, 0.1f, 0.3f, 1.0f};
-      for (const Copy& c : copies)
-        list.items.push_back(quad(c.picture, static_cast<float>(c.x), static_cast<float>(kSide - c.y - c.size),
-                                  static_cast<float>(c.size)));
-      painter.draw(list, kSide);
+      for (int frame = 0; frame < frames; ++frame) {
+        DrawList list;
+        list.clearColor = {0.2f, 0.1f, 0.3f, 1.0f};
+        for (const Copy& c : copies) {
+          const int size = &c == copies ? backdropSizes[frame] : c.size;
+          list.items.push_back(quad(c.picture, static_cast<float>(c.x), static_cast<float>(kSide - c.y - size),
+                                    static_cast<float>(size)));
+        }
+        painter.draw(list, kSide);
+      }
     } else {
       // Each picture decoded as the painter decodes it, and copied by SDL at its size.
       SDL_SetRenderDrawColor(r, 51, 26, 77, 255);
@@ -189,7 +195,8 @@ TEST_F(SdlRendererTest, AFirstFrameStretchedAheadPaintsWhatSdlsOwnStretchPaints)
         SDL_Texture* t = SDL_CreateTextureFromSurface(r, d.pixels);
         SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
         SDL_SetTextureBlendMode(t, d.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_Rect to{c.x, c.y, c.size, c.size};
+        const int size = &c == copies ? backdropSizes[frames - 1] : c.size;
+        SDL_Rect to{c.x, c.y, size, size};
         SDL_RenderCopy(r, t, nullptr, &to);
         SDL_DestroyTexture(t);
         SDL_FreeSurface(d.pixels);
@@ -199,16 +206,19 @@ TEST_F(SdlRendererTest, AFirstFrameStretchedAheadPaintsWhatSdlsOwnStretchPaints)
     SDL_DestroyRenderer(r);
     return surface;
   };
-  SDL_Surface* ours = paint(true);
-  SDL_Surface* sdls = paint(false);
-  long differing = 0;
-  for (int y = 0; y < kSide; ++y)
-    for (int x = 0; x < kSide; ++x)
-      differing += static_cast<const Uint32*>(ours->pixels)[y * ours->pitch / 4 + x] !=
-                   static_cast<const Uint32*>(sdls->pixels)[y * sdls->pitch / 4 + x];
-  EXPECT_EQ(differing, 0);
-  SDL_FreeSurface(ours);
-  SDL_FreeSurface(sdls);
+  for (int frames : {1, 2}) {
+    SCOPED_TRACE(std::to_string(frames) + " frames");
+    SDL_Surface* ours = paint(true, frames);
+    SDL_Surface* sdls = paint(false, frames);
+    long differing = 0;
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x)
+        differing += static_cast<const Uint32*>(ours->pixels)[y * ours->pitch / 4 + x] !=
+                     static_cast<const Uint32*>(sdls->pixels)[y * sdls->pitch / 4 + x];
+    EXPECT_EQ(differing, 0);
+    SDL_FreeSurface(ours);
+    SDL_FreeSurface(sdls);
+  }
 }
 
 TEST_F(SdlRendererTest, APictureOverTheCapIsLeftOut) {
