@@ -24,15 +24,11 @@ struct PictureJob {
   std::string path;
   PixelSize need;
   std::uint32_t format = 0;  // 0: ARGB8888
-  // Set where a renderer that stretches in software (SDL's linear stretch) draws the picture at
-  // exactly this size: the stretched copy is made too, on the decoding thread, as SDL makes it.
-  PixelSize stretchTo{0, 0};
 };
 
 // The pixels of a picture, ready to upload, or why there are none (`pixels` null, `error` set).
 struct DecodedPicture {
   SDL_Surface* pixels = nullptr;
-  SDL_Surface* stretched = nullptr;  // at the job's `stretchTo`, when asked for and it differs
   bool opaque = false;
   bool clear = false;  // every pixel wholly transparent: drawing it changes nothing
   std::string error;
@@ -43,10 +39,9 @@ struct DecodedPicture {
 // calling thread only.
 DecodedPicture decodePicture(const PictureJob& job, bool anyThread = false);
 
-// Several pictures decoded at once: the WebP files side by side on helper threads (a big one in
-// bands of its rows, which threads take one by one), which start at once, so the caller can do
-// other work meanwhile (a first frame rasterises its texts), then `finish` lends this thread too
-// and decodes the other formats. Where threads cannot be made (a
+// Several pictures decoded at once: the WebP files side by side on helper threads, which start
+// at once, so the caller can do other work meanwhile (a first frame rasterises its texts), then
+// `finish` lends this thread too and decodes the other formats. Where threads cannot be made (a
 // browser page without them) `finish` does everything in turn.
 class PictureBatch {
  public:
@@ -63,25 +58,16 @@ class PictureBatch {
   const std::vector<PictureJob>& jobs() const { return jobs_; }
 
  private:
-  // A WebP job for any thread: the whole picture (`rows` < 0), or one band of its rows.
-  struct Task {
-    size_t job;
-    int top;
-    int rows;
-  };
-  struct Banded;
-
   static int helper(void* batch);
-  bool decodeNext();  // false: every task is taken
+  bool decodeNext();  // false: every WebP job is taken
   void join();
 
   std::vector<PictureJob> jobs_;
   std::vector<DecodedPicture> results_;
-  std::vector<Task> tasks_;                      // in the jobs' order
-  std::vector<std::unique_ptr<Banded>> banded_;  // by job; null for a picture decoded whole
+  std::vector<size_t> webp_;  // the jobs any thread may take
   std::atomic<size_t> next_{0};
   std::unique_ptr<std::atomic<bool>[]> done_;  // by job
-  SDL_sem* decoded_ = nullptr;                 // one post for each task a helper finishes
+  SDL_sem* decoded_ = nullptr;                 // one post for each job a helper finishes
   std::vector<SDL_Thread*> helpers_;
 };
 

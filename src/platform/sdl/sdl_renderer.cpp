@@ -22,7 +22,6 @@ namespace {
 constexpr long long kTextIdleFrames = 120;  // a label unseen this long is dropped
 constexpr int kLayerTile = 16;              // pixels a side of the still layer's tiles
 constexpr size_t kMaxFonts = 24;
-constexpr long long kStretchedCopyPixels = 128 * 1024;  // a copy this big is stretched once, ahead
 
 Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
@@ -65,7 +64,6 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::filesystem::path fontFile,
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   // Pictures are decoded in the texture format the renderer prefers of the two libwebp writes.
   SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer_, &info) == 0) softwareStretch_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   if (SDL_GetRendererInfo(renderer_, &info) == 0)
     for (Uint32 i = 0; i < info.num_texture_formats; ++i)
       if (info.texture_formats[i] == SDL_PIXELFORMAT_ARGB8888 || info.texture_formats[i] == SDL_PIXELFORMAT_ABGR8888) {
@@ -75,7 +73,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::filesystem::path fontFile,
 }
 
 SdlRenderer::~SdlRenderer() {
-  for (auto& [path, p] : pictures_) release(p);
+  for (auto& [path, p] : pictures_)
+    if (p.texture) SDL_DestroyTexture(p.texture);
   for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
   for (auto& [size, f] : fonts_) TTF_CloseFont(f);
   closeFallbacks();
@@ -104,13 +103,14 @@ const SdlRenderer::Picture* SdlRenderer::picture(const Texture& texture, PixelSi
   auto it = pictures_.find(texture.path);
   if (it != pictures_.end()) {
     Picture& p = it->second;
-    if (!p.texture && !p.stretched) return nullptr;
+    if (!p.texture) return nullptr;
     // Shown clearly bigger than the texture while the picture has more to give: make it finer.
     // (A tile's short pop when it merges is not "clearly": it passes before anyone sees it.)
     bool coarse = (need.first * 4 > p.width * 5 && p.width < full.first) ||
                   (need.second * 4 > p.height * 5 && p.height < full.second);
     if (coarse) {
-      release(p);
+      SDL_DestroyTexture(p.texture);
+      p.texture = nullptr;
       if (!load(p, texture.path, need)) return nullptr;
     }
     return &p;
@@ -132,70 +132,13 @@ bool SdlRenderer::adopt(Picture& p, const std::string& path, DecodedPicture d) {
   p.clear = d.clear;
   p.width = d.pixels->w;
   p.height = d.pixels->h;
-  if (d.stretched) {
-    p.stretched = upload(d.stretched, p.opaque);
-    p.stretchedWidth = d.stretched->w;
-    p.stretchedHeight = d.stretched->h;
-    SDL_FreeSurface(d.stretched);
-  }
-  if (p.stretched) {
-    p.pixels = d.pixels;
-  } else {
-    p.texture = upload(d.pixels, p.opaque);
-    SDL_FreeSurface(d.pixels);
-  }
-  const bool ok = p.texture || p.stretched;
-  if (ok) distinctPictures_.insert(path);
-  return ok;
+  p.texture = upload(d.pixels, p.opaque);
+  SDL_FreeSurface(d.pixels);
+  if (p.texture) distinctPictures_.insert(path);
+  return p.texture != nullptr;
 }
 
-SDL_Texture* SdlRenderer::whole(const Picture& pic) {
-  Picture& p = const_cast<Picture&>(pic);  // every Picture lives in pictures_, which is ours
-  if (!p.texture && p.pixels) {
-    p.texture = upload(p.pixels, p.opaque);
-    SDL_FreeSurface(p.pixels);
-    p.pixels = nullptr;
-  }
-  return p.texture;
-}
-
-void SdlRenderer::release(Picture& p) {
-  if (p.texture) SDL_DestroyTexture(p.texture);
-  if (p.stretched) SDL_DestroyTexture(p.stretched);
-  SDL_FreeSurface(p.pixels);
-  p.texture = p.stretched = nullptr;
-  p.pixels = nullptr;
-}
-
-namespace {
-
-// The whole-pixel rectangle drawQuad copies an upright, unmirrored quad to.
-bool copyRect(const DrawItem& item, int height, SDL_Rect& r) {
-  SDL_FRect dst;
-  SDL_RendererFlip flip = SDL_FLIP_NONE;
-  if (!uprightRect(item, height, dst, flip) || flip != SDL_FLIP_NONE) return false;
-  const int x0 = static_cast<int>(std::lround(dst.x)), y0 = static_cast<int>(std::lround(dst.y));
-  const int x1 = static_cast<int>(std::lround(dst.x + dst.w)), y1 = static_cast<int>(std::lround(dst.y + dst.h));
-  r = {x0, y0, x1 - x0, y1 - y0};
-  return x1 > x0 && y1 > y0;
-}
-
-}  // namespace
-
-// The one size every quad of the picture is copied at this frame; none when they differ or one
-// is not a plain copy.
-PixelSize SdlRenderer::copySize(const DrawList& list, const std::string& path, int height) const {
-  PixelSize size{0, 0};
-  for (const DrawItem& item : list.items) {
-    if (item.kind == DrawItem::Kind::Text || !item.texture || item.texture->path != path) continue;
-    SDL_Rect r;
-    if (!copyRect(item, height, r) || (size.first > 0 && size != PixelSize{r.w, r.h})) return {0, 0};
-    size = {r.w, r.h};
-  }
-  return size;
-}
-
-std::unique_ptr<PictureBatch> SdlRenderer::decodeAhead(const DrawList& list, int height) {
+std::unique_ptr<PictureBatch> SdlRenderer::decodeAhead(const DrawList& list) {
   auto isPicture = [](const DrawItem& item) {
     return item.kind != DrawItem::Kind::Text && item.texture && !item.texture->path.empty();
   };
@@ -222,10 +165,7 @@ std::unique_ptr<PictureBatch> SdlRenderer::decodeAhead(const DrawList& list, int
     PixelSize need = frameNeed[full];
     if (auto s = shown_.find(full); s != shown_.end() && frame_ - s->second.frame <= kTextIdleFrames)
       need = {std::max(need.first, s->second.width), std::max(need.second, s->second.height)};
-    // Only a big copy is worth a second texture: a backdrop, a board.
-    PixelSize stretchTo = softwareStretch_ ? copySize(list, t->path, height) : PixelSize{};
-    if (static_cast<long long>(stretchTo.first) * stretchTo.second < kStretchedCopyPixels) stretchTo = {0, 0};
-    jobs.push_back({t->path, need, textureFormat_, stretchTo});
+    jobs.push_back({t->path, need, textureFormat_});
   }
   return std::make_unique<PictureBatch>(std::move(jobs));
 }
@@ -615,10 +555,7 @@ void SdlRenderer::drawQuad(const DrawItem& item, int height) {
     int x0 = static_cast<int>(std::lround(dst.x)), y0 = static_cast<int>(std::lround(dst.y));
     int x1 = static_cast<int>(std::lround(dst.x + dst.w)), y1 = static_cast<int>(std::lround(dst.y + dst.h));
     if (x1 <= x0 || y1 <= y0) return;
-    const bool stretched =
-        pic->stretched && flip == SDL_FLIP_NONE && x1 - x0 == pic->stretchedWidth && y1 - y0 == pic->stretchedHeight;
-    SDL_Texture* t = stretched ? pic->stretched : whole(*pic);
-    if (!t) return;
+    SDL_Texture* t = pic->texture;
     SDL_SetTextureColorMod(t, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(t, c.a);
     // A faded opaque picture must blend after all.
@@ -630,7 +567,7 @@ void SdlRenderer::drawQuad(const DrawItem& item, int height) {
       SDL_RenderCopyEx(renderer_, t, nullptr, &r, 0.0, nullptr, flip);
     return;
   }
-  SDL_Texture* t = pic ? whole(*pic) : nullptr;
+  SDL_Texture* t = pic ? pic->texture : nullptr;
   if (t) {
     SDL_SetTextureColorMod(t, 255, 255, 255);
     SDL_SetTextureAlphaMod(t, 255);
@@ -841,12 +778,12 @@ bool SdlRenderer::drawUnderLayer(const DrawItem& item, int height) {
     v.push_back({{fax, fby}, c, {u0, v1}});
     for (int k : {0, 1, 2, 0, 2, 3}) index.push_back(first + k);
   }
-  SDL_Texture* t = v.empty() ? nullptr : whole(*pic);
-  if (!t) return true;
-  SDL_SetTextureColorMod(t, 255, 255, 255);
-  SDL_SetTextureAlphaMod(t, 255);
-  SDL_SetTextureBlendMode(t, pic->opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_RenderGeometry(renderer_, t, v.data(), static_cast<int>(v.size()), index.data(), static_cast<int>(index.size()));
+  if (v.empty()) return true;
+  SDL_SetTextureColorMod(pic->texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(pic->texture, 255);
+  SDL_SetTextureBlendMode(pic->texture, pic->opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_RenderGeometry(renderer_, pic->texture, v.data(), static_cast<int>(v.size()), index.data(),
+                     static_cast<int>(index.size()));
   return true;
 }
 
@@ -900,7 +837,7 @@ void SdlRenderer::draw(const DrawList& list, int height) {
   ++frame_;
   language_ = list.language;
   SDL_Color clear = colorOf(list.clearColor);
-  if (std::unique_ptr<PictureBatch> batch = decodeAhead(list, height)) {
+  if (std::unique_ptr<PictureBatch> batch = decodeAhead(list)) {
     // New texts are rasterised here while the helpers decode; then this thread lends a hand.
     for (const DrawItem& item : list.items)
       if (item.kind == DrawItem::Kind::Text) text(item);

@@ -80,14 +80,6 @@ class SdlRenderer {
     bool clear = false;  // nothing of it shows: it is left out, which paints the same
     int width = 0;       // of the texture
     int height = 0;
-    // The software renderer's stretch of it at the one size it was drawn at when decoded: a copy
-    // at that size is then a plain copy of the same pixels, not a stretch every frame.
-    SDL_Texture* stretched = nullptr;
-    int stretchedWidth = 0;
-    int stretchedHeight = 0;
-    // With a stretched copy, the picture's own texture waits as pixels until a copy at another
-    // size needs it: a first frame uploads one texture of a backdrop, not two.
-    SDL_Surface* pixels = nullptr;
   };
   struct Shown {
     int width = 0;
@@ -100,12 +92,9 @@ class SdlRenderer {
   bool load(Picture& p, const std::string& path, PixelSize need);
   // Makes `p` the texture of pixels decoded already (or reports why there are none).
   bool adopt(Picture& p, const std::string& path, DecodedPicture d);
-  SDL_Texture* whole(const Picture& p);  // the picture's own texture, made now if it waited
-  static void release(Picture& p);
   // Starts decoding the pictures this frame draws for the first time, side by side (null when
   // there are fewer than two).
-  std::unique_ptr<PictureBatch> decodeAhead(const DrawList& list, int height);
-  PixelSize copySize(const DrawList& list, const std::string& path, int height) const;
+  std::unique_ptr<PictureBatch> decodeAhead(const DrawList& list);
   SDL_Texture* upload(SDL_Surface* s, bool opaque);
   TTF_Font* font(int pixels);
   // A face that fills in for the game's own: where it lies, whose shapes it has.
@@ -140,7 +129,6 @@ class SdlRenderer {
   SDL_Renderer* renderer_;
   std::filesystem::path fontFile_;
   std::uint32_t textureFormat_ = 0;  // what pictures are decoded into (0: ARGB8888)
-  bool softwareStretch_ = false;     // SDL's software renderer: it stretches with its linear stretch
   std::string fontBytes_;            // the face, read once; every open size reads from it
   std::map<std::string, Picture> pictures_;
   std::map<int, TTF_Font*> fonts_;

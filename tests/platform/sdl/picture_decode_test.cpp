@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -67,35 +66,6 @@ TEST(PictureDecode, ABatchMatchesOneAtATimeInOrder) {
     SDL_FreeSurface(alone.pixels);
   }
   fs::remove_all(dir);
-}
-
-// A big picture shrunk while decoding is decoded in bands side by side: every one the game ships
-// comes out as decoded whole, to the byte, at each size it is shown at.
-TEST(PictureDecode, ABigPictureDecodedInBandsIsTheWholeDecode) {
-  const fs::path res = TWOFOLD_RESOURCES;
-  std::vector<PictureJob> jobs;
-  for (const auto& entry : fs::recursive_directory_iterator(res / "Boards"))
-    if (entry.path().extension() == ".webp")
-      for (int side : {512, 256, 498})
-        for (std::uint32_t format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ABGR8888})
-          jobs.push_back({entry.path().string(), {side, side}, format});
-  jobs.push_back({(res / "UI" / "panel.webp").string(), {450, 550}});
-  ASSERT_GT(jobs.size(), 100u);
-  // In batches of a few, as a frame asks for them, so every band goes to some thread.
-  for (size_t from = 0; from < jobs.size(); from += 4) {
-    std::vector<PictureJob> some(jobs.begin() + static_cast<std::ptrdiff_t>(from),
-                                 jobs.begin() + static_cast<std::ptrdiff_t>(std::min(jobs.size(), from + 4)));
-    std::vector<DecodedPicture> batch = decodePictures(some);
-    for (size_t i = 0; i < some.size(); ++i) {
-      SCOPED_TRACE(some[i].path + " at " + std::to_string(some[i].need.first));
-      DecodedPicture alone = decodePicture(some[i]);
-      ASSERT_NE(batch[i].pixels, nullptr) << batch[i].error;
-      ASSERT_NE(alone.pixels, nullptr);
-      EXPECT_TRUE(samePixels(batch[i].pixels, alone.pixels));
-      SDL_FreeSurface(batch[i].pixels);
-      SDL_FreeSurface(alone.pixels);
-    }
-  }
 }
 
 }  // namespace

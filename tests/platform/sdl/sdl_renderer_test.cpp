@@ -148,9 +148,9 @@ TEST_F(SdlRendererTest, AFirstFramesPicturesAreDecodedTogetherAndEachMadeOnce) {
   EXPECT_EQ(greyAt(150, 50), 0) << "nothing where the missing picture would be (the red clear shows)";
 }
 
-// What the painter does ahead on its decoding threads (a big copy stretched once, a wholly clear
-// picture left out) paints, to the byte, what SDL's own stretching of every copy paints.
-TEST_F(SdlRendererTest, AFirstFrameStretchedAheadPaintsWhatSdlsOwnStretchPaints) {
+// What the painter leaves out (a wholly clear picture) and how it decodes a first frame paints,
+// to the byte, what SDL's own copy of every picture paints, on the first frame and the next.
+TEST_F(SdlRendererTest, AFirstFramePaintsWhatSdlsOwnCopiesPaint) {
   const fs::path res = TWOFOLD_RESOURCES;
   auto texture = [&](const char* file, int w, int h) {
     return std::make_shared<Texture>(Texture{(res / file).string(), w, h});
@@ -167,7 +167,7 @@ TEST_F(SdlRendererTest, AFirstFrameStretchedAheadPaintsWhatSdlsOwnStretchPaints)
       {texture("Boards/Skin_1/board_4.webp", 1024, 1024), 10, 200, 370},  // over the edge again
   };
   constexpr int kSide = 420;
-  // A second frame shows the backdrop a little smaller: its own texture, kept back, is made then.
+  // A second frame shows the backdrop a little smaller.
   const int backdropSizes[] = {460, 440};
   auto paint = [&](bool ours, int frames) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_ARGB8888);
