@@ -81,6 +81,9 @@ int main(int argc, char** argv) {
     return 2;
   }
 #endif
+  // Asked first, answered while the game sets up.
+  std::shared_ptr<desktop_motion::MotionQuestion> motion;
+  if (!cl.options.headless) motion = std::make_shared<desktop_motion::MotionQuestion>();
   const std::filesystem::path binary = files::runningProgram(argv[0]);
   // Without its pictures the game would draw empty rectangles and warn once per picture: say
   // once where it looked and how to point it, and stop.
@@ -102,10 +105,9 @@ int main(int argc, char** argv) {
   // The desktop's own "fewer animations" is the game's default for them. Read in a window only:
   // an automated run must do the same on every machine.
   if (!cl.options.headless) {
-    const bool reduce = desktop_motion::prefersReducedMotion();
-    hooks.registerScenes = [inner = hooks.registerScenes, reduce](Engine& engine) {
+    hooks.registerScenes = [inner = hooks.registerScenes, motion](Engine& engine) {
       if (inner) inner(engine);
-      engine.service<SystemAccess>().prefersReducedMotion = reduce;
+      engine.service<SystemAccess>().reducedMotionAnswer = [motion] { return motion->prefersReducedMotion(); };
     };
   }
   if (cl.options.touchFirst) {

@@ -26,7 +26,10 @@ bool arrowButtons(Engine& engine) { return stored(engine, PrefKey::ArrowButtons,
 void setArrowButtons(Engine& engine, bool on) { store(engine, PrefKey::ArrowButtons, on); }
 
 bool reducedMotion(Engine& engine) {
-  return stored(engine, PrefKey::Animations, engine.service<SystemAccess>().prefersReducedMotion);
+  // The player's own choice, when made, needs no word from the desktop.
+  PrefStore& prefs = engine.prefs();
+  if (prefs.hasKey(PrefKey::Animations)) return prefs.getInt(PrefKey::Animations) != 0;
+  return engine.service<SystemAccess>().reducedMotion();
 }
 void setReducedMotion(Engine& engine, bool reduced) { store(engine, PrefKey::Animations, reduced); }
 

@@ -39,6 +39,7 @@ Engine::Engine(const Options& options)
       world_(std::make_unique<World>(log_)) {
   log_.setEcho(options.echoLog);
   world_->setOwner(this);
+  if (options.holdStoreWrites) prefs_.holdWrites();
   if (dataDir_.empty())
     prefs_.openInMemory();
   else

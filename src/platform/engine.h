@@ -30,6 +30,7 @@ class Engine {
     std::filesystem::path dataDir;  // empty: an in-memory preference store
     uint32_t seed = 5489u;
     bool echoLog = true;
+    bool holdStoreWrites = false;  // the store's writes wait for PrefStore::releaseWrites
   };
 
   explicit Engine(const Options& options);

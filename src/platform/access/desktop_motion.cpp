@@ -1,5 +1,14 @@
 #include "platform/access/desktop_motion.h"
 
+#ifndef __EMSCRIPTEN__
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -56,19 +65,80 @@ std::filesystem::path configHome() {
   return {};
 }
 
-#ifndef __EMSCRIPTEN__
-bool onPath(const char* tool) {
-  const char* path = std::getenv("PATH");
-  if (!path) return false;
-  std::stringstream dirs(path);
-  std::error_code ec;
-  for (std::string dir; std::getline(dirs, dir, ':');)
-    if (!dir.empty() && std::filesystem::exists(std::filesystem::path(dir) / tool, ec)) return true;
+// The files' say, read where the tool has not said "off".
+bool filesSayReduced() {
+  const std::filesystem::path config = configHome();
+  if (config.empty()) return false;
+  if (animationsFromKdeGlobals(slurp(config / "kdeglobals")) == false) return true;
+  for (const char* gtk : {"gtk-4.0", "gtk-3.0"})
+    if (animationsFromGtkSettings(slurp(config / gtk / "settings.ini")) == false) return true;
   return false;
 }
-#endif
 
 }  // namespace
+
+// GNOME's own switch (Settings > Accessibility > Reduce animation); the tool answers from a
+// local file, started straight from the path rather than through a shell.
+MotionQuestion::MotionQuestion() {
+#ifndef __EMSCRIPTEN__
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) return;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  char tool[] = "gsettings", get[] = "get", schema[] = "org.gnome.desktop.interface", key[] = "enable-animations";
+  char* argv[] = {tool, get, schema, key, nullptr};
+  pid_t pid = -1;
+  // Not on the path: posix_spawnp fails, or the child cannot exec and ends at once with nothing said.
+  if (posix_spawnp(&pid, tool, &actions, nullptr, argv, environ) == 0) pid_ = pid;
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(ends[1]);
+  if (pid_ > 0)
+    output_ = ends[0];
+  else
+    ::close(ends[0]);
+#endif
+}
+
+MotionQuestion::~MotionQuestion() {
+#ifndef __EMSCRIPTEN__
+  if (output_ >= 0) ::close(output_);
+  if (pid_ > 0) {
+    ::kill(pid_, SIGKILL);
+    while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }
+#endif
+}
+
+bool MotionQuestion::prefersReducedMotion() {
+  if (answer_) return *answer_;
+  bool toolSaysOff = false;
+#ifndef __EMSCRIPTEN__
+  if (output_ >= 0) {
+    std::string out;
+    char buf[64];
+    for (;;) {
+      const ssize_t n = ::read(output_, buf, sizeof buf);
+      if (n > 0) {
+        out.append(buf, static_cast<size_t>(n));
+      } else if (n == 0 || errno != EINTR) {
+        break;
+      }
+    }
+    ::close(output_);
+    output_ = -1;
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+    toolSaysOff = animationsFromGsettings(out) == false;
+  }
+#endif
+  answer_ = toolSaysOff || filesSayReduced();
+  return *answer_;
+}
 
 std::optional<bool> animationsFromGsettings(const std::string& output) { return truth(trim(output)); }
 
@@ -88,26 +158,6 @@ std::optional<bool> animationsFromGtkSettings(const std::string& text) {
 
 // Any one of them turned off is enough: a desktop answers for its own default too (gsettings
 // says "true" on a KDE desktop that has GNOME's schemas installed), so only an "off" is a wish.
-bool prefersReducedMotion() {
-#ifndef __EMSCRIPTEN__
-  // GNOME's own switch (Settings > Accessibility > Reduce animation); the tool answers from a
-  // local file at once.
-  if (onPath("gsettings")) {
-    if (std::FILE* p = popen("gsettings get org.gnome.desktop.interface enable-animations 2>/dev/null", "r")) {
-      std::string out;
-      char buf[64];
-      while (std::fgets(buf, sizeof buf, p)) out += buf;
-      pclose(p);
-      if (animationsFromGsettings(out) == false) return true;
-    }
-  }
-#endif
-  const std::filesystem::path config = configHome();
-  if (config.empty()) return false;
-  if (animationsFromKdeGlobals(slurp(config / "kdeglobals")) == false) return true;
-  for (const char* gtk : {"gtk-4.0", "gtk-3.0"})
-    if (animationsFromGtkSettings(slurp(config / gtk / "settings.ini")) == false) return true;
-  return false;
-}
+bool prefersReducedMotion() { return MotionQuestion().prefersReducedMotion(); }
 
 }  // namespace twofold::desktop_motion

@@ -10,6 +10,25 @@ namespace twofold::desktop_motion {
 // gtk-enable-animations in GTK's settings.ini: true when any of them is turned off.
 bool prefersReducedMotion();
 
+// The same question, asked at once and answered when first needed: GNOME's tool takes a few
+// milliseconds to start, which the game spends setting up meanwhile.
+class MotionQuestion {
+ public:
+  MotionQuestion();   // starts `gsettings`, when it is on the path
+  ~MotionQuestion();  // stops the tool if its answer was never taken
+  MotionQuestion(const MotionQuestion&) = delete;
+  MotionQuestion& operator=(const MotionQuestion&) = delete;
+  // The first call waits for the tool's answer.
+  bool prefersReducedMotion();
+
+ private:
+#ifndef __EMSCRIPTEN__
+  int pid_ = -1;
+  int output_ = -1;
+#endif
+  std::optional<bool> answer_;
+};
+
 // The readers, each false for "animations off", true for "on", nothing when it does not say.
 std::optional<bool> animationsFromGsettings(const std::string& output);  // "true\n" / "false\n"
 std::optional<bool> animationsFromKdeGlobals(const std::string& text);   // [KDE] AnimationDurationFactor=0

@@ -86,6 +86,9 @@ bool Session::start() {
   eo.resources = Resources::locate(options_.resources, binary_);
   eo.dataDir = dataDir;
   eo.seed = options_.seed ? *options_.seed : std::random_device{}();
+  // In a window the store's writes (and on a fresh folder its making) wait until the first frame
+  // is on the screen; an automated run keeps its writes where they were made.
+  eo.holdStoreWrites = !options_.headless;
   engine_ = std::make_unique<Engine>(eo);
   if (dataDir.empty()) {
     engine_->prefs().markUnkept();
@@ -194,6 +197,7 @@ bool Session::runFrame() {
   }
   if (!options_.headless) {
     presentIfChanged(size);
+    if (engine.prefs().writesHeld()) engine.prefs().releaseWrites();
     planSleep();
   }
   if (engine.quitRequested()) return false;

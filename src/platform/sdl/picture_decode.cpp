@@ -137,9 +137,30 @@ DecodedPicture decodeWithSdlImage(const std::string& bytes, PixelSize need) {
   return out;
 }
 
+// Whether no pixel of a four-byte picture shows at all (alpha, the top byte, 0 everywhere).
+bool whollyClear(const SDL_Surface* s) {
+  if (!s || s->format->BytesPerPixel != 4 || s->format->Amask != 0xff000000u) return false;
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x)
+      if (row[x] >> 24) return false;
+  }
+  return true;
+}
+
+DecodedPicture decodeOnly(const PictureJob& job, bool anyThread);
+
 }  // namespace
 
 DecodedPicture decodePicture(const PictureJob& job, bool anyThread) {
+  DecodedPicture out = decodeOnly(job, anyThread);
+  out.clear = whollyClear(out.pixels);
+  return out;
+}
+
+namespace {
+
+DecodedPicture decodeOnly(const PictureJob& job, bool anyThread) {
   DecodedPicture out;
   // Resources refuse oversized pictures already; this keeps any other path from decoding one.
   std::optional<PictureSize> size = readPictureSize(job.path);
@@ -159,6 +180,8 @@ DecodedPicture decodePicture(const PictureJob& job, bool anyThread) {
   }
   return decodeWithSdlImage(bytes, job.need);
 }
+
+}  // namespace
 
 PictureBatch::PictureBatch(std::vector<PictureJob> jobs)
     : jobs_(std::move(jobs)), results_(jobs_.size()), done_(new std::atomic<bool>[jobs_.size()]) {

@@ -30,6 +30,7 @@ struct PictureJob {
 struct DecodedPicture {
   SDL_Surface* pixels = nullptr;
   bool opaque = false;
+  bool clear = false;  // every pixel wholly transparent: drawing it changes nothing
   std::string error;
 };
 

@@ -130,6 +130,7 @@ bool SdlRenderer::adopt(Picture& p, const std::string& path, DecodedPicture d) {
     return false;
   }
   p.opaque = d.opaque;
+  p.clear = d.clear;
   p.width = d.pixels->w;
   p.height = d.pixels->h;
   p.texture = upload(d.pixels, p.opaque);
@@ -555,7 +556,8 @@ void SdlRenderer::drawQuad(const DrawItem& item, int height) {
   const Picture* pic = nullptr;
   if (item.texture && !item.texture->path.empty()) {
     pic = picture(*item.texture, shownSize(item));
-    if (!pic) return;  // a missing picture is left out rather than drawn as a white block
+    if (!pic) return;        // a missing picture is left out rather than drawn as a white block
+    if (pic->clear) return;  // blended, a wholly clear picture leaves every pixel as it was
   }
   SDL_Color c = colorOf(item.color);
   if (c.a == 0) return;
@@ -806,7 +808,7 @@ bool SdlRenderer::drawUnderLayer(const DrawItem& item, int height) {
   SDL_RendererFlip flip = SDL_FLIP_NONE;
   if (!uprightRect(item, height, dst, flip) || flip != SDL_FLIP_NONE) return false;
   const Picture* pic = picture(*item.texture, shownSize(item));
-  if (!pic) return true;  // left out, as drawQuad would
+  if (!pic || pic->clear) return true;  // left out, as drawQuad would
   SDL_Color c = colorOf(item.color);
   if (c.a == 0) return true;
   // The same whole-pixel rectangle and texture mapping drawQuad's copy uses, cut to the open tiles.

@@ -87,7 +87,8 @@ class SdlRenderer {
   struct Picture {
     SDL_Texture* texture = nullptr;  // null: could not be loaded (reported once)
     bool opaque = false;
-    int width = 0;  // of the texture
+    bool clear = false;  // nothing of it shows: it is left out, which paints the same
+    int width = 0;       // of the texture
     int height = 0;
   };
   struct Shown {

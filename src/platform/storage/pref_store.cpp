@@ -72,6 +72,17 @@ std::string notAFile(const fs::path& path) {
   return "is not a regular file";
 }
 
+// Whether no file of the store's is there, under any of its names.
+bool absent(const fs::path& file) {
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    fs::path name = file;
+    name += suffix;
+    struct stat st {};
+    if (::lstat(name.c_str(), &st) == 0 || errno != ENOENT) return false;
+  }
+  return true;
+}
+
 int64_t dataVersion(sqlite3* db) {
   Statement q(db, "PRAGMA data_version");
   if (!q || sqlite3_step(q.stmt) != SQLITE_ROW) return -1;
@@ -88,8 +99,10 @@ void PrefStore::closeDb() {
 }
 
 void PrefStore::close() {
+  if (createLater_ && !db_) connect();
+  createLater_ = false;
   if (hasPending() && !db_ && wantFile_) retryFramesLeft_ = 0;  // one last try
-  flush();
+  store();
   if (hasPending())
     log_.warning("Preference store " + file_.string() + ": " + std::to_string(ops_.size()) +
                  " pending writes could not be stored before closing");
@@ -106,6 +119,7 @@ void PrefStore::openInMemory() {
   file_.clear();
   loaded_ = false;
   unkept_ = false;
+  createLater_ = false;
   reportedCode_ = 0;
   dataVersion_ = -1;
 }
@@ -145,6 +159,12 @@ void PrefStore::open(const fs::path& file) {
   }
   wantFile_ = true;
   unkept_ = false;
+  // Nothing to read where neither the file nor its log is there: it is made once writes are
+  // let through.
+  if (held_ && absent(file_)) {
+    createLater_ = true;
+    return;
+  }
   connect();
 }
 
@@ -470,6 +490,18 @@ bool PrefStore::commit() {
 }
 
 void PrefStore::flush() {
+  if (held_ && !durableNext_) return;
+  store();
+}
+
+void PrefStore::releaseWrites() {
+  held_ = false;
+  if (createLater_ && !db_) connect();
+  createLater_ = false;
+  store();
+}
+
+void PrefStore::store() {
   if (ops_.empty()) return;
   if (!db_) {
     if (!wantFile_) {

@@ -61,8 +61,17 @@ class PrefStore {
   void update(Change change);
 
   // Writes everything pending now; a file that did not take writes is tried again once a
-  // retry interval or `kRetryFrames` frames have passed, whichever comes first.
+  // retry interval or `kRetryFrames` frames have passed, whichever comes first. While writes
+  // are held, only a durable commit is written.
   void flush();
+  // Until `releaseWrites`, writes wait in memory (a durable commit excepted), and a store file
+  // that is not there yet is made only then: a window's first frame need not wait for the disk,
+  // which on a fresh folder means making the file, its log and its table, each synced. Set
+  // before `open`; `close` stores everything, held or not.
+  void holdWrites() { held_ = true; }
+  // Makes the file if it is still to be made, even with nothing to write, and writes what waited.
+  void releaseWrites();
+  bool writesHeld() const { return held_; }
   // The next commit (the end of this frame's, or the next flush) is synced to the disk itself, so
   // it outlasts a power cut; the others are synced at checkpoints. For the few writes a player
   // would miss most, such as a finished game's table entry.
@@ -112,6 +121,7 @@ class PrefStore {
   bool moveAside();
   void noticeOtherWriters();
   void holdOff();
+  void store();
 
   Log& log_;
   sqlite3* db_ = nullptr;
@@ -121,6 +131,8 @@ class PrefStore {
   bool loaded_ = false;
   bool durableNext_ = false;
   bool unkept_ = false;
+  bool held_ = false;         // see holdWrites
+  bool createLater_ = false;  // opened while held, with no file there yet
   std::map<std::string, Value> values_;
   std::vector<Op> ops_;
   bool replaying_ = false;         // sets go to `touched_` instead of becoming new pending writes

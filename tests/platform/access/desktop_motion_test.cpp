@@ -60,5 +60,38 @@ TEST(DesktopMotion, TheConfigurationFilesDecideWhenThereIsNoGnome) {
   fs::remove_all(dir);
 }
 
+// GNOME's answer comes from the tool started when the question is made, read when first asked.
+TEST(DesktopMotion, GnomesToolIsAskedAtOnceAndHeardWhenTheAnswerIsTaken) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("twofold_motion_tool_" + std::to_string(::getpid()));
+  fs::create_directories(dir / "config");
+  const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
+  const std::string keptConfig = oldConfig ? oldConfig : "";
+  setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+  setenv("PATH", (dir.string() + ":" + oldPath).c_str(), 1);
+  auto tool = [&](const std::string& says) {
+    std::ofstream(dir / "gsettings")
+        << "#!/bin/sh\n[ \"$*\" = \"get org.gnome.desktop.interface enable-animations\" ] && "
+        << "echo " << says << "\n";
+    fs::permissions(dir / "gsettings", fs::perms::owner_all);
+  };
+
+  tool("false");
+  MotionQuestion asked;
+  EXPECT_TRUE(asked.prefersReducedMotion());
+  tool("true");
+  EXPECT_TRUE(asked.prefersReducedMotion()) << "asked once, answered every time";
+  EXPECT_FALSE(MotionQuestion().prefersReducedMotion());
+  { MotionQuestion neverAsked; }  // its tool is stopped and reaped
+
+  setenv("PATH", oldPath.c_str(), 1);
+  if (oldConfig)
+    setenv("XDG_CONFIG_HOME", keptConfig.c_str(), 1);
+  else
+    unsetenv("XDG_CONFIG_HOME");
+  fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace twofold

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "platform/render/draw_list.h"
+#include "platform/sdl/picture_decode.h"
 
 namespace twofold {
 namespace {
@@ -145,6 +146,79 @@ TEST_F(SdlRendererTest, AFirstFramesPicturesAreDecodedTogetherAndEachMadeOnce) {
   EXPECT_EQ(greyAt(50, 150), 255) << "the framed square's white middle";
   EXPECT_EQ(greyAt(150, 150), 255) << "the white WebP";
   EXPECT_EQ(greyAt(150, 50), 0) << "nothing where the missing picture would be (the red clear shows)";
+}
+
+// What the painter leaves out (a wholly clear picture) and how it decodes a first frame paints,
+// to the byte, what SDL's own copy of every picture paints, on the first frame and the next.
+TEST_F(SdlRendererTest, AFirstFramePaintsWhatSdlsOwnCopiesPaint) {
+  const fs::path res = TWOFOLD_RESOURCES;
+  auto texture = [&](const char* file, int w, int h) {
+    return std::make_shared<Texture>(Texture{(res / file).string(), w, h});
+  };
+  struct Copy {
+    TextureRef picture;
+    int x, y, size;
+  };
+  const Copy copies[] = {
+      {texture("Backgrounds/bg_0.webp", 540, 960), -12, -9, 460},         // opaque, past every edge
+      {texture("Boards/Skin_0/board_8.webp", 1024, 1024), 30, 25, 390},   // with alpha, inside
+      {texture("Tiles/empty.webp", 256, 256), 60, 60, 80},                // wholly clear
+      {texture("Tiles/cell_back.webp", 256, 256), 300, 40, 90},           // faint, never above 86
+      {texture("Boards/Skin_1/board_4.webp", 1024, 1024), 10, 200, 370},  // over the edge again
+  };
+  constexpr int kSide = 420;
+  // A second frame shows the backdrop a little smaller.
+  const int backdropSizes[] = {460, 440};
+  auto paint = [&](bool ours, int frames) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+    if (ours) {
+      SdlRenderer painter(r, res / "Fonts" / "Manrope-ExtraBold.ttf");
+      for (int frame = 0; frame < frames; ++frame) {
+        DrawList list;
+        list.clearColor = {0.2f, 0.1f, 0.3f, 1.0f};
+        for (const Copy& c : copies) {
+          const int size = &c == copies ? backdropSizes[frame] : c.size;
+          list.items.push_back(quad(c.picture, static_cast<float>(c.x), static_cast<float>(kSide - c.y - size),
+                                    static_cast<float>(size)));
+        }
+        painter.draw(list, kSide);
+      }
+    } else {
+      // Each picture decoded as the painter decodes it, and copied by SDL at its size.
+      SDL_SetRenderDrawColor(r, 51, 26, 77, 255);
+      SDL_RenderClear(r);
+      for (const Copy& c : copies) {
+        DecodedPicture d = decodePicture({c.picture->path, {c.size, c.size}, SDL_PIXELFORMAT_ARGB8888});
+        EXPECT_NE(d.pixels, nullptr) << c.picture->path;
+        if (!d.pixels) continue;
+        SDL_Texture* t = SDL_CreateTextureFromSurface(r, d.pixels);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        SDL_SetTextureBlendMode(t, d.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        const int size = &c == copies ? backdropSizes[frames - 1] : c.size;
+        SDL_Rect to{c.x, c.y, size, size};
+        SDL_RenderCopy(r, t, nullptr, &to);
+        SDL_DestroyTexture(t);
+        SDL_FreeSurface(d.pixels);
+      }
+    }
+    SDL_RenderPresent(r);
+    SDL_DestroyRenderer(r);
+    return surface;
+  };
+  for (int frames : {1, 2}) {
+    SCOPED_TRACE(std::to_string(frames) + " frames");
+    SDL_Surface* ours = paint(true, frames);
+    SDL_Surface* sdls = paint(false, frames);
+    long differing = 0;
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x)
+        differing += static_cast<const Uint32*>(ours->pixels)[y * ours->pitch / 4 + x] !=
+                     static_cast<const Uint32*>(sdls->pixels)[y * sdls->pitch / 4 + x];
+    EXPECT_EQ(differing, 0);
+    SDL_FreeSurface(ours);
+    SDL_FreeSurface(sdls);
+  }
 }
 
 TEST_F(SdlRendererTest, APictureOverTheCapIsLeftOut) {

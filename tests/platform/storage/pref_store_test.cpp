@@ -335,6 +335,68 @@ TEST_F(PrefStoreTest, AStoreLockedByAnotherGameIsWrittenOnceItIsFree) {
   EXPECT_EQ(reader.getInt("Highscore0"), 20);
 }
 
+// A window's first frame: the store is made, and its writes reach it, only once they are let
+// through; a durable commit does not wait, and closing stores everything.
+TEST_F(PrefStoreTest, HeldWritesWaitAndAFreshFolderGetsItsStoreOnRelease) {
+  auto stored = [&](const char* key) {
+    PrefStore reader(log);
+    reader.open(file());
+    return reader.getInt(key, -1);
+  };
+  {
+    PrefStore store(log);
+    store.holdWrites();
+    store.open(file());
+    EXPECT_FALSE(fs::exists(file())) << "nothing made before the release";
+    store.setInt("GameSize", 2);
+    store.flush();
+    store.endFrame();
+    EXPECT_EQ(store.getInt("GameSize"), 2);
+    EXPECT_FALSE(fs::exists(file()));
+    store.releaseWrites();
+    EXPECT_TRUE(store.onDisk());
+    EXPECT_FALSE(store.hasPending());
+  }
+  EXPECT_EQ(stored("GameSize"), 2);
+
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  {
+    PrefStore store(log);
+    store.holdWrites();
+    store.open(file());
+    store.releaseWrites();
+    EXPECT_TRUE(fs::exists(file())) << "made with nothing to write";
+  }
+
+  {
+    PrefStore store(log);  // a kept store, read at once
+    store.holdWrites();
+    store.open(file());
+    EXPECT_TRUE(store.onDisk());
+    store.setInt("Highscore0", 30);
+    store.requestDurableCommit();
+    store.endFrame();
+    EXPECT_FALSE(store.hasPending()) << "a durable commit goes through a hold";
+    store.setInt("Score", 12);
+    store.endFrame();
+    EXPECT_TRUE(store.hasPending());
+    EXPECT_EQ(stored("Score"), -1);
+  }
+  EXPECT_EQ(stored("Highscore0"), 30);
+  EXPECT_EQ(stored("Score"), 12) << "closing stores what was held";
+
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  {
+    PrefStore store(log);
+    store.holdWrites();
+    store.open(file());
+  }
+  EXPECT_TRUE(fs::exists(file())) << "a store closed before its release is made all the same";
+  EXPECT_EQ(log.warnings(), 0);
+}
+
 TEST_F(PrefStoreTest, AFolderInPlaceOfTheFileIsLeftAlone) {
   fs::create_directories(file());
   PrefStore store(log);
