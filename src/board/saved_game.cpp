@@ -49,7 +49,7 @@ std::optional<SavedGame> SavedGame::fromText(const std::string& text, int side, 
     why = "unknown layout " + std::to_string(layout);
     return std::nullopt;
   }
-  if (storedSide != side) {
+  if (side <= 0 || storedSide != side) {
     why = "side " + std::to_string(storedSide) + " on a board of " + std::to_string(side);
     return std::nullopt;
   }

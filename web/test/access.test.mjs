@@ -1,26 +1,14 @@
 // The game as a screen reader finds it: everything here is read from Chromium's accessibility
 // tree and done through the page's mirror (its buttons, pressed with the keyboard) and arrow
 // keys; the game's dump is read only to check the mirror against it.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { chromium } from 'playwright-core';
-import { serveSite, launchChromium, findChromium, dump, until } from './page.mjs';
+import { usePage, origin, browser, findChromium, dump, until } from './page.mjs';
 import { startTrace, markedFrameCost, renderPhases } from './trace.mjs';
 
 
-let server;
-let origin;
-let browser;
-
-before(async () => {
-  ({ server, origin } = await serveSite());
-  browser = await launchChromium();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.kill();
-});
+usePage();
 
 async function open(query, options = {}, using = browser) {
   const context = await using.newContext({ viewport: { width: 390, height: 844 }, ...options });

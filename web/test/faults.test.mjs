@@ -3,30 +3,18 @@
 // every value the page said it kept (or, where the page said scores would not be kept, the
 // values from before the fault). Served by web/serve.py, whose security headers get a test of
 // their own at the end.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createServer } from 'node:http';
 import { spawn } from 'node:child_process';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { serveSite, launchChromium, dump, until, tap, buttonAt } from './page.mjs';
+import { usePage, origin, browser, dump, until, tap, buttonAt } from './page.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const site = path.resolve(here, '../../build-web/site');
 
-let server;
-let origin;
-let browser;
-
-before(async () => {
-  ({ server, origin } = await serveSite());
-  browser = await launchChromium();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.kill();
-});
+usePage();
 
 // ---- the page ----
 

@@ -2,21 +2,11 @@
 // catalogue) before the first frame and draws no letter as a box; an English one fetches no
 // language's font, only the languages' own names after its first frame; a page asked for
 // Chinese fetches the Chinese font alone.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { serveSite, launchChromium, until, tap } from './page.mjs';
+import { usePage, origin, browser, until, tap } from './page.mjs';
 
-let server;
-let origin;
-let browser;
-before(async () => {
-  ({ server, origin } = await serveSite());
-  browser = await launchChromium();
-});
-after(async () => {
-  await browser?.close();
-  server?.kill();
-});
+usePage();
 
 const languageFont = /^\/(NotoSansCJK-Bold|Manrope-ExtraBold)-(ja|zh_CN|ko|ru)\.[0-9a-f]+\.(otf|ttf)$/;
 const namesFont = /^\/(NotoSansCJK-Bold|Manrope-ExtraBold)-names\.[0-9a-f]+\.(otf|ttf)$/;

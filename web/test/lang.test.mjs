@@ -1,21 +1,11 @@
 // The page in the player's language: a Japanese browser gets Japanese screens and fetches the
 // Japanese catalogue alone; an English one fetches none; a choice in Options fetches its own and
 // applies at once, and the next visit starts in it.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { serveSite, launchChromium, until, tap } from './page.mjs';
+import { usePage, origin, browser, until, tap } from './page.mjs';
 
-let server;
-let origin;
-let browser;
-before(async () => {
-  ({ server, origin } = await serveSite());
-  browser = await launchChromium();
-});
-after(async () => {
-  await browser?.close();
-  server?.kill();
-});
+usePage();
 
 const label = (d, name) => {
   const key = Object.keys(d.labels).find((k) => k === name || k.endsWith('/' + name));

@@ -3,26 +3,14 @@
 // beside a floor page that redraws on the same input in its next animation frame. Figures,
 // printed; the goal is at most one display frame over the floor. Also: the how-to's words
 // follow the hand that plays (a coarse pointer means a finger).
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { serveSite, launchChromium, dump, until, tap } from './page.mjs';
+import { usePage, origin, browser, dump, until, tap } from './page.mjs';
 
 const kSamples = 32;
 const kSlowdown = 4;
 
-let server;
-let origin;
-let browser;
-
-before(async () => {
-  ({ server, origin } = await serveSite());
-  browser = await launchChromium();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.kill();
-});
+usePage();
 
 // Arms the page: the input's own time stamp, then the end of the first drawing after it.
 // `drawn` is what the page calls when it has drawn a frame.

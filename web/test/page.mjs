@@ -3,6 +3,7 @@
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
 import path from 'node:path';
+import { before, after } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 
@@ -25,6 +26,22 @@ export async function serveSite() {
 // Headless Chromium drawing WebGL in software, as every browser test runs it.
 export const launchChromium = () =>
   chromium.launch({ executablePath: findChromium(), headless: true, args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'] });
+
+// A test file's site and browser: `usePage()` at its top serves the site and starts Chromium
+// before its first test and closes both after its last; `origin` and `browser` are set by then.
+export let origin;
+export let browser;
+export function usePage() {
+  let server;
+  before(async () => {
+    ({ server, origin } = await serveSite());
+    browser = await launchChromium();
+  });
+  after(async () => {
+    await browser?.close();
+    server?.kill();
+  });
+}
 
 export function findChromium() {
   if (process.env.CHROMIUM) return process.env.CHROMIUM;

@@ -1,46 +1,18 @@
 // Plays the browser build in headless Chromium, as a player would: taps, swipes and keys on
 // the page served from 127.0.0.1, reading the game's state through Module.twofoldDump().
-import { test, before, after } from 'node:test';
+import { test, before } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdir } from 'node:fs/promises';
-import { spawn } from 'node:child_process';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
-import { findChromium, dump, until, tap, swipe } from './page.mjs';
+import { usePage, origin, browser, dump, until, tap, swipe } from './page.mjs';
 import { startTrace, mainThreadTasks, taskCategories } from './trace.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const site = path.resolve(here, '../../build-web/site');
 const shots = path.resolve(here, '../../build-web/screenshots');
 
-let server;
-let origin;
-let browser;
-
-before(async () => {
-  // The page is served the way scripts/web --serve serves it: compressed, with cache headers.
-  server = spawn('python3', [path.resolve(here, '../serve.py'), site, '0'], { stdio: ['ignore', 'pipe', 'ignore'] });
-  origin = await new Promise((resolve, reject) => {
-    server.stdout.on('data', (d) => {
-      const m = /http:\/\/127\.0\.0\.1:(\d+)/.exec(String(d));
-      if (m) resolve(`http://127.0.0.1:${m[1]}`);
-    });
-    server.on('exit', (code) => reject(new Error(`web/serve.py stopped (${code})`)));
-  });
-  await mkdir(shots, { recursive: true });
-  browser = await chromium.launch({
-    executablePath: findChromium(),
-    headless: true,
-    // WebGL without a GPU.
-    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
-  });
-});
-
-after(async () => {
-  await browser?.close();
-  server?.kill();
-});
+usePage();
+before(() => mkdir(shots, { recursive: true }));
 
 // ---- the page ----
 
