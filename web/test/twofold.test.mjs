@@ -601,6 +601,11 @@ test('a tap on the grid board\u2019s field on a phone focuses a numeric text box
 
 test('on a slow phone line a skin picked before its pictures are in shows as loading, and is applied once they are', async () => {
   const skinIn = () => typeof FS !== 'undefined' && FS.analyzePath('/resources/Skin_1/image_1.webp').exists;
+  // Read in one go on the page: the pictures must not land between the look and the dump.
+  const lookAfterPick = () => ({
+    stillComing: !(typeof FS !== 'undefined' && FS.analyzePath('/resources/Skin_1/image_1.webp').exists),
+    d: JSON.parse(Module.twofoldDump()),
+  });
   const label = (d, end) => d.labels[Object.keys(d.labels).find((k) => k.endsWith(end))];
   let picked;
   const pick = async (page) => {
@@ -608,7 +613,7 @@ test('on a slow phone line a skin picked before its pictures are in shows as loa
     await tap(page, 'NewGameBtn');
     await until(page, 'the chooser', (s) => Object.keys(s.buttons).some((k) => k.endsWith('/2')), 30000);
     await tap(page, '2');
-    picked = { stillComing: !(await page.evaluate(skinIn)), d: await dump(page) };
+    picked = await page.evaluate(lookAfterPick);
   };
   const game = await slowLine('/', skinIn, pick);
   assert.equal(picked.stillComing, true, 'Nightfall\u2019s pictures were still on their way when it was picked');
