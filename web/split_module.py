@@ -2,11 +2,13 @@
 """The module in two parts: what the Menu's first frames run stays in index.wasm, fetched
 before the first frame; the rest goes to later.wasm, fetched right after it (web/split.js).
 
-  split_module.py BUILD LIST     BUILD/index.wasm.orig (as the link left it, with names) ->
+  split_module.py BUILD LIST [ARCHIVE...]
+                                 BUILD/index.wasm.orig (as the link left it, with names) ->
                                  BUILD/index.wasm and BUILD/later.wasm, keeping the functions
                                  LIST names (one hash of a function's name a line; made by
-                                 web/test/first_funcs.mjs). The link's instrumented module is
-                                 kept as BUILD/index.instrumented.wasm for that script.
+                                 web/test/first_funcs.mjs), the JSON reader and every function
+                                 of each ARCHIVE. The link's instrumented module is kept as
+                                 BUILD/index.instrumented.wasm for that script.
   split_module.py names BUILD    every function of BUILD/index.wasm.orig, one name a line, as
                                  wasm-split writes them (what the list's hashes are made from)
   split_module.py hash NAMES     the list for the functions NAMES holds, one a line
@@ -28,8 +30,19 @@ FEATURES = ["--enable-exception-handling", "--enable-bulk-memory", "--enable-mut
 
 # Libraries whose start takes paths that depend on what is saved (the database recovering or
 # checkpointing its log, a saved game or setting read back, a damaged one refused) stay whole in
-# the first part: no list of what a start ran covers every saved state.
-WHOLE = re.compile("|".join(rx for library, rx in module_bytes.LIBRARIES if library in ("SQLite", "nlohmann-json")))
+# the first part: no list of what a start ran covers every saved state. The JSON reader by its
+# names; the C libraries given on the command line (SQLite) by every function their archive
+# defines, its own static ones included (llvm-nm).
+WHOLE = re.compile("|".join(rx for library, rx in module_bytes.LIBRARIES if library == "nlohmann-json"))
+
+
+def archive_functions(archives):
+    names = set()
+    for archive in archives:
+        listed = subprocess.run(["llvm-nm", archive], capture_output=True, text=True, check=True).stdout
+        names.update(parts[2] for parts in (line.split() for line in listed.splitlines())
+                     if len(parts) == 3 and parts[1] in ("t", "T"))
+    return names
 
 
 def unescape(name):
@@ -67,15 +80,16 @@ def main():
             hashes = sorted({digest(line.rstrip("\n")) for line in f if line.strip()})
         print("\n".join(hashes))
         return
-    if len(sys.argv) != 3:
+    if len(sys.argv) < 3:
         sys.exit(__doc__)
     build, listed = sys.argv[1], sys.argv[2]
+    whole = archive_functions(sys.argv[3:])
     orig = os.path.join(build, "index.wasm.orig")
     shutil.copy2(os.path.join(build, "index.wasm"), os.path.join(build, "index.instrumented.wasm"))
     with open(listed) as f:
         wanted = {line.strip() for line in f if line.strip() and not line.startswith("#")}
     names = all_names(orig)
-    keep = [n for n in names if digest(n) in wanted or WHOLE.search(unescape(n))]
+    keep = [n for n in names if digest(n) in wanted or n in whole or WHOLE.search(unescape(n))]
     with tempfile.TemporaryDirectory() as tmp:
         keep_file = os.path.join(tmp, "keep.txt")
         with open(keep_file, "w") as f:
