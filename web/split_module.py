@@ -32,7 +32,7 @@ FEATURES = ["--enable-exception-handling", "--enable-bulk-memory", "--enable-mut
 # checkpointing its log, a saved game or setting read back, a damaged one refused) stay whole in
 # the first part: no list of what a start ran covers every saved state. The JSON reader by its
 # names; the C libraries given on the command line (SQLite) by every function their archive
-# defines, its own static ones included (llvm-nm).
+# defines, its own static ones included, and every one it calls (llvm-nm).
 WHOLE = re.compile("|".join(rx for library, rx in module_bytes.LIBRARIES if library == "nlohmann-json"))
 
 
@@ -42,6 +42,9 @@ def archive_functions(archives):
         listed = subprocess.run(["llvm-nm", archive], capture_output=True, text=True, check=True).stdout
         names.update(parts[2] for parts in (line.split() for line in listed.splitlines())
                      if len(parts) == 3 and parts[1] in ("t", "T"))
+        # and what it calls in the C library (ftruncate, fsync and the rest of its file calls)
+        names.update(parts[1] for parts in (line.split() for line in listed.splitlines())
+                     if len(parts) == 2 and parts[0] == "U")
     return names
 
 
