@@ -64,8 +64,9 @@ def unescape(name):
 def relink_with_names(build, scratch):
     line = subprocess.run(["ninja", "-C", build, "-t", "commands", "twofold_web"], capture_output=True, text=True,
                           check=True).stdout.strip().splitlines()[-1]
-    line = line.removeprefix(": && ").split(" && :")[0]
-    args = shlex.split(line)
+    # The link alone (the module's split runs after it), and the module whole.
+    line = line.removeprefix(": && ").split(" && ")[0]
+    args = [a for a in shlex.split(line) if a != "-sSPLIT_MODULE"]
     out = args.index("-o")
     args[out + 1] = os.path.join(scratch, "index.html")
     args.append("--emit-symbol-map")

@@ -26,9 +26,11 @@ import sys
 # Skin 0 plays first and every skin's preview (its 4x4 board) is on the Menu; the rest of a skin
 # pack and its other boards only matter once that skin is chosen, and the generic number tiles
 # and boards only when a pack cannot be drawn whole (every shipped pack has its boards, and while
-# another skin is still coming the game plays with skin 0).
+# another skin is still coming the game plays with skin 0). The fonts' licences ship beside
+# them; the game never reads them.
 LATER = re.compile(r"^(Skin_[1-9][0-9]*/image_[0-9]+\.[a-z]+|Boards/Skin_[1-9][0-9]*/board_[68]\.[a-z]+"
-                   r"|Boards/board_[0-9]+\.[a-z]+|Tiles/tile_([2-9]|[0-9]{2,3}|[1-4][0-9]{3})\.[a-z]+)$")
+                   r"|Boards/board_[0-9]+\.[a-z]+|Tiles/tile_([2-9]|[0-9]{2,3}|[1-4][0-9]{3})\.[a-z]+"
+                   r"|Fonts/LICENSE-[A-Za-z]+\.txt)$")
 
 
 # What the Menu does not show but a game opens at once: skin 0's pieces, its bigger boards and
@@ -66,8 +68,9 @@ def split(resources, data):
     # The game's resources read this to tell a file still coming from a missing one.
     with open(os.path.join(data, "first", "Arriving.txt"), "w") as f:
         f.write("".join(rel + "\n" for rel in sorted(arriving)))
+    # Code.in: the module's second part (web/split.js writes it once that is in).
     with open(os.path.join(data, "first", "Soon.txt"), "w") as f:
-        f.write("".join(rel + "\n" for rel in sorted(soon)))
+        f.write("".join(rel + "\n" for rel in sorted(soon) + ["Code.in"]))
     catalogues = os.path.join(os.path.dirname(os.path.abspath(resources)), "po")
     languages = os.path.join(data, "fonts")
     shutil.rmtree(languages, ignore_errors=True)
@@ -175,6 +178,20 @@ def fixed_identifier(script, data):
         f.write(text)
 
 
+# The scripts compressed and their inner names shortened (web/minify.js, Debian's terser):
+# 8 kB less of the module's script before the first frame. Without terser, sent as they are.
+MINIFY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "minify.js")
+
+
+def minify(path):
+    env = dict(os.environ, NODE_PATH="/usr/share/nodejs")
+    done = subprocess.run(["node", MINIFY, path, path + ".min"], env=env, capture_output=True, text=True)
+    if done.returncode != 0:
+        print(f"pack.py: {os.path.basename(path)} sent as it is: {done.stderr.strip()}", file=sys.stderr)
+        return
+    os.replace(path + ".min", path)
+
+
 def replace_names(path, names):
     with open(path, "rb") as f:
         text = f.read()
@@ -222,7 +239,9 @@ def site(build):
         subprocess.run([packager, part + ".data", "--preload"] +
                        [os.path.abspath(os.path.join(root, rel)) + "@/resources/" + rel for rel in files] +
                        ["--js-output=" + part + ".js"], check=True, stdout=subprocess.DEVNULL, cwd=out)
-    for name in ("index.html", "index.js", "index.wasm", "index.data"):
+    # later.wasm: the module's second part, when the link split it (web/split_module.py).
+    code = ("later.wasm",) if os.path.exists(os.path.join(build, "later.wasm")) else ()
+    for name in ("index.html", "index.js", "index.wasm", "index.data") + code:
         shutil.copy2(os.path.join(build, name), os.path.join(out, name))
     for part in ("index",) + AFTER:
         fixed_identifier(os.path.join(out, part + ".js"), os.path.join(out, part + ".data"))
@@ -238,7 +257,7 @@ def site(build):
             names["lang-" + name] = languages[name[:-3]] = hashed(os.path.join(out, "lang-" + name))
 
     # Leaves first, then the scripts that name them, then the page that names the scripts.
-    for name in ("index.wasm", "index.data") + tuple(part + ".data" for part in AFTER):
+    for name in ("index.wasm", "index.data") + code + tuple(part + ".data" for part in AFTER):
         names[name] = hashed(os.path.join(out, name))
     # The fonts of single languages (the CJK ones, Cyrillic), fetched by the page only for that
     # language (web/pre.js finds them in the page: language, then file as sent and as the game
@@ -254,6 +273,7 @@ def site(build):
     scripts = ("index.js",) + tuple(part + ".js" for part in AFTER)
     for name in scripts:
         replace_names(os.path.join(out, name), names)
+        minify(os.path.join(out, name))
     for name in scripts:
         names[name] = hashed(os.path.join(out, name))
     replace_names(os.path.join(out, "index.html"), names)

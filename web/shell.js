@@ -156,7 +156,7 @@
     build.files.forEach(function (f) { sizes[f.name] = f.bytes; });
     noteVersion(build.version);
     laterScripts = build.later;
-    if (running) loadLater();
+    if (running) loadAfterFirstFrame();
     showProgress();
     checkLaterIn();
   }).catch(function () {
@@ -213,6 +213,7 @@
     return answer.then(function (response) {
       if (!response.ok || !response.body) return response;
       var name = url.split('/').pop().split('?')[0];
+      if (/^later\./.test(name)) return response;  // the module's second part, after the first frame
       wasm.total = sizes[name] || Number(response.headers.get('Content-Length')) || 0;
       var reader = response.body.getReader();
       var counted = new ReadableStream({
@@ -272,10 +273,14 @@
   var laterRun = 0;  // later scripts run; each holds a run dependency until its files are in
   var dependencies = 0;  // the module's run dependencies left, as it last said
   var laterIn = [];  // what waits for every later part to be in
-  function loadLater() {
+  var laterAsked = 0;  // later scripts asked for so far, in their order
+  function loadLater(upTo) {
     if (laterLoaded || !Array.isArray(laterScripts)) return;
-    laterLoaded = true;
-    laterScripts.forEach(function (src) {
+    var end = Math.min(typeof upTo === 'number' ? upTo : laterScripts.length, laterScripts.length);
+    var asking = laterScripts.slice(laterAsked, end);
+    laterAsked = Math.max(laterAsked, end);
+    laterLoaded = laterAsked === laterScripts.length;
+    asking.forEach(function (src) {
       // Its data on the way with the script, not a round trip after it (the script's request
       // for it then takes this one).
       for (var name in sizes) {
@@ -295,6 +300,13 @@
       };
       document.body.appendChild(later);
     });
+  }
+  // The module's second part (web/split.js) comes with what a game opens at once (the first
+  // later part, which a scene change waits for too); the rest once the code is in.
+  function loadAfterFirstFrame() {
+    if (!Module.twofoldFetchCode) return loadLater();
+    loadLater(1);
+    Module.twofoldFetchCode(loadLater);
   }
   function checkLaterIn() {
     if (!laterIn.length || !listed || !running) return;
@@ -497,7 +509,7 @@
       loading.setAttribute('aria-hidden', 'true');
       canvas.focus();
       showNotice();
-      loadLater();
+      loadAfterFirstFrame();
       if ('serviceWorker' in navigator && window.isSecureContext) whenLaterIn(workOffline, 20000);
     },
     twofoldEntry: placeEntry,

@@ -11,8 +11,8 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 export const site = path.resolve(here, '../../build-web/site');
 
 // The built site served as scripts/web --serve serves it (web/serve.py, on a free port).
-export async function serveSite() {
-  const server = spawn('python3', [path.resolve(here, '../serve.py'), site, '0'], { stdio: ['ignore', 'pipe', 'ignore'] });
+export async function serveSite(folder = site) {
+  const server = spawn('python3', [path.resolve(here, '../serve.py'), folder, '0'], { stdio: ['ignore', 'pipe', 'ignore'] });
   const origin = await new Promise((resolve, reject) => {
     server.stdout.on('data', (d) => {
       const m = /http:\/\/127\.0\.0\.1:(\d+)/.exec(String(d));
