@@ -97,3 +97,20 @@ export async function swipe(page, x, y, dx, dy) {
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   await cdp.detach();
 }
+
+// The floor for a still board with its music: a page that shows a still WebGL picture of the
+// same size, drawn once, and loops two seconds of sound.
+export const stillPictureWithMusic = `<canvas width="780" height="1688" style="width:390px;height:844px"></canvas><script>
+  const gl = document.querySelector('canvas').getContext('webgl2');
+  gl.clearColor(0.1, 0.1, 0.1, 1);
+  gl.clear(gl.COLOR_BUFFER_BIT);
+  const ctx = new AudioContext();
+  const buffer = ctx.createBuffer(2, 88200, 44100);
+  for (let c = 0; c < 2; ++c) buffer.getChannelData(c).forEach((_, i, a) => { a[i] = 0.1 * Math.sin(i / 20); });
+  const node = ctx.createBufferSource();
+  node.buffer = buffer;
+  node.loop = true;
+  node.connect(ctx.destination);
+  node.start();
+  ctx.resume();
+</script>`;

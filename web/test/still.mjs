@@ -7,7 +7,7 @@
 //   SETTLE=MS   how long after the game starts the first stretch begins (1500)
 //   EACH=1      every task on its own line
 import { chromium } from 'playwright-core';
-import { findChromium, dump, until, tap, serveSite } from './page.mjs';
+import { findChromium, dump, until, tap, serveSite, stillPictureWithMusic } from './page.mjs';
 import { startTrace, mainThreadTasks, taskCategories } from './trace.mjs';
 
 const slowdowns = (process.argv[2] || '1,4').split(',').map(Number);
@@ -67,20 +67,7 @@ try {
 
   context = await browser.newContext({ viewport: { width: 390, height: 844 } });
   const looping = await context.newPage();
-  await looping.setContent(`<canvas width="780" height="1688" style="width:390px;height:844px"></canvas><script>
-    const gl = document.querySelector('canvas').getContext('webgl2');
-    gl.clearColor(0.1, 0.1, 0.1, 1);
-    gl.clear(gl.COLOR_BUFFER_BIT);
-    const ctx = new AudioContext();
-    const buffer = ctx.createBuffer(2, 88200, 44100);
-    for (let c = 0; c < 2; ++c) buffer.getChannelData(c).forEach((_, i, a) => { a[i] = 0.1 * Math.sin(i / 20); });
-    const node = ctx.createBufferSource();
-    node.buffer = buffer;
-    node.loop = true;
-    node.connect(ctx.destination);
-    node.start();
-    ctx.resume();
-  </script>`);
+  await looping.setContent(stillPictureWithMusic);
   await looping.mouse.click(5, 5);
   await looping.waitForTimeout(500);
   for (const x of slowdowns) await traceStill(looping, 'a still WebGL page only looping a sound', x);

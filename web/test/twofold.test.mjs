@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { mkdir } from 'node:fs/promises';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { usePage, origin, browser, dump, until, tap, swipe } from './page.mjs';
+import { usePage, origin, browser, dump, until, tap, swipe, stillPictureWithMusic } from './page.mjs';
 import { startTrace, mainThreadTasks, taskCategories } from './trace.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -373,22 +373,6 @@ async function untilOpenFor(page, ms) {
   if (open < ms) await page.waitForTimeout(ms - open);
 }
 
-// The floor for a still board with its music: a page that shows a still WebGL picture of the
-// same size, drawn once, and loops two seconds of sound.
-const stillPictureWithMusic = `<canvas width="780" height="1688" style="width:390px;height:844px"></canvas><script>
-  const gl = document.querySelector('canvas').getContext('webgl2');
-  gl.clearColor(0.1, 0.1, 0.1, 1);
-  gl.clear(gl.COLOR_BUFFER_BIT);
-  const ctx = new AudioContext();
-  const buffer = ctx.createBuffer(2, 88200, 44100);
-  for (let c = 0; c < 2; ++c) buffer.getChannelData(c).forEach((_, i, a) => { a[i] = 0.1 * Math.sin(i / 20); });
-  const node = ctx.createBufferSource();
-  node.buffer = buffer;
-  node.loop = true;
-  node.connect(ctx.destination);
-  node.start();
-  ctx.resume();
-</script>`;
 
 test('a still board runs no frames and no script while its music plays on (figures: main-thread busy time beside a still page looping a sound)', async () => {
   const slowdowns = [1, 4];
