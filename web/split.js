@@ -129,10 +129,11 @@
         return register.call(JSEvents, handler);
       };
     }
-    // The page's own calls into the game wait too (the game's state for the browser test does
-    // not: the first frames' code answers it). The Tab key stays with the game meanwhile.
+    // The page's own calls into the game wait too, but for those that answer with a value (the
+    // game's state for the browser test, the mirror's words): the first frames' code answers
+    // them, and a held call could only answer nothing. The Tab key stays with the game meanwhile.
     Object.keys(Module).forEach(function (name) {
-      if (!/^_twofold_/.test(name) || /^_twofold_(dump|buttons|access)$/.test(name)) return;
+      if (!/^_twofold_/.test(name) || /^_twofold_(dump|buttons|access|words|digit_group)$/.test(name)) return;
       var call = Module[name];
       Module[name] = function () {
         if (codeIn) return call.apply(null, arguments);
@@ -143,8 +144,8 @@
     });
     var ccall = Module.ccall;
     if (ccall) {
-      Module.ccall = function () {
-        if (codeIn) return ccall.apply(null, arguments);
+      Module.ccall = function (ident, returnType) {
+        if (codeIn || returnType) return ccall.apply(null, arguments);
         var args = arguments;
         held.push(function () { ccall.apply(null, args); });
         return null;
