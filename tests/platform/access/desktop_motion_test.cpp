@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/env_var.h"
+
 namespace twofold {
 namespace {
 
@@ -36,11 +38,8 @@ TEST(DesktopMotion, TheConfigurationFilesDecideWhenThereIsNoGnome) {
   namespace fs = std::filesystem;
   const fs::path dir = fs::temp_directory_path() / ("twofold_motion_" + std::to_string(::getpid()));
   fs::create_directories(dir / "gtk-3.0");
-  const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-  const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
-  const std::string keptConfig = oldConfig ? oldConfig : "";
-  setenv("PATH", "/nonexistent", 1);
-  setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+  EnvVar path("PATH", "/nonexistent");
+  EnvVar config("XDG_CONFIG_HOME", dir.string());
 
   EXPECT_FALSE(prefersReducedMotion()) << "nothing written: animations as usual";
   std::ofstream(dir / "gtk-3.0" / "settings.ini") << "[Settings]\ngtk-enable-animations=0\n";
@@ -52,11 +51,6 @@ TEST(DesktopMotion, TheConfigurationFilesDecideWhenThereIsNoGnome) {
   std::ofstream(dir / "kdeglobals") << "[KDE]\nAnimationDurationFactor=0\n";
   EXPECT_TRUE(prefersReducedMotion());
 
-  setenv("PATH", oldPath.c_str(), 1);
-  if (oldConfig)
-    setenv("XDG_CONFIG_HOME", keptConfig.c_str(), 1);
-  else
-    unsetenv("XDG_CONFIG_HOME");
   fs::remove_all(dir);
 }
 
@@ -65,11 +59,8 @@ TEST(DesktopMotion, GnomesToolIsAskedAtOnceAndHeardWhenTheAnswerIsTaken) {
   namespace fs = std::filesystem;
   const fs::path dir = fs::temp_directory_path() / ("twofold_motion_tool_" + std::to_string(::getpid()));
   fs::create_directories(dir / "config");
-  const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-  const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
-  const std::string keptConfig = oldConfig ? oldConfig : "";
-  setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-  setenv("PATH", (dir.string() + ":" + oldPath).c_str(), 1);
+  EnvVar config("XDG_CONFIG_HOME", (dir / "config").string());
+  EnvVar path("PATH", dir.string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : ""));
   auto tool = [&](const std::string& says) {
     std::ofstream(dir / "gsettings")
         << "#!/bin/sh\n[ \"$*\" = \"get org.gnome.desktop.interface enable-animations\" ] && "
@@ -85,11 +76,6 @@ TEST(DesktopMotion, GnomesToolIsAskedAtOnceAndHeardWhenTheAnswerIsTaken) {
   EXPECT_FALSE(MotionQuestion().prefersReducedMotion());
   { MotionQuestion neverAsked; }  // its tool is stopped and reaped
 
-  setenv("PATH", oldPath.c_str(), 1);
-  if (oldConfig)
-    setenv("XDG_CONFIG_HOME", keptConfig.c_str(), 1);
-  else
-    unsetenv("XDG_CONFIG_HOME");
   fs::remove_all(dir);
 }
 
