@@ -117,9 +117,11 @@ bool MotionQuestion::prefersReducedMotion() {
   bool toolSaysOff = false;
 #ifndef __EMSCRIPTEN__
   if (output_ >= 0) {
+    // The answer is one line; the tool's own exit after it takes a millisecond or two more,
+    // which the game does not wait for.
     std::string out;
     char buf[64];
-    for (;;) {
+    while (out.find('\n') == std::string::npos) {
       const ssize_t n = ::read(output_, buf, sizeof buf);
       if (n > 0) {
         out.append(buf, static_cast<size_t>(n));
@@ -129,15 +131,22 @@ bool MotionQuestion::prefersReducedMotion() {
     }
     ::close(output_);
     output_ = -1;
-    int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
-    pid_ = -1;
+    reapIfDone();
     toolSaysOff = animationsFromGsettings(out) == false;
   }
 #endif
   answer_ = toolSaysOff || filesSayReduced();
   return *answer_;
+}
+
+void MotionQuestion::reapIfDone() {
+#ifndef __EMSCRIPTEN__
+  if (pid_ <= 0 || output_ >= 0) return;  // not started, or its answer not taken yet
+  pid_t got = 0;
+  while ((got = ::waitpid(pid_, nullptr, WNOHANG)) < 0 && errno == EINTR) {
+  }
+  if (got != 0) pid_ = -1;  // reaped (or not ours to reap after all)
+#endif
 }
 
 std::optional<bool> animationsFromGsettings(const std::string& output) { return truth(trim(output)); }

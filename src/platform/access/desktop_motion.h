@@ -18,8 +18,11 @@ class MotionQuestion {
   ~MotionQuestion();  // stops the tool if its answer was never taken
   MotionQuestion(const MotionQuestion&) = delete;
   MotionQuestion& operator=(const MotionQuestion&) = delete;
-  // The first call waits for the tool's answer.
+  // The first call waits for the tool's answer (its line, not its exit).
   bool prefersReducedMotion();
+  // Reaps the tool once it has ended after answering; a call that finds it still running
+  // returns at once (the game calls it between frames).
+  void reapIfDone();
 
  private:
 #ifndef __EMSCRIPTEN__

@@ -2,6 +2,7 @@
 #include "platform/access/desktop_motion.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -75,6 +76,39 @@ TEST(DesktopMotion, GnomesToolIsAskedAtOnceAndHeardWhenTheAnswerIsTaken) {
   EXPECT_TRUE(asked.prefersReducedMotion()) << "asked once, answered every time";
   EXPECT_FALSE(MotionQuestion().prefersReducedMotion());
   { MotionQuestion neverAsked; }  // its tool is stopped and reaped
+
+  // The answer is its line: a tool still running after it (as gsettings is, for its own
+  // teardown) is not waited for, and is reaped between frames once it ends, or when the
+  // question goes.
+  auto toolPid = [&] {
+    pid_t pid = 0;
+    std::ifstream(dir / "pid") >> pid;
+    return pid;
+  };
+  // The tool says its line, then stays a while and notes when it is through.
+  auto lingering = [&](int seconds) {
+    fs::remove(dir / "through");
+    std::ofstream(dir / "gsettings") << "#!/bin/sh\necho $$ > '" << (dir / "pid").string() << "'\necho false\n"
+                                     << "sleep " << seconds << "\ntouch '" << (dir / "through").string() << "'\n";
+    fs::permissions(dir / "gsettings", fs::perms::owner_all);
+  };
+  lingering(3);
+  {
+    MotionQuestion slowToExit;
+    EXPECT_TRUE(slowToExit.prefersReducedMotion());
+    EXPECT_FALSE(fs::exists(dir / "through")) << "answered without waiting for the tool to end";
+  }
+  EXPECT_NE(::kill(toolPid(), 0), 0) << "stopped and reaped with the question";
+  lingering(0);
+  MotionQuestion quick;
+  EXPECT_TRUE(quick.prefersReducedMotion());
+  bool reaped = false;  // a zombie still answers kill(0); a reaped child does not
+  for (int i = 0; i < 400 && !reaped; ++i) {
+    quick.reapIfDone();
+    reaped = ::kill(toolPid(), 0) != 0;
+    if (!reaped) ::usleep(5000);
+  }
+  EXPECT_TRUE(reaped);
 
   fs::remove_all(dir);
 }
