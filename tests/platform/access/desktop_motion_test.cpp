@@ -8,6 +8,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "support/env_var.h"
 
@@ -61,6 +66,9 @@ TEST(DesktopMotion, GnomesToolIsAskedAtOnceAndHeardWhenTheAnswerIsTaken) {
   const fs::path dir = fs::temp_directory_path() / ("twofold_motion_tool_" + std::to_string(::getpid()));
   fs::create_directories(dir / "config");
   EnvVar config("XDG_CONFIG_HOME", (dir / "config").string());
+  // No schema source to read the default from: the tool is asked.
+  EnvVar dataDirs("XDG_DATA_DIRS", (dir / "data").string());
+  EnvVar dataHome("XDG_DATA_HOME", (dir / "data").string());
   EnvVar path("PATH", dir.string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : ""));
   auto tool = [&](const std::string& says) {
     std::ofstream(dir / "gsettings")
@@ -110,6 +118,89 @@ TEST(DesktopMotion, GnomesToolIsAskedAtOnceAndHeardWhenTheAnswerIsTaken) {
   }
   EXPECT_TRUE(reaped);
 
+  fs::remove_all(dir);
+}
+
+// The tool is not started where it could only print the schema's default; anything that could
+// stand between the default and its answer sends the question to the tool after all.
+TEST(DesktopMotion, TheToolIsSkippedOnlyWhereItCouldSayNothingButTheDefault) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("twofold_motion_schema_" + std::to_string(::getpid()));
+  auto write = [](const fs::path& p, const std::string& text) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p) << text;
+  };
+  auto schema = [](const char* value) {
+    return std::string("<schemalist>\n  <schema id=\"org.gnome.desktop.interface\">\n") +
+           "    <key name=\"toolkit-accessibility\" type=\"b\">\n      <default>false</default>\n    </key>\n" +
+           "    <key name=\"enable-animations\" type=\"b\">\n      <default>" + value +
+           "</default>\n    </key>\n  </schema>\n</schemalist>\n";
+  };
+  const fs::path system = dir / "usr" / "share" / "glib-2.0" / "schemas";
+  const fs::path xml = system / "org.gnome.desktop.interface.gschema.xml";
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    std::map<std::string, std::string> env;
+    std::optional<std::string> answer;
+  };
+  const std::vector<Case> cases = {
+      {"the schema's default, nothing in its way", [&] { write(xml, schema("true")); }, {}, "true"},
+      {"a default of off is read as plainly", [&] { write(xml, schema("false")); }, {}, "false"},
+      {"an override of another key changes nothing",
+       [&] {
+         write(xml, schema("true"));
+         write(system / "10_vendor.gschema.override", "[org.gnome.desktop.interface]\nmonospace-font-name='Mono 11'\n");
+       },
+       {},
+       "true"},
+      {"a vendor's override of this key",
+       [&] {
+         write(xml, schema("true"));
+         write(system / "20_vendor.gschema.override", "[org.gnome.desktop.interface]\nenable-animations=false\n");
+       },
+       {},
+       std::nullopt},
+      {"the user's own dconf settings",
+       [&] {
+         write(xml, schema("true"));
+         write(dir / "home" / ".config" / "dconf" / "user", "GVariant");
+       },
+       {},
+       std::nullopt},
+      {"a dconf profile that may bring system databases",
+       [&] {
+         write(xml, schema("true"));
+         write(dir / "etc" / "dconf" / "profile" / "user", "user-db:user\nsystem-db:local\n");
+       },
+       {},
+       std::nullopt},
+      {"another settings backend",
+       [&] { write(xml, schema("true")); },
+       {{"GSETTINGS_BACKEND", "keyfile"}},
+       std::nullopt},
+      {"another dconf profile", [&] { write(xml, schema("true")); }, {{"DCONF_PROFILE", "gdm"}}, std::nullopt},
+      {"compiled schemas before the source, which could hold it",
+       [&] {
+         write(xml, schema("true"));
+         write(dir / "home" / ".local" / "share" / "glib-2.0" / "schemas" / "gschemas.compiled", "GVariant");
+       },
+       {},
+       std::nullopt},
+      {"no schema source anywhere", [] {}, {}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(dir);
+    c.arrange();
+    std::map<std::string, std::string> env = {{"HOME", (dir / "home").string()},
+                                              {"XDG_DATA_DIRS", (dir / "usr" / "share").string()}};
+    for (const auto& [k, v] : c.env) env[k] = v;
+    auto getEnv = [&](const char* name) -> const char* {
+      auto it = env.find(name);
+      return it == env.end() ? nullptr : it->second.c_str();
+    };
+    EXPECT_EQ(gsettingsAnswerWithoutTool(getEnv, dir), c.answer) << c.what;
+  }
   fs::remove_all(dir);
 }
 
