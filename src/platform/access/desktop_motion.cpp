@@ -1,11 +1,11 @@
 #include "platform/access/desktop_motion.h"
 
+#include <unistd.h>
 #ifndef __EMSCRIPTEN__
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 #endif
 
 #include <algorithm>
@@ -123,6 +123,10 @@ std::optional<std::string> gsettingsAnswerWithoutTool(const std::function<const 
   };
   // Another backend, another profile, or schemas from a folder of the caller's choosing: ask.
   if (set("GSETTINGS_BACKEND") || set("DCONF_PROFILE") || set("GSETTINGS_SCHEMA_DIR")) return std::nullopt;
+  // Without the tool there is no answer from GNOME at all, as when it is asked.
+  bool tool = false;
+  for (const fs::path& d : folders(getEnv("PATH"), "")) tool = tool || ::access((d / "gsettings").c_str(), X_OK) == 0;
+  if (!tool) return std::nullopt;
   const char* home = getEnv("HOME");
   const char* configHome = getEnv("XDG_CONFIG_HOME");
   fs::path config = configHome && *configHome == '/' ? fs::path(configHome)

@@ -38,8 +38,8 @@ class MotionQuestion {
 // What `gsettings get org.gnome.desktop.interface enable-animations` would print, known without
 // starting it: its schema's default, when nothing can stand in the way of that default (no
 // dconf database of the user's, no dconf profile with system databases, no other settings
-// backend, no vendor override of the key beside the schema). Nothing when the tool must be
-// asked. `getEnv` reads the environment; `root` is where /etc and /run are found ("/").
+// backend, no vendor override of the key beside the schema), and the tool is on the path.
+// Nothing when the tool must be asked. `getEnv` reads the environment; `root` is where /etc and /run are found ("/").
 std::optional<std::string> gsettingsAnswerWithoutTool(const std::function<const char*(const char*)>& getEnv,
                                                       const std::filesystem::path& root);
 

@@ -188,12 +188,19 @@ TEST(DesktopMotion, TheToolIsSkippedOnlyWhereItCouldSayNothingButTheDefault) {
        {},
        std::nullopt},
       {"no schema source anywhere", [] {}, {}, std::nullopt},
+      {"no tool on the path: GNOME says nothing",
+       [&] { write(xml, schema("false")); },
+       {{"PATH", "/nonexistent"}},
+       std::nullopt},
   };
   for (const Case& c : cases) {
     fs::remove_all(dir);
+    write(dir / "bin" / "gsettings", "#!/bin/sh\n");
+    fs::permissions(dir / "bin" / "gsettings", fs::perms::owner_all);
     c.arrange();
     std::map<std::string, std::string> env = {{"HOME", (dir / "home").string()},
-                                              {"XDG_DATA_DIRS", (dir / "usr" / "share").string()}};
+                                              {"XDG_DATA_DIRS", (dir / "usr" / "share").string()},
+                                              {"PATH", "/nonexistent:" + (dir / "bin").string()}};
     for (const auto& [k, v] : c.env) env[k] = v;
     auto getEnv = [&](const char* name) -> const char* {
       auto it = env.find(name);
