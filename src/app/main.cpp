@@ -136,7 +136,10 @@ int main(int argc, char** argv) {
 #if TWOFOLD_HAVE_SPEECHD
   startSpeech(session->engine(), cl.options);
 #endif
-  while (session->runFrame()) backend->waitEvents(session->secondsUntilNextFrame());
+  while (session->runFrame()) {
+    if (motion) motion->reapIfDone();
+    backend->waitEvents(session->secondsUntilNextFrame());
+  }
   int code = session->finish();
   session.reset();
   return code;

@@ -1,19 +1,21 @@
 #include "platform/access/desktop_motion.h"
 
+#include <unistd.h>
 #ifndef __EMSCRIPTEN__
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <vector>
 
 namespace twofold::desktop_motion {
@@ -75,12 +77,108 @@ bool filesSayReduced() {
   return false;
 }
 
+// The folders of a colon-separated list, or `fallback` when it is unset or empty.
+std::vector<std::filesystem::path> folders(const char* list, const char* fallback) {
+  std::vector<std::filesystem::path> out;
+  std::string all = list && *list ? list : fallback;
+  for (size_t at = 0; at <= all.size();) {
+    const size_t colon = std::min(all.find(':', at), all.size());
+    if (colon > at) out.emplace_back(all.substr(at, colon - at));
+    at = colon + 1;
+  }
+  return out;
+}
+
+bool present(const std::filesystem::path& p) {
+  std::error_code ec;
+  return std::filesystem::exists(p, ec);
+}
+
+constexpr const char* kSchemaFile = "org.gnome.desktop.interface.gschema.xml";
+constexpr const char* kKey = "enable-animations";
+
+// The default of the key as the schema's source writes it ("true", "false"); nothing when the
+// file does not hold it plainly.
+std::optional<std::string> schemaDefault(const std::string& xml) {
+  const size_t key = xml.find(std::string("name=\"") + kKey + "\"");
+  if (key == std::string::npos) return std::nullopt;
+  const size_t open = xml.find("<default>", key), close = xml.find("</default>", key);
+  const size_t next = xml.find("<key ", key + 1);
+  if (open == std::string::npos || close == std::string::npos || close < open ||
+      (next != std::string::npos && next < open))
+    return std::nullopt;
+  std::string v = trim(xml.substr(open + 9, close - open - 9));
+  if (v != "true" && v != "false") return std::nullopt;
+  return v;
+}
+
 }  // namespace
+
+std::optional<std::string> gsettingsAnswerWithoutTool(const std::function<const char*(const char*)>& getEnv,
+                                                      const std::filesystem::path& root) {
+  namespace fs = std::filesystem;
+  auto set = [&](const char* name) {
+    const char* v = getEnv(name);
+    return v && *v;
+  };
+  // Another backend, another profile, or schemas from a folder of the caller's choosing: ask.
+  if (set("GSETTINGS_BACKEND") || set("DCONF_PROFILE") || set("GSETTINGS_SCHEMA_DIR")) return std::nullopt;
+  // Without the tool there is no answer from GNOME at all, as when it is asked.
+  bool tool = false;
+  for (const fs::path& d : folders(getEnv("PATH"), "")) tool = tool || ::access((d / "gsettings").c_str(), X_OK) == 0;
+  if (!tool) return std::nullopt;
+  const char* home = getEnv("HOME");
+  const char* configHome = getEnv("XDG_CONFIG_HOME");
+  fs::path config = configHome && *configHome == '/' ? fs::path(configHome)
+                    : home && *home                  ? fs::path(home) / ".config"
+                                                     : fs::path();
+  if (config.empty() || present(config / "dconf" / "user")) return std::nullopt;  // the user's own settings
+  const std::vector<fs::path> dataDirs = folders(getEnv("XDG_DATA_DIRS"), "/usr/local/share:/usr/share");
+  // A dconf profile can bring system databases (an administrator's defaults and locks).
+  if (present(root / "etc" / "dconf" / "profile" / "user") || present(root / "run" / "dconf" / "user"))
+    return std::nullopt;
+  for (const fs::path& d : dataDirs)
+    if (present(d / "dconf" / "profile" / "user")) return std::nullopt;
+  // The schema comes from the first folder that has it: the user's own data folder, then the
+  // system's in order. A folder with compiled schemas but not this one's source could hold it
+  // compiled: ask.
+  const char* dataHome = getEnv("XDG_DATA_HOME");
+  std::vector<fs::path> schemaDirs;
+  schemaDirs.push_back(dataHome && *dataHome == '/' ? fs::path(dataHome)
+                       : home && *home              ? fs::path(home) / ".local" / "share"
+                                                    : fs::path());
+  schemaDirs.insert(schemaDirs.end(), dataDirs.begin(), dataDirs.end());
+  for (fs::path dir : schemaDirs) {
+    if (dir.empty()) continue;
+    dir /= "glib-2.0";
+    dir /= "schemas";
+    const bool source = present(dir / kSchemaFile);
+    if (!source) {
+      if (present(dir / "gschemas.compiled")) return std::nullopt;
+      continue;
+    }
+    // A vendor's override of the key, compiled in beside the schema, changes its default.
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir, ec)) {
+      const std::string name = e.path().filename().string();
+      if (name.size() > 17 && name.compare(name.size() - 17, 17, ".gschema.override") == 0 &&
+          slurp(e.path()).find(kKey) != std::string::npos)
+        return std::nullopt;
+    }
+    if (ec) return std::nullopt;
+    return schemaDefault(slurp(dir / kSchemaFile));
+  }
+  return std::nullopt;  // no schema source anywhere: the tool says what it says
+}
 
 // GNOME's own switch (Settings > Accessibility > Reduce animation); the tool answers from a
 // local file, started straight from the path rather than through a shell.
 MotionQuestion::MotionQuestion() {
 #ifndef __EMSCRIPTEN__
+  // Where the tool could only print its default, it is not started at all: a whole process, and
+  // a wait for it before the first frame, for an answer already known.
+  toolAnswer_ = gsettingsAnswerWithoutTool([](const char* name) -> const char* { return std::getenv(name); }, "/");
+  if (toolAnswer_) return;
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC) != 0) return;
   posix_spawn_file_actions_t actions;
@@ -116,10 +214,13 @@ bool MotionQuestion::prefersReducedMotion() {
   if (answer_) return *answer_;
   bool toolSaysOff = false;
 #ifndef __EMSCRIPTEN__
+  if (toolAnswer_) toolSaysOff = animationsFromGsettings(*toolAnswer_) == false;
   if (output_ >= 0) {
+    // The answer is one line; the tool's own exit after it takes a millisecond or two more,
+    // which the game does not wait for.
     std::string out;
     char buf[64];
-    for (;;) {
+    while (out.find('\n') == std::string::npos) {
       const ssize_t n = ::read(output_, buf, sizeof buf);
       if (n > 0) {
         out.append(buf, static_cast<size_t>(n));
@@ -129,15 +230,22 @@ bool MotionQuestion::prefersReducedMotion() {
     }
     ::close(output_);
     output_ = -1;
-    int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
-    pid_ = -1;
+    reapIfDone();
     toolSaysOff = animationsFromGsettings(out) == false;
   }
 #endif
   answer_ = toolSaysOff || filesSayReduced();
   return *answer_;
+}
+
+void MotionQuestion::reapIfDone() {
+#ifndef __EMSCRIPTEN__
+  if (pid_ <= 0 || output_ >= 0) return;  // not started, or its answer not taken yet
+  pid_t got = 0;
+  while ((got = ::waitpid(pid_, nullptr, WNOHANG)) < 0 && errno == EINTR) {
+  }
+  if (got != 0) pid_ = -1;  // reaped (or not ours to reap after all)
+#endif
 }
 
 std::optional<bool> animationsFromGsettings(const std::string& output) { return truth(trim(output)); }

@@ -185,10 +185,16 @@ DecodedPicture decodeOnly(const PictureJob& job, bool anyThread) {
 
 PictureBatch::PictureBatch(std::vector<PictureJob> jobs)
     : jobs_(std::move(jobs)), results_(jobs_.size()), done_(new std::atomic<bool>[jobs_.size()]) {
+  std::vector<long long> work(jobs_.size(), 0);
   for (size_t i = 0; i < jobs_.size(); ++i) {
     done_[i] = false;
-    if (isWebpFile(jobs_[i].path)) webp_.push_back(i);
+    if (!isWebpFile(jobs_[i].path)) continue;
+    webp_.push_back(i);
+    if (std::optional<PictureSize> size = readPictureSize(jobs_[i].path)) work[i] = size->pixels();
   }
+  // The biggest first: libwebp decodes every picture whole before shrinking it, so a board
+  // started last would hold up the frame long after the small ones are in.
+  std::stable_sort(webp_.begin(), webp_.end(), [&](size_t a, size_t b) { return work[a] > work[b]; });
   const int count = std::min<int>({static_cast<int>(webp_.size()), SDL_GetCPUCount() - 1, 3});
   if (count > 0) decoded_ = SDL_CreateSemaphore(0);
   for (int i = 0; decoded_ && i < count; ++i)
