@@ -11,8 +11,8 @@ remakes each copy's own web/first_funcs.txt (web/test/first_funcs.mjs) and build
 so each module's first part keeps what its own starts run; without it both use the tree's list
 (a function taken out is simply not there). The copy without the feature is for measuring only:
 English words read straight from the code, no language set up or chosen, no Options row, no
-fallback faces, blanks-only line breaking, no page script for the language, no catalogue or
-manifest named in the page. A change that makes one of its cuts miss stops this script there.
+fallback faces, blanks-only line breaking, no page script for the language, no catalogue, font
+or manifest named in the page, one pair of module parts (the module preloaded from the head). A change that makes one of its cuts miss stops this script there.
 """
 import json
 import os
@@ -35,7 +35,7 @@ def cut(tree, path, old, new):
 
 def without_languages(tree):
     c = "src/platform/lang/catalog.cpp"
-    cut(tree, c, "const char* tr(const char* msgid) { return lookup(msgid, msgid); }",
+    cut(tree, c, "const char* tr(const char* msgid) { return untranslated() ? msgid : lookup(msgid, msgid); }",
         "const char* tr(const char* msgid) { return msgid; }\n"
         "const char* trn(const char* s, const char* p, long long n) { return n == 1 ? s : p; }\n"
         "const char* trc(const char*, const char* m) { return m; }\n#if 0")
@@ -70,6 +70,7 @@ def without_languages(tree):
     w = "web/CMakeLists.txt"
     cut(tree, w, '  "SHELL:--pre-js ${WEB}/lang.js"\n', "")
     cut(tree, w, ",'_twofold_fonts_arrived'", "")
+    cut(tree, w, '            --others "${WEB}/first_funcs_lang.txt" ', "            ")
     cut(tree, w, "option(TWOFOLD_WERROR \"Make warnings in our own code errors\" ON)",
         "option(TWOFOLD_WERROR \"Make warnings in our own code errors\" OFF)")
     # The page: English alone, no catalogue, no manifest of another language.
@@ -82,7 +83,7 @@ def without_languages(tree):
     with open(path, "w") as f:
         f.write(s)
     p = "web/pack.py"
-    cut(tree, p, '    name_fonts(os.path.join(out, "index.html"), fonts)\n', "")
+    cut(tree, p, '    name_fonts(os.path.join(out, "index.html"), fonts, font_digest)\n', "")
     cut(tree, p, '        f.write(page.replace("</head>", meta + "</head>", 1))', "        f.write(page)")
     cut(tree, "web/package_app.py", '    for mo in sorted(site.glob("lang-*.mo")):', "    for mo in []:")
 

@@ -56,6 +56,16 @@ test('a Japanese browser gets Japanese screens and only the Japanese catalogue',
   await context.close();
 });
 
+test('a page asked for Russian starts in Russian on the module made for other languages, with nothing of it called before it came', async () => {
+  const context = await browser.newContext({ locale: 'en-US', viewport: { width: 1280, height: 720 } });
+  const { page, fetched, errors, d } = await open(context, '?language=ru');
+  assert.ok(/[\u0400-\u04ff]/.test(label(d, 'PlayClassicBtnLabel') || ''), label(d, 'PlayClassicBtnLabel'));
+  await page.waitForFunction(() => Module.twofoldFetchCode && Module.twofoldFetchCode(), null, { timeout: 20000 });
+  assert.deepEqual(code(fetched), ['index.lang.wasm', 'later.lang.wasm']);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
 test('an English browser fetches no catalogue', async () => {
   const context = await browser.newContext({ locale: 'en-GB' });
   const { page, fetched, errors, d } = await open(context);
