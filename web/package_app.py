@@ -204,10 +204,27 @@ def main():
     # A new worker is a new version too, even with the same files.
     version = hashlib.sha256((worker_code + "".join(f["name"] + f["sha256"] for f in files)).encode()).hexdigest()[:16]
     build = {"version": version, "files": files}
-    # The sizes of the module a page in another language takes, for its loading bar.
+    # The module a page in another language takes: its sizes for the loading bar, and for the
+    # worker such a page registers (sw.js?code=lang), which caches it in place of the English
+    # pair, the file each replaces.
     if (site / "files.json").is_file():
-        build["alone"] = [{"name": name, "bytes": (site / name).stat().st_size}
-                          for name in json.loads((site / "files.json").read_text()).get("langCode", [])]
+        english = {name.split(".")[0]: name for name in json.loads((site / "files.json").read_text())["files"]
+                   if name.endswith(".wasm")}
+        build["alone"] = []
+        for name in json.loads((site / "files.json").read_text()).get("langCode", []):
+            body = (site / name).read_bytes()
+            build["alone"].append({"name": name, "bytes": len(body), "sha256": hashlib.sha256(body).hexdigest(),
+                                   "replaces": english.get(name.split(".")[0])})
+        # and each language's own catalogue and fonts, for that worker (BUILD.languages).
+        def entry(path):
+            body = path.read_bytes()
+            return {"name": path.name, "bytes": len(body), "sha256": hashlib.sha256(body).hexdigest()}
+        build["languages"] = {}
+        for mo in sorted(site.glob("lang-*.mo")):
+            build["languages"].setdefault(mo.name[len("lang-"):].split(".")[0], []).append(entry(mo))
+        for code, files_of in json.loads((site / "files.json").read_text()).get("fonts", {}).items():
+            if code != "names":
+                build["languages"].setdefault(code, []).extend(entry(site / sent) for sent in sorted(files_of))
     # A build that splits its data names the scripts of the later parts in its own files.json.
     split = site / "files.json"
     if split.is_file():

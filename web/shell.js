@@ -580,7 +580,9 @@
   // (or 20 s after the first frame, should one of them not come), so it never competes with the
   // page's own downloads and can take every file from the browser's cache.
   function workOffline() {
-    navigator.serviceWorker.register('sw.js').catch(function (e) {
+    if (navigator.onLine === false) return;  // nothing to fetch now; the next visit online does it
+    // A page in another language keeps its own module and fonts offline (web/sw.js).
+    navigator.serviceWorker.register(ownCode ? 'sw.js?lang=' + startLanguage : 'sw.js').catch(function (e) {
       console.warn('twofold: cannot work offline:', e && e.message);
     });
   }
