@@ -8,11 +8,18 @@
 (function () {
   var page = window.twofoldLanguage;
   if (!page) return;
+  // "<hash> ja:NotoSansCJK-Bold ... names:Manrope-ExtraBold,NotoSansCJK-Bold" (web/pack.py): each
+  // face sent as <face>-<code>.<hash>.ttf, read by the game as <face>-<code>.ttf.
   var fonts = {};
-  try {
-    var meta = document.querySelector('meta[name="twofold-fonts"]');
-    if (meta) fonts = JSON.parse(meta.content);
-  } catch (e) {}
+  var meta = document.querySelector('meta[name="twofold-fonts"]');
+  var listed = meta ? meta.content.split(' ') : [];
+  listed.slice(1).forEach(function (entry) {
+    var code = entry.split(':')[0];
+    fonts[code] = {};
+    entry.split(':')[1].split(',').forEach(function (face) {
+      fonts[code][face + '-' + code + '.' + listed[0] + '.ttf'] = face + '-' + code + '.ttf';
+    });
+  });
   function keep(folder, file, bytes) {
     try {
       FS.mkdirTree(folder);
@@ -78,4 +85,31 @@
     });
   };
   Module.twofoldLanguageInUse = page.inUse;
+
+  // The module's first part made for a start in another language (web/split_module.py), and
+  // its second part to go with it (web/split.js asks for Module.twofoldLater). The page asked
+  // for it already (web/shell.js). Offline the page has only the English pair, which holds the
+  // same code: main then waits for its second part too.
+  var ownCode = 'index.lang.wasm';
+  if (!page.ownCode || ownCode === 'index.lang' + '.wasm') return;
+  Module.instantiateWasm = function (imports, done) {
+    function take(url) {
+      return fetch(url, { credentials: 'same-origin' }).then(function (r) {
+        if (!r.ok) throw new Error('HTTP ' + r.status);
+        return WebAssembly.instantiateStreaming(r, imports);
+      });
+    }
+    take(ownCode).then(function (got) {
+      Module.twofoldLater = 'later.lang.wasm';
+      done(got.instance, got.module);
+    }, function (e) {
+      console.warn('twofold: the module for ' + page.code + ' did not come (' + e + '); taking the English one');
+      return take('index.wasm').then(function (got) {
+        done(got.instance, got.module);
+        addRunDependency('code for ' + page.code);
+        Module.twofoldFetchCode().then(function () { removeRunDependency('code for ' + page.code); });
+      });
+    }).catch(abort);
+    return {};
+  };
 })();

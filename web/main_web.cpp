@@ -383,11 +383,14 @@ int main(int argc, char** argv) {
   hooks.registerScenes = [inner = hooks.registerScenes, pinned = cl.options.language](Engine& engine) {
     if (inner) inner(engine);
     LanguageSetup& language = engine.service<LanguageSetup>();
-    language.folders = {"/lang"};
     language.pinned = pinned;
-    language.fetchable = fetchableLanguages();
-    language.fetch = [](const std::string& code) {
-      EM_ASM({ Module.twofoldFetchLanguage(UTF8ToString($0)); }, code.c_str());
+    // The rest only once a catalogue is wanted: an English start needs none.
+    language.complete = [](LanguageSetup& setup) {
+      setup.folders = {"/lang"};
+      setup.fetchable = fetchableLanguages();
+      setup.fetch = [](const std::string& code) {
+        EM_ASM({ Module.twofoldFetchLanguage(UTF8ToString($0)); }, code.c_str());
+      };
     };
     language_choice::start(engine);
   };

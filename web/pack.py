@@ -152,6 +152,15 @@ def cut_cjk_fonts(catalogues, out):
         sys.exit("pack.py: cannot cut the CJK fonts (install python3-fonttools)")
 
 
+def hashed_together(paths):
+    """One hash for files the page names by a shared one."""
+    digest = hashlib.sha256()
+    for path in paths:
+        with open(path, "rb") as f:
+            digest.update(hashlib.sha256(f.read()).digest())
+    return digest.hexdigest()[:12]
+
+
 def hashed(path):
     with open(path, "rb") as f:
         digest = hashlib.sha256(f.read()).hexdigest()[:12]
@@ -205,9 +214,12 @@ def replace_names(path, names):
 # trip after the page; named in the page's head, all three are on their way at once. (A preload
 # is only used when its kind and credentials match the request that takes it: the data comes by
 # XMLHttpRequest and the module by fetch, both same-origin, hence "fetch" and crossorigin.)
+# The game's page names its module's first parts instead (English and any other language, in a
+# <meta>): its script asks for the one its language takes, as soon as it has chosen.
 def preload(page, script, module, data):
-    links = (f'<link rel="preload" href="{script}" as="script">\n'
-             f'<link rel="preload" href="{module}" as="fetch" type="application/wasm" crossorigin>\n'
+    links = (f'<link rel="preload" href="{script}" as="script">\n' +
+             (f'<link rel="preload" href="{module}" as="fetch" type="application/wasm" crossorigin>\n' if module else
+              "") +
              f'<link rel="preload" href="{data}" as="fetch" crossorigin>\n')
     with open(page) as f:
         text = f.read()
@@ -215,10 +227,14 @@ def preload(page, script, module, data):
         f.write(text.replace("</head>", links + "</head>", 1))
 
 
-def name_fonts(page, fonts):
+# Every page carries these lists, so they are short: the files of a kind share one hash (the
+# page builds the names: lang-<code>.<hash>.mo, <face>-<code>.<hash>.ttf).
+def name_fonts(page, fonts, digest):
     with open(page) as f:
         text = f.read()
-    meta = '<meta name="twofold-fonts" content="%s">\n' % json.dumps(fonts, sort_keys=True).replace('"', "&quot;")
+    faces = " ".join(code + ":" + ",".join(sorted(game[:-len("-" + code + ".ttf")] for game in files.values()))
+                     for code, files in sorted(fonts.items()))
+    meta = '<meta name="twofold-fonts" content="%s %s">\n' % (digest, faces)
     with open(page, "w") as f:
         f.write(text.replace("</head>", meta + "</head>", 1))
 
@@ -241,20 +257,25 @@ def site(build):
                        ["--js-output=" + part + ".js"], check=True, stdout=subprocess.DEVNULL, cwd=out)
     # later.wasm: the module's second part, when the link split it (web/split_module.py).
     code = ("later.wasm",) if os.path.exists(os.path.join(build, "later.wasm")) else ()
+    # and the pair a page in another language than English takes (its first part keeps more).
+    lang_code = (("index.lang.wasm", "later.lang.wasm") if os.path.exists(os.path.join(build, "index.lang.wasm"))
+                 else ())
+    code += lang_code
     for name in ("index.html", "index.js", "index.wasm", "index.data") + code:
         shutil.copy2(os.path.join(build, name), os.path.join(out, name))
     for part in ("index",) + AFTER:
         fixed_identifier(os.path.join(out, part + ".js"), os.path.join(out, part + ".data"))
 
     # Each language's catalogue on its own, fetched only by a page in that language; the page's
-    # head names them (a <meta> of code -> file), so no list is waited for.
+    # head names them (a <meta> of their hash and codes), so no list is waited for.
     names = {}
-    languages = {}
     lang = os.path.join(data, "lang")
-    for name in sorted(os.listdir(lang)) if os.path.isdir(lang) else []:
-        if name.endswith(".mo"):
-            shutil.copy2(os.path.join(lang, name), os.path.join(out, "lang-" + name))
-            names["lang-" + name] = languages[name[:-3]] = hashed(os.path.join(out, "lang-" + name))
+    catalogues = [name for name in sorted(os.listdir(lang)) if name.endswith(".mo")] if os.path.isdir(lang) else []
+    for name in catalogues:
+        shutil.copy2(os.path.join(lang, name), os.path.join(out, "lang-" + name))
+    lang_digest = hashed_together([os.path.join(out, "lang-" + name) for name in catalogues])
+    for name in catalogues:
+        names["lang-" + name] = f"lang-{name[:-3]}.{lang_digest}.mo"
 
     # Leaves first, then the scripts that name them, then the page that names the scripts.
     for name in ("index.wasm", "index.data") + code + tuple(part + ".data" for part in AFTER):
@@ -264,12 +285,14 @@ def site(build):
     # reads it). Not in the offline list: an English page never has them.
     fonts = {}
     cuts = os.path.join(data, "fonts")
-    for name in sorted(os.listdir(cuts)) if os.path.isdir(cuts) else []:
-        m = re.match(r"^[A-Za-z]+-[A-Za-z]+-([A-Za-z_]+)\.(otf|ttf)$", name)
-        if m:
-            shutil.copy2(os.path.join(cuts, name), os.path.join(out, name))
-            names[name] = hashed(os.path.join(out, name))
-            fonts.setdefault(m.group(1), {})[names[name]] = name
+    cut = [name for name in sorted(os.listdir(cuts)) if re.match(r"^[A-Za-z]+-[A-Za-z]+-[A-Za-z_]+\.ttf$", name)] \
+        if os.path.isdir(cuts) else []
+    for name in cut:
+        shutil.copy2(os.path.join(cuts, name), os.path.join(out, name))
+    font_digest = hashed_together([os.path.join(out, name) for name in cut])
+    for name in cut:
+        names[name] = f"{name[:-4]}.{font_digest}.ttf"
+        fonts.setdefault(name[:-4].split("-")[-1], {})[names[name]] = name
     scripts = ("index.js",) + tuple(part + ".js" for part in AFTER)
     for name in scripts:
         replace_names(os.path.join(out, name), names)
@@ -277,24 +300,28 @@ def site(build):
     for name in scripts:
         names[name] = hashed(os.path.join(out, name))
     replace_names(os.path.join(out, "index.html"), names)
-    name_fonts(os.path.join(out, "index.html"), fonts)
-    preload(os.path.join(out, "index.html"), names["index.js"], names["index.wasm"], names["index.data"])
+    name_fonts(os.path.join(out, "index.html"), fonts, font_digest)
+    preload(os.path.join(out, "index.html"), names["index.js"], None if lang_code else names["index.wasm"],
+            names["index.data"])
     with open(os.path.join(out, "index.html")) as f:
         page = f.read()
-    meta = "<meta name=\"twofold-languages\" content='" + json.dumps(languages, separators=(",", ":")) + "'>\n"
+    meta = '<meta name="twofold-languages" content="%s">\n' % " ".join([lang_digest] + [n[:-3] for n in catalogues])
+    if lang_code:
+        meta += '<meta name="twofold-code" content="%s %s">\n' % (names["index.wasm"], names["index.lang.wasm"])
     with open(os.path.join(out, "index.html"), "w") as f:
         f.write(page.replace("</head>", meta + "</head>", 1))
     for old, new in names.items():
         os.rename(os.path.join(out, old), os.path.join(out, new))
 
-    sent_alone = {sent for files_of in fonts.values() for sent in files_of}
+    sent_alone = {sent for files_of in fonts.values() for sent in files_of} | {names[n] for n in lang_code}
     files = ["index.html"] + sorted(n for n in names.values() if n not in sent_alone)
     version = hashlib.sha256("".join(files).encode()).hexdigest()[:12]
     with open(os.path.join(out, "files.json"), "w") as f:
         # For a service worker: what to fetch, and a version that changes whenever a file does.
         # "later": the scripts of what comes after the first frame, in the order to fetch them.
         json.dump({"version": version, "entry": "index.html", "first": names["index.js"],
-                   "later": [names[part + ".js"] for part in AFTER], "files": files, "fonts": fonts}, f, indent=1)
+                   "later": [names[part + ".js"] for part in AFTER], "files": files, "fonts": fonts,
+                   "langCode": [names[n] for n in lang_code]}, f, indent=1)
         f.write("\n")
 
     # The floor page, beside the game and served the same way, for the browser test's figures.

@@ -98,7 +98,10 @@ def name_manifests(site, made):
     page = site / "index.html"
     if not made or not page.is_file():
         return
-    meta = "<meta name=\"twofold-manifests\" content='" + json.dumps(made, separators=(",", ":")) + "'>\n"
+    # One hash for them all (a site named by content), else none: the page builds each name.
+    digests = {m.group(1) if (m := re.match(r"^manifest-[A-Za-z_]+\.([0-9a-f]{12})\.webmanifest$", n)) else ""
+               for n in made.values()}
+    meta = '<meta name="twofold-manifests" content="%s">\n' % (digests.pop() if len(digests) == 1 else "")
     text = re.sub(r"<meta name=\"twofold-manifests\"[^>]*>\n", "", page.read_text())
     page.write_text(text.replace("</head>", meta + "</head>", 1))
 
@@ -116,9 +119,12 @@ def name_by_content(site, made):
             new = hashed_name(path)
             path.rename(new)
             renamed[folder + "/" + path.name] = folder + "/" + new.name
-    for code, name in list(made.items()):
+    # The languages' manifests share one hash: the page's head names it once.
+    for name in made.values():
         refer(site / name, renamed)
-        new = hashed_name(site / name)
+    together = hashlib.sha256(b"".join(hashlib.sha256((site / n).read_bytes()).digest() for n in sorted(made.values())))
+    for code, name in list(made.items()):
+        new = site / f"manifest-{code}.{together.hexdigest()[:12]}.webmanifest"
         (site / name).rename(new)
         made[code] = new.name
         compress(new)
@@ -180,11 +186,14 @@ def main():
         name_manifests(site, made)
 
     # A single language's fonts come only to a page in that language, so they stay out of the
-    # offline list; the languages' own names come to every page after its first frame.
+    # offline list; the languages' own names come to every page after its first frame. So does
+    # the module of a page in another language than English: offline, such a page takes the
+    # English one, which holds the same code (its first frame then waits for the second part).
     alone = set()
     if (site / "files.json").is_file():
-        fonts = json.loads((site / "files.json").read_text()).get("fonts", {})
-        alone = {sent for code, files_of in fonts.items() if code != "names" for sent in files_of}
+        listed = json.loads((site / "files.json").read_text())
+        alone = {sent for code, files_of in listed.get("fonts", {}).items() if code != "names" for sent in files_of}
+        alone |= set(listed.get("langCode", []))
     files = []
     for rel, path in served_files(site):
         if rel in alone:
@@ -195,6 +204,27 @@ def main():
     # A new worker is a new version too, even with the same files.
     version = hashlib.sha256((worker_code + "".join(f["name"] + f["sha256"] for f in files)).encode()).hexdigest()[:16]
     build = {"version": version, "files": files}
+    # The module a page in another language takes: its sizes for the loading bar, and for the
+    # worker such a page registers (sw.js?code=lang), which caches it in place of the English
+    # pair, the file each replaces.
+    if (site / "files.json").is_file():
+        english = {name.split(".")[0]: name for name in json.loads((site / "files.json").read_text())["files"]
+                   if name.endswith(".wasm")}
+        build["alone"] = []
+        for name in json.loads((site / "files.json").read_text()).get("langCode", []):
+            body = (site / name).read_bytes()
+            build["alone"].append({"name": name, "bytes": len(body), "sha256": hashlib.sha256(body).hexdigest(),
+                                   "replaces": english.get(name.split(".")[0])})
+        # and each language's own catalogue and fonts, for that worker (BUILD.languages).
+        def entry(path):
+            body = path.read_bytes()
+            return {"name": path.name, "bytes": len(body), "sha256": hashlib.sha256(body).hexdigest()}
+        build["languages"] = {}
+        for mo in sorted(site.glob("lang-*.mo")):
+            build["languages"].setdefault(mo.name[len("lang-"):].split(".")[0], []).append(entry(mo))
+        for code, files_of in json.loads((site / "files.json").read_text()).get("fonts", {}).items():
+            if code != "names":
+                build["languages"].setdefault(code, []).extend(entry(site / sent) for sent in sorted(files_of))
     # A build that splits its data names the scripts of the later parts in its own files.json.
     split = site / "files.json"
     if split.is_file():

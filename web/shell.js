@@ -20,8 +20,10 @@
   // beside the module; an English page fetches none. The game tells the page which it uses.
   var languageList = document.querySelector('meta[name="twofold-languages"]');
   var gameLanguages = !!languageList;  // not on a floor page
+  // "<hash> de es ...": lang-<code>.<hash>.mo each (web/pack.py).
   var catalogues = {};
-  try { catalogues = languageList ? JSON.parse(languageList.content) : {}; } catch (e) { /* English alone */ }
+  var listed = languageList ? languageList.content.split(' ') : [];
+  listed.slice(1).forEach(function (code) { catalogues[code] = 'lang-' + code + '.' + listed[0] + '.mo'; });
   function has(code) { return code === 'en' || Object.prototype.hasOwnProperty.call(catalogues, code); }
   function chooseLanguage(list) {
     for (var i = 0; i < list.length; ++i) {
@@ -79,10 +81,11 @@
     : chooseLanguage(navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language]);
   // The install dialog in the page's language: the manifest made for it (web/package_app.py).
   var manifestLink = document.querySelector('link[rel="manifest"]');
-  var manifests = {}, englishManifest = manifestLink && manifestLink.getAttribute('href');
-  try { manifests = JSON.parse(document.querySelector('meta[name="twofold-manifests"]').content); } catch (e) { /* none */ }
+  var englishManifest = manifestLink && manifestLink.getAttribute('href');
+  var manifests = document.querySelector('meta[name="twofold-manifests"]');  // their one hash
   function useManifest(code) {
-    if (manifestLink) manifestLink.setAttribute('href', manifests[code] || englishManifest);
+    var own = manifests && catalogues[code] && 'manifest-' + code + (manifests.content ? '.' + manifests.content : '') + '.webmanifest';
+    if (manifestLink) manifestLink.setAttribute('href', own || englishManifest);
   }
   useManifest(startLanguage);
   function useWords(code, bytes) {
@@ -91,8 +94,25 @@
     document.documentElement.lang = code === 'qps' ? 'en' : code.replace('_', '-');
     bar.setAttribute('aria-label', tr('Loading'));
   }
+  // The module's first part: a start in another language than English runs more before its first
+  // frame (its catalogue read, letters from other faces), so its page takes a first part of its
+  // own (web/pack.py names both) and an English one carries none of it. Asked for at once.
+  var codeList = document.querySelector('meta[name="twofold-code"]');
+  var modules = codeList ? codeList.content.split(' ') : [];
+  var ownCode = gameLanguages && startLanguage !== 'en' && startLanguage !== 'qps' && modules.length > 1;
+  var moduleInUse = modules[ownCode ? 1 : 0];
+  if (moduleInUse) {
+    var early = document.createElement('link');
+    early.rel = 'preload';
+    early.as = 'fetch';
+    early.type = 'application/wasm';
+    early.crossOrigin = 'anonymous';
+    early.href = moduleInUse;
+    document.head.appendChild(early);
+  }
   window.twofoldLanguage = {
     code: startLanguage,
+    ownCode: ownCode,
     codes: Object.keys(catalogues),
     catalogue: startLanguage !== 'en' && catalogues[startLanguage] ? fetchCatalogue(startLanguage) : null,
     fetch: fetchCatalogue,
@@ -153,7 +173,7 @@
   fetch('offline.json', { cache: 'no-cache' }).then(function (r) { return r.ok ? r.json() : null; }).then(function (build) {
     listed = true;
     if (!build) return checkLaterIn();
-    build.files.forEach(function (f) { sizes[f.name] = f.bytes; });
+    build.files.concat(build.alone || []).forEach(function (f) { sizes[f.name] = f.bytes; });
     noteVersion(build.version);
     laterScripts = build.later;
     if (running) loadAfterFirstFrame();
@@ -172,7 +192,8 @@
   function sizeOf(suffix) {
     var n = 0;
     for (var name in sizes) {
-      if (name.slice(-suffix.length) === suffix && !/^shell\./.test(name) && !comesLater(name)) n += sizes[name];
+      if (name.slice(-suffix.length) !== suffix || /^shell\./.test(name) || comesLater(name)) continue;
+      if (modules.indexOf(name) < 0 || name === moduleInUse) n += sizes[name];
     }
     return n;
   }
@@ -559,7 +580,9 @@
   // (or 20 s after the first frame, should one of them not come), so it never competes with the
   // page's own downloads and can take every file from the browser's cache.
   function workOffline() {
-    navigator.serviceWorker.register('sw.js').catch(function (e) {
+    if (navigator.onLine === false) return;  // nothing to fetch now; the next visit online does it
+    // A page in another language keeps its own module and fonts offline (web/sw.js).
+    navigator.serviceWorker.register(ownCode ? 'sw.js?lang=' + startLanguage : 'sw.js').catch(function (e) {
       console.warn('twofold: cannot work offline:', e && e.message);
     });
   }

@@ -6,7 +6,8 @@
 // (a tap in that time is late, never lost), and a scene change waits for it (Code.in is in
 // Soon.txt). A start straight into another scene waits for it before main.
 (function () {
-  var url = 'later.wasm';  // web/pack.py names it by its content
+  // web/pack.py names it by its content; a page in another language takes its own (web/lang.js).
+  var url = 'later.wasm';
   var split = url !== 'later' + '.wasm';
   var codeIn = false;
   var held = [];  // what waited for the code, to run once it is in
@@ -57,7 +58,7 @@
     asked = new Promise(function (resolve) {
       var wait = 500;
       (function attempt() {
-        fetch(url).then(function (r) {
+        fetch(Module.twofoldLater || url).then(function (r) {
           if (!r.ok) throw new Error('HTTP ' + r.status);
           return r.arrayBuffer();
         }).then(function (bytes) {
@@ -87,7 +88,7 @@
     console.warn('twofold: code needed before it came (function ' + prop + ')');
     if (!module) {
       var xhr = new XMLHttpRequest();
-      xhr.open('GET', url, false);
+      xhr.open('GET', Module.twofoldLater || url, false);
       xhr.overrideMimeType('text/plain; charset=x-user-defined');
       xhr.send(null);
       var text = xhr.responseText, bytes = new Uint8Array(text.length);

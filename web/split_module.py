@@ -2,13 +2,17 @@
 """The module in two parts: what the Menu's first frames run stays in index.wasm, fetched
 before the first frame; the rest goes to later.wasm, fetched right after it (web/split.js).
 
-  split_module.py BUILD LIST [ARCHIVE...]
+  split_module.py BUILD LIST [--others OTHERS] [ARCHIVE...]
                                  BUILD/index.wasm.orig (as the link left it, with names) ->
                                  BUILD/index.wasm and BUILD/later.wasm, keeping the functions
                                  LIST names (one hash of a function's name a line; made by
                                  web/test/first_funcs.mjs), the JSON reader and every function
                                  of each ARCHIVE. The link's instrumented module is kept as
-                                 BUILD/index.instrumented.wasm for that script.
+                                 BUILD/index.instrumented.wasm for that script. With OTHERS
+                                 (what a start in another language than English runs besides),
+                                 also BUILD/index.lang.wasm and BUILD/later.lang.wasm, whose
+                                 first part keeps both lists: the page of such a start takes
+                                 that pair, so an English first part carries none of it.
   split_module.py names BUILD    every function of BUILD/index.wasm.orig, one name a line, as
                                  wasm-split writes them (what the list's hashes are made from)
   split_module.py hash NAMES     the list for the functions NAMES holds, one a line
@@ -85,24 +89,40 @@ def main():
         return
     if len(sys.argv) < 3:
         sys.exit(__doc__)
-    build, listed = sys.argv[1], sys.argv[2]
-    whole = archive_functions(sys.argv[3:])
+    build, listed, rest = sys.argv[1], sys.argv[2], sys.argv[3:]
+    others = None
+    if rest[:1] == ["--others"]:
+        others, rest = rest[1], rest[2:]
+    whole = archive_functions(rest)
     orig = os.path.join(build, "index.wasm.orig")
     shutil.copy2(os.path.join(build, "index.wasm"), os.path.join(build, "index.instrumented.wasm"))
-    with open(listed) as f:
-        wanted = {line.strip() for line in f if line.strip() and not line.startswith("#")}
     names = all_names(orig)
-    keep = [n for n in names if digest(n) in wanted or n in whole or WHOLE.search(unescape(n))]
-    with tempfile.TemporaryDirectory() as tmp:
-        keep_file = os.path.join(tmp, "keep.txt")
-        with open(keep_file, "w") as f:
-            f.write("".join(n + "\n" for n in keep))
-        # index.wasm.placeholders: which function a "code needed before it came" line names.
-        split(orig, keep_file, os.path.join(build, "index.wasm"), os.path.join(build, "later.wasm"),
-              extra=["--placeholdermap"])
-    found = {digest(n) for n in names} & wanted
-    print(f"split_module: {len(keep)} of {len(names)} functions before the first frame "
-          f"({len(wanted) - len(found)} listed ones not in this build)")
+
+    def part(wanted, first, second, who):
+        keep = [n for n in names if digest(n) in wanted or n in whole or WHOLE.search(unescape(n))]
+        with tempfile.TemporaryDirectory() as tmp:
+            keep_file = os.path.join(tmp, "keep.txt")
+            with open(keep_file, "w") as f:
+                f.write("".join(n + "\n" for n in keep))
+            # <first>.placeholders: which function a "code needed before it came" line names.
+            split(orig, keep_file, os.path.join(build, first), os.path.join(build, second),
+                  extra=["--placeholdermap"])
+        found = {digest(n) for n in names} & wanted
+        print(f"split_module: {len(keep)} of {len(names)} functions before the first frame {who}"
+              f"({len(wanted) - len(found)} listed ones not in this build)")
+
+    english = read_list(listed)
+    part(english, "index.wasm", "later.wasm", "")
+    for stale in ("index.lang.wasm", "later.lang.wasm"):
+        if os.path.exists(os.path.join(build, stale)):
+            os.remove(os.path.join(build, stale))
+    if others:
+        part(english | read_list(others), "index.lang.wasm", "later.lang.wasm", "in another language ")
+
+
+def read_list(path):
+    with open(path) as f:
+        return {line.strip() for line in f if line.strip() and not line.startswith("#")}
 
 
 if __name__ == "__main__":

@@ -2,8 +2,20 @@
 // every file the page may ask for, with its size and SHA-256, and a version made from them.
 // One cache per version, filled whole or not at all; a page is served from one version only.
 const BUILD = self.TWOFOLD_BUILD || { version: 'none', files: [] };
+// A page in another language than English registers sw.js?lang=CODE: its copy holds the module
+// made for those pages (web/split_module.py) in place of the English one, and that language's
+// catalogue and fonts (BUILD.languages). A page in English (the player chose it since) is given
+// that module when it asks for its own: it holds the same code.
+const LANG = new URL(self.location.href).searchParams.get('lang') || 'en';
+const OWN = LANG !== 'en';
+const alias = new Map();  // a file asked for -> the file this version cached for it
+if (OWN) {
+  const own = new Map((BUILD.alone || []).filter((f) => f.sha256 && f.replaces).map((f) => [f.replaces, f]));
+  BUILD.files = BUILD.files.map((f) => own.get(f.name) || f).concat((BUILD.languages || {})[LANG] || []);
+  for (const [english, f] of own) alias.set(english, f.name);
+}
 const PREFIX = 'twofold-';
-const CACHE = PREFIX + BUILD.version;
+const CACHE = PREFIX + BUILD.version + (OWN ? '-' + LANG : '');
 const PAGE = 'index.html';
 const names = new Set(BUILD.files.map((f) => f.name));
 
@@ -98,5 +110,6 @@ self.addEventListener('fetch', (event) => {
     if (name === PAGE) event.respondWith(navigate(event));
     return;
   }
-  if (names.has(name)) event.respondWith(fromCache(name, request));
+  const cached = alias.get(name) || name;
+  if (names.has(cached)) event.respondWith(fromCache(cached, request));
 });

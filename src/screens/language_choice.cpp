@@ -10,6 +10,20 @@
 
 namespace twofold::language_choice {
 
+namespace {
+
+LanguageSetup& completed(Engine& engine) {
+  LanguageSetup& setup = engine.service<LanguageSetup>();
+  if (setup.complete) {
+    auto complete = std::move(setup.complete);
+    setup.complete = nullptr;
+    complete(setup);
+  }
+  return setup;
+}
+
+}  // namespace
+
 std::string decide(const LanguageSetup& setup, const std::string& stored) {
   if (!setup.pinned.empty()) return setup.pinned;
   if (setup.headless) return "en";
@@ -18,7 +32,7 @@ std::string decide(const LanguageSetup& setup, const std::string& stored) {
 }
 
 std::vector<std::string> available(Engine& engine) {
-  const LanguageSetup& setup = engine.service<LanguageSetup>();
+  const LanguageSetup& setup = completed(engine);
   std::vector<std::string> out;
   for (const lang::Language& l : lang::languages()) {
     const std::string code = l.code;
@@ -34,15 +48,23 @@ std::vector<std::string> available(Engine& engine) {
 }
 
 void start(Engine& engine) {
-  const LanguageSetup& setup = engine.service<LanguageSetup>();
+  LanguageSetup& setup = engine.service<LanguageSetup>();
   const std::string stored = engine.prefs().getString(PrefKey::Language, "");
   if (!stored.empty() && !lang::findLanguage(stored))
     engine.log().warning("Language: the stored choice '" + stored + "' is no language of the game; ignored");
-  language_choice::apply(engine, decide(setup, stored));
+  const std::string code = decide(setup, stored);
+  // English needs no catalogue: an English start never runs apply(), so the browser's first
+  // part of the module (web/split_module.py) carries none of it.
+  if (code == "en") {
+    setup.waiting.clear();
+    if (lang::current() != "en") lang::use("en", {});
+    return;
+  }
+  language_choice::apply(engine, code);
 }
 
 bool apply(Engine& engine, const std::string& code) {
-  LanguageSetup& setup = engine.service<LanguageSetup>();
+  LanguageSetup& setup = completed(engine);
   lang::Catalog catalog;
   bool found = code == "en" || code == lang::kPseudo;
   std::string why = "is missing";

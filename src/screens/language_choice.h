@@ -24,6 +24,9 @@ struct LanguageSetup {
   std::function<void(const std::string& code)> fetch;
   std::vector<std::string> fetchable;  // the codes `fetch` can bring
   std::string waiting;                 // the language fetched for, until it arrives
+  // The rest of the setup (folders, fetch), made the first time it is needed: the Options row,
+  // a language to put in use. An English start in the browser so never runs it.
+  std::function<void(LanguageSetup&)> complete;
 };
 
 namespace language_choice {

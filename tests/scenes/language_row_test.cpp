@@ -130,5 +130,37 @@ TEST_F(LanguageRowTest, AMissingOrBrokenCatalogueLeavesTheWordsEnglish) {
   }
 }
 
+TEST_F(LanguageRowTest, TheRestOfTheSetupIsMadeOnlyOnceACatalogueIsWanted) {
+  provide("pl");
+  int made = 0;
+  const auto complete = [&made, this](LanguageSetup& s) {
+    ++made;
+    s.folders = {folder_};
+  };
+  {
+    // An English start wants none: the browser's English page never runs it.
+    Headless h({.withGameScenes = true});
+    LanguageSetup& setup = h.engine().service<LanguageSetup>();
+    setup.complete = complete;
+    language_choice::start(h.engine());
+    EXPECT_EQ(0, made);
+    EXPECT_EQ("en", lang::current());
+    // The Options row's list needs the folders: made then, and once.
+    EXPECT_EQ(std::vector<std::string>({"en", "pl"}), language_choice::available(h.engine()));
+    EXPECT_EQ(std::vector<std::string>({"en", "pl"}), language_choice::available(h.engine()));
+    EXPECT_EQ(1, made);
+  }
+  {
+    // A start in another language needs its catalogue before the first frame.
+    Headless h({.withGameScenes = true});
+    LanguageSetup& setup = h.engine().service<LanguageSetup>();
+    setup.complete = complete;
+    setup.pinned = "pl";
+    language_choice::start(h.engine());
+    EXPECT_EQ(2, made);
+    EXPECT_EQ("pl", lang::current());
+  }
+}
+
 }  // namespace
 }  // namespace twofold

@@ -241,6 +241,29 @@ test('offline: after one visit, a reload without a network starts the game from 
   }
 });
 
+test('offline in another language: the page\u2019s own module comes from the cache, and an English page is given it too', async () => {
+  const context = await browser.newContext({ ...phone, locale: 'ja-JP' });
+  try {
+    const page = await open(context);
+    await offlineReady(page);
+    // The worker a Japanese page registers cached the other languages' module, not the English one.
+    const cached = await page.evaluate(async () => (await (await caches.open((await caches.keys())[0])).keys()).map((r) => new URL(r.url).pathname));
+    assert.ok(cached.some((f) => /^\/index\.lang\./.test(f)) && !cached.some((f) => /^\/index\.[0-9a-f]+\.wasm$/.test(f)), cached.join(' '));
+    goOffline(true);
+    await context.setOffline(true);
+    for (const query of ['', '?language=en']) {
+      await page.goto(`${origin}/${query}`);
+      await firstFrame(page);
+      const d = JSON.parse(await page.evaluate(() => Module.twofoldDump()));
+      assert.equal(d.scene, 'Menu');
+    }
+    assert.deepEqual(page.problems, []);
+  } finally {
+    goOffline(false);
+    await context.close();
+  }
+});
+
 // The module's script, by whatever name the build gave it.
 const moduleScript = async (site) => {
   const page = await readFile(path.join(site, 'index.html'), 'utf8');

@@ -1,4 +1,6 @@
-// Remakes web/first_funcs.txt, the functions the module's first part keeps (web/split_module.py):
+// Remakes web/first_funcs.txt, the functions the module's first part keeps (web/split_module.py),
+// and web/first_funcs_lang.txt, what a start in another language runs besides (its page takes a
+// first part that keeps both):
 // plays the instrumented module the link left (build-web/index.instrumented.wasm) in Chromium
 // through the starts a player can have (each of the four shapes, a first and a returning visit,
 // a language with its own letters, less motion), each up to its first frame and a few seconds
@@ -22,8 +24,12 @@ const primary = files.files.find((f) => /^index\.[0-9a-f]+\.wasm$/.test(f));
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'twofold-first-'));
 const copy = path.join(tmp, 'site');
 fs.cpSync(site, copy, { recursive: true });
-fs.copyFileSync(instrumented, path.join(copy, primary));
-for (const ext of ['.br', '.gz']) fs.rmSync(path.join(copy, primary + ext), { force: true });
+// and the first part a page in another language takes, too.
+const primaries = [primary, ...(files.langCode || []).filter((f) => /^index\./.test(f))];
+for (const name of primaries) {
+  fs.copyFileSync(instrumented, path.join(copy, name));
+  for (const ext of ['.br', '.gz']) fs.rmSync(path.join(copy, name + ext), { force: true });
+}
 
 const { server, origin } = await serveSite(copy);
 const browser = await launchChromium();
@@ -37,9 +43,10 @@ const starts = [
   ['tablet', tablet, '/', {}],
   ['sideways', sideways, '/', {}],
   ['desktop', desktop, '/', { visits: 2 }],
-  ['japanese', phone, '/?language=ja', {}],
-  ['russian', desktop, '/?language=ru', {}],
-  ['french browser', { ...phone, locale: 'fr-FR' }, '/', {}],
+  // Starts in other languages: their own list.
+  ['japanese', phone, '/?language=ja', { other: true }],
+  ['russian', desktop, '/?language=ru', { other: true }],
+  ['french browser', { ...phone, locale: 'fr-FR' }, '/', { other: true }],
   ['calm', phone, '/', { media: { reducedMotion: 'reduce' } }],
   // The browser test's own starts: a seed, a setting.
   ['seeded', phone, '/?seed=3&set=Animations=0', {}],
@@ -56,6 +63,7 @@ const starts = [
   }],
 ];
 const profiles = [];
+const english = [];
 for (const [name, options, url, how] of starts) {
   const context = await browser.newContext(options);
   const page = await context.newPage();
@@ -97,22 +105,32 @@ for (const [name, options, url, how] of starts) {
   const file = path.join(tmp, name + '.prof');
   fs.writeFileSync(file, Buffer.from(bytes));
   profiles.push(file);
+  if (!how.other) english.push(file);
   await context.close();
 }
 await browser.close();
 server.kill();
 
 const features = ['--enable-exception-handling', '--enable-bulk-memory', '--enable-mutable-globals', '--enable-sign-ext'];
-const merged = path.join(tmp, 'merged.prof');
-execFileSync('wasm-split', ['--merge-profiles', ...profiles, '-o', merged, ...features]);
 const orig = path.join(build, 'index.wasm.orig');
-execFileSync('wasm-split', ['--split', orig, '--profile=' + merged, '-o1', path.join(tmp, 'a.wasm'), '-o2', path.join(tmp, 'b.wasm'), '--symbolmap', ...features]);
 const all = new Set(execFileSync('python3', [path.join(web, 'split_module.py'), 'names', build], { maxBuffer: 64 << 20 }).toString().split('\n'));
-const kept = fs.readFileSync(path.join(tmp, 'a.wasm.symbols'), 'utf8').split('\n').map((l) => l.slice(l.indexOf(':') + 1)).filter((n) => all.has(n) && n);
-fs.writeFileSync(path.join(tmp, 'kept.txt'), kept.join('\n') + '\n');
-const hashes = execFileSync('python3', [path.join(web, 'split_module.py'), 'hash', path.join(tmp, 'kept.txt')]).toString();
+// The hashes of the functions a set of profiles ran.
+function ran(files, tag) {
+  const merged = path.join(tmp, tag + '.prof');
+  execFileSync('wasm-split', ['--merge-profiles', ...files, '-o', merged, ...features]);
+  execFileSync('wasm-split', ['--split', orig, '--profile=' + merged, '-o1', path.join(tmp, tag + '-a.wasm'), '-o2', path.join(tmp, tag + '-b.wasm'), '--symbolmap', ...features]);
+  const kept = fs.readFileSync(path.join(tmp, tag + '-a.wasm.symbols'), 'utf8').split('\n').map((l) => l.slice(l.indexOf(':') + 1)).filter((n) => all.has(n) && n);
+  fs.writeFileSync(path.join(tmp, tag + '.txt'), kept.join('\n') + '\n');
+  const hashes = execFileSync('python3', [path.join(web, 'split_module.py'), 'hash', path.join(tmp, tag + '.txt')]).toString();
+  return hashes.split('\n').filter((h) => h);
+}
+const inEnglish = ran(english, 'english');
+const known = new Set(inEnglish);
+const besides = ran(profiles, 'all').filter((h) => !known.has(h));
+const how = '# Made by web/test/first_funcs.mjs: run it again when the browser test says code was needed before it came.\n';
 fs.writeFileSync(path.join(web, 'first_funcs.txt'),
-  '# The functions the Menu\'s first frames run, by a hash of each name (web/split_module.py).\n' +
-  '# Made by web/test/first_funcs.mjs: run it again when the browser test says code was needed before it came.\n' + hashes);
+  '# The functions the Menu\'s first frames run, by a hash of each name (web/split_module.py).\n' + how + inEnglish.join('\n') + '\n');
+fs.writeFileSync(path.join(web, 'first_funcs_lang.txt'),
+  '# What a start in another language than English runs besides (web/split_module.py --others).\n' + how + besides.join('\n') + '\n');
 fs.rmSync(tmp, { recursive: true, force: true });
-console.log(`first_funcs: ${kept.length} functions kept of ${all.size - 1}`);
+console.log(`first_funcs: ${inEnglish.length} functions kept of ${all.size - 1}, and ${besides.length} more in another language`);

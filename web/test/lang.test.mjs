@@ -12,22 +12,36 @@ const label = (d, name) => {
   return key ? d.labels[key] : undefined;
 };
 
-async function open(context, query = '') {
+async function open(context, query = '', { block } = {}) {
   const page = await context.newPage();
+  if (block) await page.route(block, (route) => route.abort());
   const fetched = [];
   page.on('request', (r) => fetched.push(new URL(r.url()).pathname));
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
+  // A call into code the first part left out ("code needed before it came") is an error here,
+  // as is any other warning but the one a blocked file makes.
+  const said = [];
+  page.on('console', (m) => {
+    said.push(m.text());
+    if (m.type() === 'warning' && !block) errors.push(m.text());
+  });
   await page.goto(origin + '/' + query);
+  await page.waitForFunction(() => window.Module && Module.calledRun, null, { timeout: 30000 });
   const d = await until(page, 'the Menu', (s) => s && s.scene === 'Menu', 30000);
-  return { page, fetched, errors, d };
+  return { page, fetched, errors, said, d };
 }
 const catalogues = (fetched) => fetched.filter((f) => /^\/lang-/.test(f));
+// The module's parts a page fetched, by kind: index.wasm, later.lang.wasm ...
+const code = (fetched) => [...new Set(fetched.filter((f) => /\.wasm$/.test(f)).map((f) => f.slice(1).replace(/\.[0-9a-f]{12}\./, '.')))].sort();
 
 test('a Japanese browser gets Japanese screens and only the Japanese catalogue', async () => {
   const context = await browser.newContext({ locale: 'ja-JP' });
   const { page, fetched, errors, d } = await open(context);
   assert.deepEqual(catalogues(fetched).map((f) => f.split('.')[0]), ['/lang-ja']);
+  // The module made for other languages than English, none of the English one.
+  await page.waitForFunction(() => Module.twofoldFetchCode && Module.twofoldFetchCode(), null, { timeout: 20000 });
+  assert.deepEqual(code(fetched), ['index.lang.wasm', 'later.lang.wasm']);
   const play = label(d, 'PlayClassicBtnLabel');
   assert.ok(play && play !== 'Play classic' && /[\u3040-\u30ff\u4e00-\u9fff]/.test(play), `the Menu's words: ${play}`);
   assert.equal(await page.evaluate(() => document.documentElement.lang), 'ja');
@@ -42,12 +56,37 @@ test('a Japanese browser gets Japanese screens and only the Japanese catalogue',
   await context.close();
 });
 
+test('a page asked for Russian starts in Russian on the module made for other languages, with nothing of it called before it came', async () => {
+  const context = await browser.newContext({ locale: 'en-US', viewport: { width: 1280, height: 720 } });
+  const { page, fetched, errors, d } = await open(context, '?language=ru');
+  assert.ok(/[\u0400-\u04ff]/.test(label(d, 'PlayClassicBtnLabel') || ''), label(d, 'PlayClassicBtnLabel'));
+  await page.waitForFunction(() => Module.twofoldFetchCode && Module.twofoldFetchCode(), null, { timeout: 20000 });
+  assert.deepEqual(code(fetched), ['index.lang.wasm', 'later.lang.wasm']);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
 test('an English browser fetches no catalogue', async () => {
   const context = await browser.newContext({ locale: 'en-GB' });
   const { page, fetched, errors, d } = await open(context);
   assert.deepEqual(catalogues(fetched), []);
+  await page.waitForFunction(() => Module.twofoldFetchCode && Module.twofoldFetchCode(), null, { timeout: 20000 });
+  assert.deepEqual(code(fetched), ['index.wasm', 'later.wasm']);
   assert.equal(label(d, 'PlayClassicBtnLabel'), 'Play classic');
   assert.match(await page.evaluate(() => document.querySelector('link[rel="manifest"]').getAttribute('href')), /^manifest\./);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('offline, a Japanese page takes the English module and still starts in Japanese', async () => {
+  // The offline list keeps the English module alone: the other languages' one does not come.
+  const context = await browser.newContext({ locale: 'ja-JP' });
+  const { page, fetched, errors, said, d } = await open(context, '', { block: /\/index\.lang\./ });
+  assert.ok(/[\u3040-\u30ff\u4e00-\u9fff]/.test(label(d, 'PlayClassicBtnLabel') || ''), label(d, 'PlayClassicBtnLabel'));
+  assert.deepEqual(code(fetched), ['index.lang.wasm', 'index.wasm', 'later.wasm']);
+  // Main waited for the second part: nothing of it was called before it came.
+  assert.ok(said.some((t) => /the module for ja did not come/.test(t)), said.join('\n'));
+  assert.ok(!said.some((t) => /code needed before it came/.test(t)), said.join('\n'));
   assert.deepEqual(errors, []);
   await context.close();
 });

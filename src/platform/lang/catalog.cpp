@@ -120,11 +120,12 @@ int pluralForm(std::string_view code, unsigned long long n) {
   return n != 1;
 }
 
-const std::vector<Language>& languages() {
+std::span<const Language> languages() {
   // U+202F (narrow no-break space) in French, U+00A0 in Polish and Russian: a group never
   // breaks across lines. The CJK languages group with commas, as their players read scores.
+  // A constant table: nothing to build at run time.
   using P = Plurals;
-  static const std::vector<Language> all = {
+  static constexpr Language all[] = {
       {"en", "English", ",", P::OneOther},
       {"de", "Deutsch", ".", P::OneOther},
       {"fr", "Français", "\u202F", P::OneUpToOne},
@@ -287,17 +288,30 @@ const char* lookup(std::string_view key, const char* english, int form = 0) {
   return found < end && *found ? found : english;
 }
 
+// No catalogue in use (English, or a language whose words did not come): the English text, as
+// written, without a lookup. An English page so never runs one, and the browser's first part of
+// the module (web/split_module.py) carries none of it.
+bool untranslated() {
+  const lang::State& s = lang::state();
+#ifndef __EMSCRIPTEN__
+  if (s.code == lang::kPseudo) return false;
+#endif
+  return s.catalog.size() == 0;
+}
+
 }  // namespace
 
-const char* tr(const char* msgid) { return lookup(msgid, msgid); }
+const char* tr(const char* msgid) { return untranslated() ? msgid : lookup(msgid, msgid); }
 
 const char* trn(const char* singular, const char* plural, long long n) {
   const unsigned long long count = n < 0 ? 0ull - static_cast<unsigned long long>(n) : n;
   // English (and whatever is untranslated) is one and other; a translation counts its own way.
+  if (untranslated()) return count == 1 ? singular : plural;
   return lookup(singular, count == 1 ? singular : plural, lang::pluralForm(lang::state().code, count));
 }
 
 const char* trc(const char* context, const char* msgid) {
+  if (untranslated()) return msgid;
   std::string key = context;
   key += '\x04';
   key += msgid;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -72,7 +73,7 @@ struct Language {
 };
 
 // Every language in the order the Options row lists them; English first.
-const std::vector<Language>& languages();
+std::span<const Language> languages();
 const Language* findLanguage(std::string_view code);
 
 // The pseudo-language: English made ~40 % longer with accents above and below, for seeing what

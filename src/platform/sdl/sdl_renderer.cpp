@@ -347,6 +347,17 @@ SDL_Surface* renderWrapped(const Faces& faces, const std::string& text, int wrap
   return out;
 }
 
+// Whether `face` lacks a letter of `text`. Most texts have every letter in the game's face, and
+// then no other is looked for: an English page never runs fallbacksFor(), so the browser's first
+// part of the module (web/split_module.py) carries none of it.
+bool lacksLetters(const std::string& text, TTF_Font* face) {
+  for (size_t at = 0; at < text.size();) {
+    const char32_t c = nextCodePoint(text, at);
+    if (c >= 0x20 && !TTF_GlyphIsProvided32(face, c)) return true;
+  }
+  return false;
+}
+
 // Which CJK cut a text leans to by its own letters: Hangul is Korean, kana Japanese.
 std::string scriptLanguage(const std::string& text) {
   bool kana = false;
@@ -450,7 +461,6 @@ TTF_Font* SdlRenderer::fallbackFont(Fallback& fb, int pixels) {
 }
 
 std::vector<TTF_Font*> SdlRenderer::fallbacksFor(const std::string& text, TTF_Font* primary, int pixels) {
-  // Most texts have every letter in the game's face, and then nothing more is looked for.
   std::vector<char32_t> missing;
   for (size_t at = 0; at < text.size();) {
     const char32_t c = nextCodePoint(text, at);
@@ -518,7 +528,7 @@ const SdlRenderer::CachedText* SdlRenderer::text(const DrawItem& item, int pixel
   if (!f) return nullptr;
   // The bundled face is already extra bold; faux bold on top of it only smears the letters.
   TTF_SetFontStyle(f, TTF_STYLE_NORMAL);
-  Faces faces{f, fallbacksFor(item.text, f, pixels)};
+  Faces faces{f, lacksLetters(item.text, f) ? fallbacksFor(item.text, f, pixels) : std::vector<TTF_Font*>{}};
   int lines = 0;
   SDL_Surface* s = renderWrapped(faces, item.text, wrap, item.align, lines);
   if (!s) return nullptr;
@@ -639,7 +649,7 @@ int SdlRenderer::fitPixels(const DrawItem& item, int pixels, int wrap, int boxH)
     p = std::max(least, p - std::max(1, p / 10));
     TTF_Font* f = font(p);
     if (!f) break;
-    const Faces faces{f, fallbacksFor(item.text, f, p)};
+    const Faces faces{f, lacksLetters(item.text, f) ? fallbacksFor(item.text, f, p) : std::vector<TTF_Font*>{}};
     const LineMetrics m = metricsOf(faces);
     const auto measure = [&](size_t from, size_t to) { return widthOf(faces, item.text, from, to); };
     const size_t lines =
