@@ -16,7 +16,7 @@ namespace twofold {
 namespace {
 
 using testing::Headless;
-const char* const kWarning = "The ad did not finish due to an error.";
+const char* const kAdFailedWarning = "The ad did not finish due to an error.";
 
 // The real Game scene, reached from a scene that holds the ad controller, with the reward
 // ready when the game starts.
@@ -95,7 +95,7 @@ TEST(AdsGame, ARewardWatchedToTheEndContinuesTheGameOnce) {
   EXPECT_EQ(g.main().getScore(), 321);
   EXPECT_EQ(board_test::text(g.h, "ScoreText"), score);
   EXPECT_EQ(g.finalText(), final);
-  EXPECT_EQ(g.h.log().count(kWarning), 0);
+  EXPECT_EQ(g.h.log().count(kAdFailedWarning), 0);
   g.h.advance(2.0f);
   EXPECT_EQ(board_test::countNumbers(g.main()), left) << "nothing more is removed later";
   EXPECT_TRUE(g.keysMoveTheBoard());
@@ -134,7 +134,7 @@ TEST(AdsGame, AFailedRewardKeepsThePanelAndLogsOneWarning) {
   g.sdk().settings().failShows = true;
   ASSERT_TRUE(g.h.click("RewardButton"));
   g.h.step();
-  EXPECT_EQ(g.h.log().count(kWarning), 1);
+  EXPECT_EQ(g.h.log().count(kAdFailedWarning), 1);
   EXPECT_TRUE(g.panelShown());
   EXPECT_EQ(board_test::countNumbers(g.main()), 16);
 }

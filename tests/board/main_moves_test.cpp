@@ -9,32 +9,32 @@ namespace {
 
 using namespace board_test;
 
-enum class Dir { Left, Right, Up, Down };
-const char* dirName(Dir d) {
+enum class BoardDir { Left, Right, Up, Down };
+const char* dirName(BoardDir d) {
   switch (d) {
-    case Dir::Left: return "left";
-    case Dir::Right: return "right";
-    case Dir::Up: return "up";
+    case BoardDir::Left: return "left";
+    case BoardDir::Right: return "right";
+    case BoardDir::Up: return "up";
     default: return "down";
   }
 }
 
-void move(Main& m, Dir d) {
+void move(Main& m, BoardDir d) {
   switch (d) {
-    case Dir::Left: m.StackLeft(); break;
-    case Dir::Right: m.StackRight(); break;
-    case Dir::Up: m.StackUp(); break;
-    case Dir::Down: m.StackDown(); break;
+    case BoardDir::Left: m.StackLeft(); break;
+    case BoardDir::Right: m.StackRight(); break;
+    case BoardDir::Up: m.StackUp(); break;
+    case BoardDir::Down: m.StackDown(); break;
   }
 }
 
 // Position i of the line under test, counted from the wall the move pushes toward.
-void cellOf(Dir d, int line, int i, int n, int& x, int& y) {
+void cellOf(BoardDir d, int line, int i, int n, int& x, int& y) {
   switch (d) {
-    case Dir::Left: x = i, y = line; break;
-    case Dir::Right: x = n - 1 - i, y = line; break;
-    case Dir::Up: x = line, y = n - 1 - i; break;
-    case Dir::Down: x = line, y = i; break;
+    case BoardDir::Left: x = i, y = line; break;
+    case BoardDir::Right: x = n - 1 - i, y = line; break;
+    case BoardDir::Up: x = line, y = n - 1 - i; break;
+    case BoardDir::Down: x = line, y = i; break;
   }
 }
 
@@ -55,7 +55,7 @@ const LineCase kLines[] = {
 };
 
 TEST(MainMoves, LineExamplesInAllFourDirections) {
-  for (Dir d : {Dir::Left, Dir::Right, Dir::Up, Dir::Down})
+  for (BoardDir d : {BoardDir::Left, BoardDir::Right, BoardDir::Up, BoardDir::Down})
     for (const LineCase& c : kLines) {
       auto h = makeBoard();
       Main& m = mainOf(*h);

@@ -208,15 +208,15 @@ TEST(SkinPictures, TheContrastSkinsTilesAreToldApartWithAnyColourVision) {
 
 // --------------------------------------------------------------- in the running game
 
-struct Shape {
+struct WindowSize {
   int w, h;
 };
-constexpr Shape kShapes[] = {{390, 844}, {820, 1180}, {1280, 720}, {844, 390}};
+constexpr WindowSize kWindowSizes[] = {{390, 844}, {820, 1180}, {1280, 720}, {844, 390}};
 
 class SkinScreens : public BinaryTest {
  protected:
   // A screenshot and dump of `frames` frames with `skin` after `script`.
-  Json shoot(int skin, const Shape& s, const std::string& script, long frames, fs::path& png,
+  Json shoot(int skin, const WindowSize& s, const std::string& script, long frames, fs::path& png,
              const std::string& more = "") {
     fs::remove_all(dir_ / "data");
     fs::create_directories(dir_ / "data");
@@ -236,7 +236,7 @@ class SkinScreens : public BinaryTest {
 TEST_F(SkinScreens, TheContrastSkinReadsInTheGameAtEveryShape) {
   // A game in progress holding every number from 2 to 4096 and four empty cells.
   const std::string board = " --set 'ResumeBoard_4=1 4 100 2 4 8 16 32 64 128 256 512 1024 2048 4096 0 0 0 0'";
-  for (const Shape& shape : kShapes) {
+  for (const WindowSize& shape : kWindowSizes) {
     SCOPED_TRACE(std::to_string(shape.w) + "x" + std::to_string(shape.h));
     fs::path png;
     Json d = shoot(kContrast, shape, "30 click PlayClassicBtn\n", 120, png, board);
@@ -300,7 +300,7 @@ TEST_F(SkinScreens, TheContrastSkinReadsInTheGameAtEveryShape) {
 // every skin at every shape.
 TEST_F(SkinScreens, RoundButtonsStandOutFromEveryBackdrop) {
   for (int skin = 0; skin < 5; ++skin)
-    for (const Shape& shape : kShapes) {
+    for (const WindowSize& shape : kWindowSizes) {
       SCOPED_TRACE(std::string(kSkins[skin]) + " " + std::to_string(shape.w) + "x" + std::to_string(shape.h));
       for (bool game : {false, true}) {
         fs::path png;
@@ -340,9 +340,9 @@ TEST_F(SkinScreens, TheFocusRingStandsOutOnEverySkin) {
       const std::string start = game ? "30 click PlayClassicBtn\n" : "";
       const long frames = game ? 140 : 60;
       fs::path plain, focused;
-      shoot(skin, kShapes[0], start, frames, plain);
+      shoot(skin, kWindowSizes[0], start, frames, plain);
       fs::rename(plain, dir_ / "plain.png");
-      Json d = shoot(skin, kShapes[0], start + std::to_string(frames - 20) + " key Tab\n", frames, focused);
+      Json d = shoot(skin, kWindowSizes[0], start + std::to_string(frames - 20) + " key Tab\n", frames, focused);
       Picture without(dir_ / "plain.png"), with(focused);
       ASSERT_TRUE(without.s && with.s) << IMG_GetError();
       const Json* ring = nullptr;

@@ -6,13 +6,13 @@
 namespace twofold::grid_test {
 namespace {
 
-enum class Dir { Left, Right, Up, Down };
-const char* dirName(Dir d) {
+enum class GridDir { Left, Right, Up, Down };
+const char* dirName(GridDir d) {
   switch (d) {
-    case Dir::Left: return "left";
-    case Dir::Right: return "right";
-    case Dir::Up: return "up";
-    case Dir::Down: return "down";
+    case GridDir::Left: return "left";
+    case GridDir::Right: return "right";
+    case GridDir::Up: return "up";
+    case GridDir::Down: return "down";
   }
   return "?";
 }
@@ -42,30 +42,30 @@ const LineCase kLines[] = {
 };
 
 // Cell of index i (counted from the wall) on line `line` for a move in `d`.
-glm::ivec2 cellOf(Dir d, int line, int i) {
+glm::ivec2 cellOf(GridDir d, int line, int i) {
   switch (d) {
-    case Dir::Left: return {i, line};
-    case Dir::Right: return {3 - i, line};
-    case Dir::Up: return {line, i};
-    case Dir::Down: return {line, 3 - i};
+    case GridDir::Left: return {i, line};
+    case GridDir::Right: return {3 - i, line};
+    case GridDir::Up: return {line, i};
+    case GridDir::Down: return {line, 3 - i};
   }
   return {};
 }
 
 struct GridMoves : GridFixture {
-  bool move(Dir d) {
+  bool move(GridDir d) {
     switch (d) {
-      case Dir::Left: return grid->MoveTilesLeft();
-      case Dir::Right: return grid->MoveTilesRight();
-      case Dir::Up: return grid->MoveTilesUp();
-      case Dir::Down: return grid->MoveTilesDown();
+      case GridDir::Left: return grid->MoveTilesLeft();
+      case GridDir::Right: return grid->MoveTilesRight();
+      case GridDir::Up: return grid->MoveTilesUp();
+      case GridDir::Down: return grid->MoveTilesDown();
     }
     return false;
   }
 };
 
 TEST_F(GridMoves, EveryLineInEveryDirection) {
-  for (Dir d : {Dir::Left, Dir::Right, Dir::Up, Dir::Down}) {
+  for (GridDir d : {GridDir::Left, GridDir::Right, GridDir::Up, GridDir::Down}) {
     for (const LineCase& c : kLines) {
       // Each case on its own line of a fresh board; the line changes so every row and column is used.
       grid->Reset();

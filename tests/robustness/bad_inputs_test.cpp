@@ -76,7 +76,7 @@ class BadResources : public ::testing::Test {
   fs::path root;
 };
 
-struct ConfigCase {
+struct BadConfigCase {
   const char* name;
   std::function<void(const fs::path&)> spoil;
   const char* expectedLine;  // the one warning that names the problem
@@ -84,7 +84,7 @@ struct ConfigCase {
 };
 
 TEST_F(BadResources, AnyProjectConfigurationStillGivesAPlayableGame) {
-  const ConfigCase cases[] = {
+  const BadConfigCase cases[] = {
       {"missing", [](const fs::path& f) { fs::remove(f); }, "is missing or empty", true},
       {"empty", [](const fs::path& f) { std::ofstream(f, std::ios::trunc); }, "is missing or empty", true},
       {"not JSON", [](const fs::path& f) { std::ofstream(f) << "skinsInResorces = 4\n{{{"; }, "is not valid JSON",

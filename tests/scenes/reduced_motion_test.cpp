@@ -17,9 +17,9 @@ namespace {
 
 using testing::Headless;
 
-const Key kKeys[] = {Key::Left, Key::Right, Key::Up, Key::Down};
+const Key kMoveKeys[] = {Key::Left, Key::Right, Key::Up, Key::Down};
 
-std::unique_ptr<Headless> game(bool reduced, uint32_t seed) {
+std::unique_ptr<Headless> motionGame(bool reduced, uint32_t seed) {
   auto h = std::make_unique<Headless>(Headless::Options{.seed = seed, .withGameScenes = true});
   h->input().setScreenSize(390, 844);
   if (reduced) h->prefs().setInt("Animations", 1);
@@ -49,10 +49,10 @@ int animatedFramesOfAMove(Headless& h, Key key) {
 
 TEST(ReducedMotion, AMoveDrawsFarFewerAnimatedFrames) {
   int full = 0, reduced = 0, moves = 0;
-  auto a = game(false, 21), b = game(true, 21);
+  auto a = motionGame(false, 21), b = motionGame(true, 21);
   std::mt19937 pick(9);
   for (int i = 0; i < 12; ++i) {
-    const Key k = kKeys[pick() % 4];
+    const Key k = kMoveKeys[pick() % 4];
     const Json before = dumpMainBoard(a->engine())["board"]["cells"];
     full += animatedFramesOfAMove(*a, k);
     reduced += animatedFramesOfAMove(*b, k);
@@ -70,13 +70,13 @@ TEST(ReducedMotion, AMoveDrawsFarFewerAnimatedFrames) {
 // Nothing moves or changes size: every cell is at its place at its rest size in every frame,
 // and a fading number is fully drawn again within the fade's time.
 TEST(ReducedMotion, CellsNeverSlideSwellOrGrowAndFadesEndAtFullStrength) {
-  auto h = game(true, 5);
+  auto h = motionGame(true, 5);
   Main& m = *Main::instance(h->engine());
   const glm::vec3 rest(m.tileSize * (1.0f - m.outLinePercent));
   std::mt19937 pick(2);
   bool sawFade = false;
   for (int i = 0; i < 30; ++i) {
-    h->step(1.0f / 60.0f, [&](Input& in) { in.pressKey(kKeys[pick() % 4]); });
+    h->step(1.0f / 60.0f, [&](Input& in) { in.pressKey(kMoveKeys[pick() % 4]); });
     for (int f = 0; f < 12; ++f) {
       const int n = m.boardSide();
       for (int x = 0; x < n; ++x)
@@ -101,10 +101,10 @@ TEST(ReducedMotion, CellsNeverSlideSwellOrGrowAndFadesEndAtFullStrength) {
 TEST(ReducedMotion, TheGameOverWaitIsStillOnePointEightSeconds) {
   for (bool reduced : {false, true}) {
     SCOPED_TRACE(reduced ? "reduced" : "full");
-    auto h = game(reduced, 8);
+    auto h = motionGame(reduced, 8);
     Main& m = *Main::instance(h->engine());
     std::mt19937 pick(8);
-    for (int i = 0; i < 30000 && m.movesLeft(); ++i) h->pressKey(kKeys[pick() % 4]);
+    for (int i = 0; i < 30000 && m.movesLeft(); ++i) h->pressKey(kMoveKeys[pick() % 4]);
     ASSERT_FALSE(m.movesLeft());
     // The blocking move's frame was one frame ago (the key's release frame followed it).
     const double blockedAt = h->engine().time().time - 1.0 / 60.0;
@@ -144,7 +144,7 @@ TEST(ReducedMotion, TheGridBoardsBackdropStandsStillAndItsTilesFadeInAtFullSize)
 
 // Switched while the board is on screen, the next move already follows it.
 TEST(ReducedMotion, SwitchingTakesAtTheNextMove) {
-  auto h = game(false, 21);
+  auto h = motionGame(false, 21);
   Main& m = *Main::instance(h->engine());
   h->prefs().setInt("Animations", 1);
   h->step(1.0f / 60.0f, [&](Input& in) { in.pressKey(Key::Right); });

@@ -45,7 +45,7 @@ struct Chooser {
   }
 };
 
-struct CountCase {
+struct SkinCountCase {
   const char* config;
   int buttons;
   int enabled;
@@ -53,7 +53,7 @@ struct CountCase {
 };
 
 TEST(SkinsDictionary, EnablesTheConfiguredCountAndStoresTheLimit) {
-  const CountCase cases[] = {
+  const SkinCountCase cases[] = {
       {R"({"skinsInResorces":"6"})", 8, 6, 0},
       {R"({"skinsInResorces":"6","useSkinsCountHandicap":"1","SkinsCountHamdicap":"3"})", 8, 3, 3},
       {R"({"skinsInResorces":"6","useSkinsCountHandicap":1,"SkinsCountHamdicap":3})", 8, 3, 3},
@@ -64,7 +64,7 @@ TEST(SkinsDictionary, EnablesTheConfiguredCountAndStoresTheLimit) {
       {R"({"skinsInResorces":"-2"})", 4, 0, 0},
       {"", 6, 5, 5},  // no usable file: the configuration built into the game
   };
-  for (const CountCase& c : cases) {
+  for (const SkinCountCase& c : cases) {
     ConfigFolder folder(std::string{c.config});
     Chooser chooser;
     folder.headless().loadScene("Chooser", [&](Engine& e) { chooser = Chooser::build(e, c.buttons); });

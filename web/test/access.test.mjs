@@ -310,24 +310,25 @@ async function tracedMoves(query, count, slowdown, { floor = false, using = brow
     ++made;
   }
   const frames = markedFrameCost(await stop(), 'page changed');
-  const script = (floor ? await page.evaluate(() => floorMs) : (await mirrorMs()) - m0) / made;
+  const described = (await mirrorMs()) - m0;
+  const script = (floor ? await page.evaluate(() => floorMs) : described) / made;
   assert.deepEqual(page.errors, []);
   await context.close();
-  return { frames, script, made, board: d.board.cells };
+  return { frames, script, described, made, board: d.board.cells };
 }
 
-// With the mirror, without it, and the floor; each one's cost per move: its script and the page
-// work it causes beside the page without it (trace.mjs).
+// With the mirror and the floor (the page without the mirror, one text changed per move); each
+// one's cost per move: its script and the page work it causes beside the page's other frames
+// (trace.mjs). The floor's page is the game with ?mirror=0, so it also shows that page
+// describes nothing.
 async function round(using) {
   const query = '?seed=21&scene=Game';
   const on = await tracedMoves(query, 24, 4, { using });
-  const off = await tracedMoves(query + '&mirror=0', 24, 4, { using });
   const floor = await tracedMoves(query + '&mirror=0', 24, 4, { floor: true, using });
-  assert.equal(off.script, 0, 'with ?mirror=0 the game describes nothing');
+  assert.equal(floor.described, 0, 'with ?mirror=0 the game describes nothing');
   assert.ok(on.script > 0, 'the mirror was at work');
-  assert.equal(on.made, off.made);
   assert.equal(on.made, floor.made);
-  assert.ok(same(on.board, off.board) && same(on.board, floor.board), 'all three pages played the same game');
+  assert.ok(same(on.board, floor.board), 'both pages played the same game');
   const cost = (r) => {
     const parts = { script: r.script };
     for (const k of Object.keys(renderPhases)) parts[k] = r.frames[k] / r.made;

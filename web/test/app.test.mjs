@@ -10,7 +10,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
-import { findChromium, dump, until as untilState, tap, swipe } from './page.mjs';
+import { findChromium, dump, until as untilState, tap, swipe, pixels } from './page.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const built = path.resolve(here, '../../build-web/site');
@@ -171,21 +171,6 @@ async function offlineReady(page) {
   await page.evaluate(() => navigator.serviceWorker.ready);
   await pageAnswers(page, async () => (await navigator.serviceWorker.getRegistration()).active?.state === 'activated');
 }
-
-// Reads a screenshot's pixels in a blank page (the game's page would refuse a picture from nowhere).
-async function pixels(context, png) {
-  const blank = await context.newPage();
-  const result = await blank.evaluate(async (bytes) => {
-    const bitmap = await createImageBitmap(new Blob([new Uint8Array(bytes)], { type: 'image/png' }));
-    const c = new OffscreenCanvas(bitmap.width, bitmap.height);
-    const g = c.getContext('2d');
-    g.drawImage(bitmap, 0, 0);
-    return { width: c.width, height: c.height, data: Array.from(g.getImageData(0, 0, c.width, c.height).data) };
-  }, Array.from(png));
-  await blank.close();
-  return result;
-}
-
 
 // ---- tests ----
 

@@ -53,6 +53,26 @@ export function findChromium() {
   throw new Error('no chromium on PATH (scripts/setup installs it)');
 }
 
+// A screenshot's pixels (RGBA, row by row from the top) as a Buffer, decoded in a blank page of
+// `context` (the game's page would refuse a picture from nowhere). Both ways the bytes travel as
+// base64: a plain array of a phone screenshot's 12 million bytes takes the protocol most of a minute.
+export async function pixels(context, png) {
+  const blank = await context.newPage();
+  const result = await blank.evaluate(async (base64) => {
+    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+    const c = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const g = c.getContext('2d');
+    g.drawImage(bitmap, 0, 0);
+    const data = g.getImageData(0, 0, c.width, c.height).data;
+    let text = '';
+    for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+    return { width: c.width, height: c.height, data: btoa(text) };
+  }, Buffer.from(png).toString('base64'));
+  await blank.close();
+  return { width: result.width, height: result.height, data: Buffer.from(result.data, 'base64') };
+}
+
 export const dump = async (page) => JSON.parse(await page.evaluate(() => Module.twofoldDump()));
 
 export async function until(page, what, check, timeout = 10000) {
