@@ -414,6 +414,26 @@
     }
     return a / n < 250 ? null : hex(r / n, g / n, b / n);  // nothing drawn there to read
   }
+  // The two edge rows alone, read from the game's WebGL picture: drawing the canvas into
+  // another copies all of it back from the GPU, a quarter of the first frame's time on a phone.
+  // Null where the picture is not WebGL's own (SDL drawing in software, a render target bound).
+  var edgeRows = null;
+  function readEdgeRows(w, h) {
+    var gl = window.GLctx;
+    if (!gl || gl.canvas !== canvas || gl.drawingBufferWidth !== w || gl.drawingBufferHeight !== h ||
+        gl.getParameter(gl.FRAMEBUFFER_BINDING)) return null;
+    edgeRows = edgeRows || document.createElement('canvas');
+    edgeRows.width = w;
+    edgeRows.height = 2;
+    var ctx = edgeRows.getContext('2d', { willReadFrequently: true });
+    var rows = ctx.createImageData(w, 2);
+    var pixels = new Uint8Array(rows.data.buffer);
+    // WebGL counts rows from the bottom.
+    gl.readPixels(0, h - 1, w, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixels.subarray(0, w * 4));
+    gl.readPixels(0, 0, w, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixels.subarray(w * 4));
+    ctx.putImageData(rows, 0, 0);
+    return edgeRows;
+  }
   function sampleEdges() {
     if (!running || !canvas.width || !canvas.height) return;
     edgeCanvas = edgeCanvas || document.createElement('canvas');
@@ -423,8 +443,10 @@
     var data;
     try {
       ctx.clearRect(0, 0, 8, 2);
-      ctx.drawImage(canvas, 0, 0, canvas.width, 1, 0, 0, 8, 1);
-      ctx.drawImage(canvas, 0, canvas.height - 1, canvas.width, 1, 0, 1, 8, 1);
+      // Each row scaled down to eight pixels the same way from either source.
+      var rows = readEdgeRows(canvas.width, canvas.height);
+      ctx.drawImage(rows || canvas, 0, 0, canvas.width, 1, 0, 0, 8, 1);
+      ctx.drawImage(rows || canvas, 0, rows ? 1 : canvas.height - 1, canvas.width, 1, 0, 1, 8, 1);
       data = ctx.getImageData(0, 0, 8, 2).data;
     } catch (e) {
       return;
