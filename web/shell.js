@@ -414,43 +414,45 @@
     }
     return a / n < 250 ? null : hex(r / n, g / n, b / n);  // nothing drawn there to read
   }
-  // The two edge rows alone, read from the game's WebGL picture: drawing the canvas into
-  // another copies all of it back from the GPU, a quarter of the first frame's time on a phone.
-  // Null where the picture is not WebGL's own (SDL drawing in software, a render target bound).
-  var edgeRows = null;
-  function readEdgeRows(w, h) {
-    var gl = window.GLctx;
-    if (!gl || gl.canvas !== canvas || gl.drawingBufferWidth !== w || gl.drawingBufferHeight !== h ||
-        gl.getParameter(gl.FRAMEBUFFER_BINDING)) return null;
-    edgeRows = edgeRows || document.createElement('canvas');
-    edgeRows.width = w;
-    edgeRows.height = 2;
-    var ctx = edgeRows.getContext('2d', { willReadFrequently: true });
-    var rows = ctx.createImageData(w, 2);
-    var pixels = new Uint8Array(rows.data.buffer);
-    // WebGL counts rows from the bottom.
-    gl.readPixels(0, h - 1, w, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixels.subarray(0, w * 4));
-    gl.readPixels(0, 0, w, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixels.subarray(w * 4));
-    ctx.putImageData(rows, 0, 0);
-    return edgeRows;
-  }
-  function sampleEdges() {
-    if (!running || !canvas.width || !canvas.height) return;
+  // Each edge row scaled down to eight pixels. Drawing the WebGL canvas into another copies all
+  // of it back from the GPU at once, a fifth of the first frame's time on a phone; so where the
+  // browser can, the two rows alone are taken now (the picture is only there until this task
+  // ends) and read back after, in a task of their own.
+  var edgeAsked = 0;
+  function scaleEdges(top, bottom, w, y) {
     edgeCanvas = edgeCanvas || document.createElement('canvas');
     edgeCanvas.width = 8;
     edgeCanvas.height = 2;
     var ctx = edgeCanvas.getContext('2d', { willReadFrequently: true });
+    ctx.clearRect(0, 0, 8, 2);
+    ctx.drawImage(top, 0, 0, w, 1, 0, 0, 8, 1);
+    ctx.drawImage(bottom, 0, y, w, 1, 0, 1, 8, 1);
+    return ctx.getImageData(0, 0, 8, 2).data;
+  }
+  function sampleEdges() {
+    if (!running || !canvas.width || !canvas.height) return;
+    var w = canvas.width, h = canvas.height;
+    if (window.createImageBitmap) {
+      var asked = ++edgeAsked;
+      var rows = [createImageBitmap(canvas, 0, 0, w, 1), createImageBitmap(canvas, 0, h - 1, w, 1)];
+      Promise.all(rows).then(function (got) {
+        try {
+          if (asked === edgeAsked) applyEdges(scaleEdges(got[0], got[1], w, 0));
+        } finally {
+          got.forEach(function (row) { row.close(); });
+        }
+      }).catch(function () {});
+      return;
+    }
     var data;
     try {
-      ctx.clearRect(0, 0, 8, 2);
-      // Each row scaled down to eight pixels the same way from either source.
-      var rows = readEdgeRows(canvas.width, canvas.height);
-      ctx.drawImage(rows || canvas, 0, 0, canvas.width, 1, 0, 0, 8, 1);
-      ctx.drawImage(rows || canvas, 0, rows ? 1 : canvas.height - 1, canvas.width, 1, 0, 1, 8, 1);
-      data = ctx.getImageData(0, 0, 8, 2).data;
+      data = scaleEdges(canvas, canvas, w, h - 1);
     } catch (e) {
       return;
     }
+    applyEdges(data);
+  }
+  function applyEdges(data) {
     var top = edgeColour(data, 0), bottom = edgeColour(data, 1);
     if (!top || !bottom) return;
     setTheme(top, bottom);
@@ -531,7 +533,8 @@
       loading.setAttribute('aria-hidden', 'true');
       canvas.focus();
       showNotice();
-      loadAfterFirstFrame();
+      // In a task of its own: the frame is shown as soon as this one ends.
+      setTimeout(loadAfterFirstFrame, 0);
       if ('serviceWorker' in navigator && window.isSecureContext) whenLaterIn(workOffline, 20000);
     },
     twofoldEntry: placeEntry,

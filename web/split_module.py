@@ -100,6 +100,11 @@ def main():
         # index.wasm.placeholders: which function a "code needed before it came" line names.
         split(orig, keep_file, os.path.join(build, "index.wasm"), os.path.join(build, "later.wasm"),
               extra=["--placeholdermap"])
+    # Each part optimised for size once more on its own: what the split left in one part that the
+    # other no longer calls, and the placeholders' calls (0.8 kB less before the first frame).
+    for part in ("index.wasm", "later.wasm"):
+        path = os.path.join(build, part)
+        subprocess.run(["wasm-opt", "-Oz", path, "-o", path] + FEATURES, check=True)
     found = {digest(n) for n in names} & wanted
     print(f"split_module: {len(keep)} of {len(names)} functions before the first frame "
           f"({len(wanted) - len(found)} listed ones not in this build)")
