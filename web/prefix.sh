@@ -118,9 +118,10 @@ build_zlib() {
 }
 
 # FreeType with only what a TrueType face needs (the TrueType driver, its tables, the light
-# auto-hinter and the anti-aliased rasteriser); the other drivers are never linked in. No zlib:
-# the game's faces are plain TrueType, never compressed (WOFF, gzip), and zlib's tables were
-# 7 kB of the module's data, sent before the first frame.
+# auto-hinter and the anti-aliased rasteriser); the other drivers are never linked in. No zlib,
+# neither the system's nor FreeType's own copy (its options with FT_CONFIG_OPTION_USE_ZLIB
+# taken out, in a header of ours): the game's faces are plain TrueType, never compressed (WOFF,
+# gzip), and zlib's tables were kilobytes of the module's data, sent before the first frame.
 build_freetype() {
   cat >"$1/include/freetype/config/ftmodule.h" <<'MODULES'
 FT_USE_MODULE( FT_Module_Class, autofit_module_class )
@@ -128,8 +129,11 @@ FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )
 FT_USE_MODULE( FT_Module_Class, sfnt_module_class )
 FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )
 MODULES
+  mkdir -p "$work/ftconf"
+  printf '#include <freetype/config/ftoption.h>\n#undef FT_CONFIG_OPTION_USE_ZLIB\n' >"$work/ftconf/twofold_ftoption.h"
   ecmake "$1" "$work/build-freetype" -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
-    -DFT_DISABLE_BROTLI=ON -DFT_DISABLE_ZLIB=ON
+    -DFT_DISABLE_BROTLI=ON -DFT_DISABLE_ZLIB=ON \
+    -DCMAKE_C_FLAGS="-I$work/ftconf -DFT_CONFIG_OPTIONS_H='\"twofold_ftoption.h\"'"
 }
 
 # No YUV surfaces or textures and no run-length-encoded colour keys: the game makes neither,
