@@ -414,45 +414,21 @@
     }
     return a / n < 250 ? null : hex(r / n, g / n, b / n);  // nothing drawn there to read
   }
-  // Each edge row scaled down to eight pixels. Drawing the WebGL canvas into another copies all
-  // of it back from the GPU at once, a fifth of the first frame's time on a phone; so where the
-  // browser can, the two rows alone are taken now (the picture is only there until this task
-  // ends) and read back after, in a task of their own.
-  var edgeAsked = 0;
-  function scaleEdges(top, bottom, w, y) {
+  function sampleEdges() {
+    if (!running || !canvas.width || !canvas.height) return;
     edgeCanvas = edgeCanvas || document.createElement('canvas');
     edgeCanvas.width = 8;
     edgeCanvas.height = 2;
     var ctx = edgeCanvas.getContext('2d', { willReadFrequently: true });
-    ctx.clearRect(0, 0, 8, 2);
-    ctx.drawImage(top, 0, 0, w, 1, 0, 0, 8, 1);
-    ctx.drawImage(bottom, 0, y, w, 1, 0, 1, 8, 1);
-    return ctx.getImageData(0, 0, 8, 2).data;
-  }
-  function sampleEdges() {
-    if (!running || !canvas.width || !canvas.height) return;
-    var w = canvas.width, h = canvas.height;
-    if (window.createImageBitmap) {
-      var asked = ++edgeAsked;
-      var rows = [createImageBitmap(canvas, 0, 0, w, 1), createImageBitmap(canvas, 0, h - 1, w, 1)];
-      Promise.all(rows).then(function (got) {
-        try {
-          if (asked === edgeAsked) applyEdges(scaleEdges(got[0], got[1], w, 0));
-        } finally {
-          got.forEach(function (row) { row.close(); });
-        }
-      }).catch(function () {});
-      return;
-    }
     var data;
     try {
-      data = scaleEdges(canvas, canvas, w, h - 1);
+      ctx.clearRect(0, 0, 8, 2);
+      ctx.drawImage(canvas, 0, 0, canvas.width, 1, 0, 0, 8, 1);
+      ctx.drawImage(canvas, 0, canvas.height - 1, canvas.width, 1, 0, 1, 8, 1);
+      data = ctx.getImageData(0, 0, 8, 2).data;
     } catch (e) {
       return;
     }
-    applyEdges(data);
-  }
-  function applyEdges(data) {
     var top = edgeColour(data, 0), bottom = edgeColour(data, 1);
     if (!top || !bottom) return;
     setTheme(top, bottom);
