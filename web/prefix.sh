@@ -94,8 +94,9 @@ ecmake() {
   local dir="$1" build="$2"
   shift 2
   rm -rf "$build"
-  # Built for size: the page's first download is mostly this code.
+  # Built for size: the page's first download is mostly this code (-Oz: 2-3 % less than -Os).
   emcmake cmake -S "$dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
+    -DCMAKE_C_FLAGS_MINSIZEREL="-Oz -DNDEBUG" -DCMAKE_CXX_FLAGS_MINSIZEREL="-Oz -DNDEBUG" \
     -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
     -DBUILD_SHARED_LIBS=OFF "$@" >"$build.log" 2>&1 || { tail -40 "$build.log"; return 1; }
   cmake --build "$build" -j "$jobs" >>"$build.log" 2>&1 || { tail -40 "$build.log"; return 1; }
@@ -109,7 +110,7 @@ build_zlib() {
   rm -rf "$b" && mkdir -p "$b"
   local objs=()
   for f in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite inflate infback inftrees inffast trees uncompr zutil; do
-    emcc -Os -DHAVE_UNISTD_H -c "$dir/$f.c" -o "$b/$f.o"
+    emcc -Oz -DHAVE_UNISTD_H -c "$dir/$f.c" -o "$b/$f.o"
     objs+=("$b/$f.o")
   done
   emar rcs "$prefix/lib/libz.a" "${objs[@]}"
@@ -117,7 +118,10 @@ build_zlib() {
 }
 
 # FreeType with only what a TrueType face needs (the TrueType driver, its tables, the light
-# auto-hinter and the anti-aliased rasteriser); the other drivers are never linked in.
+# auto-hinter and the anti-aliased rasteriser); the other drivers are never linked in. No zlib,
+# neither the system's nor FreeType's own copy (its options with FT_CONFIG_OPTION_USE_ZLIB
+# taken out, in a header of ours): the game's faces are plain TrueType, never compressed (WOFF,
+# gzip), and zlib's tables were kilobytes of the module's data, sent before the first frame.
 build_freetype() {
   cat >"$1/include/freetype/config/ftmodule.h" <<'MODULES'
 FT_USE_MODULE( FT_Module_Class, autofit_module_class )
@@ -125,14 +129,21 @@ FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )
 FT_USE_MODULE( FT_Module_Class, sfnt_module_class )
 FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )
 MODULES
+  mkdir -p "$work/ftconf"
+  printf '#include <freetype/config/ftoption.h>\n#undef FT_CONFIG_OPTION_USE_ZLIB\n' >"$work/ftconf/twofold_ftoption.h"
   ecmake "$1" "$work/build-freetype" -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
-    -DFT_DISABLE_BROTLI=ON -DFT_REQUIRE_ZLIB=ON -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include"
+    -DFT_DISABLE_BROTLI=ON -DFT_DISABLE_ZLIB=ON \
+    -DCMAKE_C_FLAGS="-I$work/ftconf -DFT_CONFIG_OPTIONS_H='\"twofold_ftoption.h\"'"
 }
 
 # No YUV surfaces or textures and no run-length-encoded colour keys: the game makes neither,
-# and their converters and blitters were a tenth of SDL's code in the module.
+# and their converters and blitters were a tenth of SDL's code in the module. Nor the parts the
+# game never asks for (joysticks and their tables of known controllers, haptics, sensors, power,
+# locales, URLs, folders): their data was sent before the first frame.
 build_libsdl2() {
   ecmake "$1" "$work/build-sdl2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF \
+    -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_LOCALE=OFF \
+    -DSDL_MISC=OFF -DSDL_FILESYSTEM=OFF \
     -DCMAKE_C_FLAGS="-DSDL_HAVE_YUV=0 -DSDL_HAVE_RLE=0"
 }
 
@@ -162,7 +173,7 @@ build_libsdl2_ttf() {
 build_libstb() {
   local dir="$1" b="$work/build-stb"
   rm -rf "$b" && mkdir -p "$b"
-  emcc -Os -DSTB_VORBIS_NO_STDIO -x c -c "$dir/stb_vorbis.c" -o "$b/stb_vorbis.o"
+  emcc -Oz -DSTB_VORBIS_NO_STDIO -x c -c "$dir/stb_vorbis.c" -o "$b/stb_vorbis.o"
   emar rcs "$prefix/lib/libstb_vorbis.a" "$b/stb_vorbis.o"
   cp "$dir/stb_vorbis.c" "$prefix/include/stb_vorbis.h"
 }
@@ -177,17 +188,18 @@ build_sqlite3() {
     LOAD_EXTENSION WINDOWFUNC VIRTUALTABLE ANALYZE DATETIME_FUNCS EXPLAIN FOREIGN_KEY INCRBLOB REINDEX
     GENERATED_COLUMNS AUTHORIZATION TRACE DESERIALIZE TRIGGER VIEW AUTOINCREMENT AUTOMATIC_INDEX
     BETWEEN_OPTIMIZATION CAST CHECK COMPOUND_SELECT CTE INTEGRITY_CHECK LIKE_OPTIMIZATION OR_OPTIMIZATION
-    UPSERT XFER_OPT)
+    UPSERT XFER_OPT ALTERTABLE AUTOVACUUM BLOB_LITERAL CASE_SENSITIVE_LIKE_PRAGMA COMPILEOPTION_DIAGS HEX_INTEGER
+    INTROSPECTION_PRAGMAS LOCALTIME QUICKBALANCE SCHEMA_PRAGMAS TEMPDB TRUNCATE_OPTIMIZATION)
   # One page, one connection: exclusive locking keeps the WAL index in memory, so SQLite never
   # needs shared memory, which the browser does not have.
   local flags=(-DSQLITE_THREADSAFE=0 -DSQLITE_DEFAULT_LOCKING_MODE=1 -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_DQS=0
-    -DSQLITE_MAX_EXPR_DEPTH=0 -DSQLITE_LIKE_DOESNT_MATCH_BLOBS -DSQLITE_USE_ALLOCA)
+    -DSQLITE_MAX_EXPR_DEPTH=0 -DSQLITE_LIKE_DOESNT_MATCH_BLOBS -DSQLITE_USE_ALLOCA -DSQLITE_UNTESTABLE)
   local o omits=()
   for o in "${omit[@]}"; do omits+=("-DSQLITE_OMIT_$o"); done
   rm -rf "$b" && mkdir -p "$b"
   (cd "$b" && "$dir/configure" --disable-tcl --disable-readline >"$b.log" 2>&1 &&
     make -j "$jobs" OPTS="${omits[*]}" sqlite3.c >>"$b.log" 2>&1) || { tail -40 "$b.log"; return 1; }
-  emcc -Os "${flags[@]}" "${omits[@]}" -c "$b/sqlite3.c" -o "$b/sqlite3.o"
+  emcc -Oz "${flags[@]}" "${omits[@]}" -c "$b/sqlite3.c" -o "$b/sqlite3.o"
   emar rcs "$prefix/lib/libsqlite3.a" "$b/sqlite3.o"
   cp "$b/sqlite3.h" "$b/sqlite3ext.h" "$prefix/include/"
 }

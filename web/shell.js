@@ -530,7 +530,8 @@
       loading.setAttribute('aria-hidden', 'true');
       canvas.focus();
       showNotice();
-      loadAfterFirstFrame();
+      // In a task of its own: the frame is shown as soon as this one ends.
+      setTimeout(loadAfterFirstFrame, 0);
       if ('serviceWorker' in navigator && window.isSecureContext) whenLaterIn(workOffline, 20000);
     },
     twofoldEntry: placeEntry,
