@@ -298,13 +298,22 @@ test('an older save landing between two of the page\u2019s own: the next save le
       assert.ok(moves < 40, 'no checkpoint within 40 moves');
       await oneMove(page);
     }
-    // It lands now.
-    await page.evaluate(`(${DB})().then((db) => new Promise((resolve) => {
+    // It lands now, and a move is saved that leaves the store's file as it was (one that
+    // checkpoints again changes both files, and is played again).
+    const land = `(${DB})().then((db) => new Promise((resolve) => {
       const t = db.transaction(['FILE_DATA'], 'readwrite');
       for (const [key, value] of window.olderSave) t.objectStore('FILE_DATA').put(value, key);
       t.oncomplete = () => { db.close(); resolve(); };
-    }))`);
-    const last = await oneMove(page);
+    }))`;
+    const file = () => page.evaluate(() => Array.from(FS.readFile('/data/prefs.sqlite')).join());
+    let last;
+    for (let tries = 0; ; ++tries) {
+      assert.ok(tries < 5, 'every move checkpointed');
+      await page.evaluate(land);
+      const before = await file();
+      last = await oneMove(page);
+      if ((await file()) === before) break;
+    }
     assert.equal(await inStorage(page), 'same', 'IndexedDB holds the page\u2019s own store file and log');
     await page.reload();
     await started(page);
