@@ -24,7 +24,7 @@
   var release = null;  // lets go of the lock
   var channel = window.BroadcastChannel ? new BroadcastChannel(LOCK) : null;
   var db = null;       // the open database
-  var saved = {};      // path -> stamp of the copy in IndexedDB; null: must be written again
+  var saved = {};      // path -> the bytes this page last saved or loaded; null: write it again
   var strays = [];     // keys in IndexedDB that name no file here, deleted by the next save
 
   Module.twofoldSyncs = 0;  // completed saves to IndexedDB, for tests and for the curious
@@ -153,8 +153,11 @@
     return { path: DB + '/' + name, bytes: bytes, time: time, fixed: fixed };
   }
 
-  function stampOf(st) {
-    return st.mtime.getTime() + ':' + st.size;
+  function sameBytes(a, b) {
+    if (!a || !b || a.length !== b.length) return false;
+    for (var i = 0; i < a.length; ++i)
+      if (a[i] !== b[i]) return false;
+    return true;
   }
 
   // Damaged records go to a database of their own; a copy that cannot be made is said, and
@@ -205,7 +208,7 @@
             try {
               FS.writeFile(j.path, j.bytes);
               FS.utime(j.path, j.time, j.time);
-              saved[j.path] = j.fixed.length ? null : stampOf(FS.stat(j.path));
+              saved[j.path] = j.fixed.length ? null : j.bytes;
               if (j.fixed.length) console.warn('twofold: repaired a saved record, ' + r.key + ': ' + j.fixed.join(', '));
             } catch (e) {
               j = { why: 'unreadable (' + nameOf(e) + ')', lost: true };
@@ -225,19 +228,27 @@
     });
   }
 
-  // Writes what changed in /data since the last save, and deletes what is gone, in one
-  // transaction.
+  // When anything in /data changed since the last save, writes every file of it, and deletes
+  // what is gone, in one transaction. The store's file and its write-ahead log only make sense
+  // as a pair from one moment: a save of the changed file alone would pair it with whatever
+  // IndexedDB holds of the other, and that need not be this page's (the last save of a page
+  // being reloaded, or of a tab that lost the lock, can land after this one loaded). Changes
+  // are found by content, not by the file system's stamps, which a write within the same
+  // millisecond leaves as they were.
   function save(then) {
     var now = {};
     var puts = [];
+    var changed = false;
     try {
       FS.readdir(DB).forEach(function (name) {
         if (name === '.' || name === '..') return;
         var path = DB + '/' + name;
         var st = FS.stat(path);
         if (!FS.isFile(st.mode)) return;
-        now[path] = stampOf(st);
-        if (saved[path] !== now[path]) puts.push({ path: path, record: { timestamp: st.mtime, mode: st.mode, contents: FS.readFile(path) } });
+        var bytes = FS.readFile(path);
+        now[path] = bytes;
+        if (!sameBytes(saved[path], bytes)) changed = true;
+        puts.push({ path: path, record: { timestamp: st.mtime, mode: st.mode, contents: bytes } });
       });
     } catch (e) {
       return then(e);
@@ -245,7 +256,7 @@
     // (A damaged record under a name the game has written since is replaced, not deleted.)
     var gone = strays.filter(function (key) { return !(key in now); });
     Object.keys(saved).forEach(function (path) { if (!(path in now)) gone.push(path); });
-    if (!puts.length && !gone.length) return then(null);
+    if (!changed && !gone.length) return then(null);
     files(function (err, d) {
       if (err) return then(err);
       transact(d, 'readwrite', function (store, failed) {

@@ -268,6 +268,62 @@ for (const f of faults) {
   });
 }
 
+// Another page's save can land between two of this page's own: the last one of the page this
+// one reloaded, or of a tab that lost the lock while its save was on its way. Here an older save
+// of the same game lands once the store's file has changed since it (a checkpoint moved the
+// write-ahead log into it): the page's next save must leave a store file and a write-ahead log
+// that belong together, or a reload pairs this log with that older file and the game is gone.
+test('an older save landing between two of the page\u2019s own: the next save leaves a pair that loads, with every move', async () => {
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 } });
+  try {
+    const page = await watched(context);
+    await page.goto(`${origin}/?seed=7`);
+    await started(page);
+    await atMenu(page);
+    await startGame(page);
+    await oneMove(page);
+    // The pair as it was saved then, kept in the page.
+    await page.evaluate(`(${DB})().then((db) => new Promise((resolve) => {
+      const s = db.transaction(['FILE_DATA']).objectStore('FILE_DATA');
+      const keys = s.getAllKeys();
+      const values = s.getAll();
+      values.onsuccess = () => { window.olderSave = keys.result.map((k, i) => [k, values.result[i]]); db.close(); resolve(); };
+    }))`);
+    const fileChanged = () => page.evaluate(() => {
+      const older = new Map(window.olderSave).get('/data/prefs.sqlite').contents;
+      const now = FS.readFile('/data/prefs.sqlite');
+      return now.length !== older.length || now.some((b, i) => b !== older[i]);
+    });
+    for (let moves = 0; !(await fileChanged()); ++moves) {
+      assert.ok(moves < 40, 'no checkpoint within 40 moves');
+      await oneMove(page);
+    }
+    // It lands now, and a move is saved that leaves the store's file as it was (one that
+    // checkpoints again changes both files, and is played again).
+    const land = `(${DB})().then((db) => new Promise((resolve) => {
+      const t = db.transaction(['FILE_DATA'], 'readwrite');
+      for (const [key, value] of window.olderSave) t.objectStore('FILE_DATA').put(value, key);
+      t.oncomplete = () => { db.close(); resolve(); };
+    }))`;
+    const file = () => page.evaluate(() => Array.from(FS.readFile('/data/prefs.sqlite')).join());
+    let last;
+    for (let tries = 0; ; ++tries) {
+      assert.ok(tries < 5, 'every move checkpointed');
+      await page.evaluate(land);
+      const before = await file();
+      last = await oneMove(page);
+      if ((await file()) === before) break;
+    }
+    assert.equal(await inStorage(page), 'same', 'IndexedDB holds the page\u2019s own store file and log');
+    await page.reload();
+    await started(page);
+    assert.deepEqual(await atMenu(page), last, 'the last move is there after a reload');
+    assert.deepEqual(page.problems, []);
+  } finally {
+    await context.close();
+  }
+});
+
 // The real thing, on a host that lets other sites frame the game: a third-party frame gets a
 // SecurityError for the lock (and no IndexedDB), and must still start, with the notice.
 test('framed by another site on a host that allows it: the game starts on a store in memory and says so', async () => {
