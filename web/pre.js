@@ -2,7 +2,10 @@
 // are web/store.js.)
 (function () {
   // The automation dump (the desktop program's --dump), and where the buttons are on screen.
+  // Until the module is in and running there is no game to describe: "null", as the desktop's
+  // dump before the first frame (a page on a slow line can be asked before its module arrives).
   Module.twofoldDump = function () {
+    if (!Module.calledRun) return 'null';
     return UTF8ToString(Module._twofold_dump());
   };
   Module.twofoldButtons = function () {
